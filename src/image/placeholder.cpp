@@ -1,0 +1,1 @@
+// The image builder lives here.

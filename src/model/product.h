@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string_view>
+
+namespace raduvaviri {
+
+inline constexpr std::string_view SW_Code = "SW43916";
+inline constexpr std::string_view SW_Desc = "DeviceNet Slave / CAN - Converter";
+inline constexpr std::string_view Program_Version = "2.002";
+inline constexpr std::string_view Document_Code = "MN43916";
+inline constexpr std::string_view Window_Title_Text = "Norvek - Configurator SW43916 - DeviceNet Slave / CAN ";
+
+// The maker's web site. Tests point the version check elsewhere through the
+// base address the check is given; this is the only place the host is named.
+inline constexpr std::string_view Maker_Site = "http://www.norvek.it";
+
+}  // namespace raduvaviri

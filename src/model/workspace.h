@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace raduvaviri {
+
+// The program's folders, the open project with its document paths and the
+// program settings. One instance lives for the whole run; the application owns
+// it and hands it by reference to whoever needs it.
+struct Workspace {
+    std::filesystem::path Program_Dir;
+    std::filesystem::path Master_Dir;
+    std::filesystem::path Projects_Dir;
+    std::filesystem::path Language_Dir;
+
+    std::string projectname;            // may name a folder that no longer exists
+    std::filesystem::path Project_Dir;  // empty when no project is open
+
+    std::filesystem::path File_ParGen;
+    std::filesystem::path File_Receive_Frame;
+    std::filesystem::path File_Receive_Info;
+    std::filesystem::path File_Send_Frame;
+    std::filesystem::path File_Send_Info;
+
+    std::string Window_Title;
+
+    // Program settings.
+    std::string ipaddress;
+    std::int32_t updateoption = 0;
+    bool readback = false;
+    std::string language;
+    bool enable_internet = false;
+    bool enable_update = false;
+    bool enable_jump_field_tables = false;
+    bool Double_Click_Auto_Size = false;
+
+    std::string Language_Version;
+
+    bool projectOpen() const { return !Project_Dir.empty(); }
+};
+
+// Fills the folder fields from the program folder and creates the MASTER,
+// PROJECTS and LANGUAGE folders that are missing (failures are not reported).
+void setUpFolders(Workspace& ws, const std::filesystem::path& programDir);
+
+// The settings document's path, program folder + "Raduvaviri.xml".
+std::filesystem::path settingsPath(const Workspace& ws);
+
+// Reads Raduvaviri.xml into the settings fields, each value with its own default.
+void readSettings(Workspace& ws);
+
+// Writes the nine settings to Raduvaviri.xml, replacing the file atomically.
+// False with the file system's reason when it cannot be written.
+bool Save_Setting(const Workspace& ws, std::string& error);
+
+// The settings document exactly as Save_Setting writes it.
+std::string settingsDocumentText(const Workspace& ws);
+
+// Sets the five document paths from Project_Dir.
+void Set_Files(Workspace& ws);
+
+// Opens the project named by projectname when its folder exists; otherwise no
+// project is open. projectname keeps its value in both cases.
+void reopenLastProject(Workspace& ws);
+
+// The folder of a project by name, Projects_Dir + name.
+std::filesystem::path projectFolder(const Workspace& ws, const std::string& name);
+
+// A std::filesystem path from UTF-8 text, and back.
+std::filesystem::path pathFromUtf8(const std::string& text);
+
+}  // namespace raduvaviri

@@ -1,0 +1,1 @@
+// The device update core lives here.
