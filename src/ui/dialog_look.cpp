@@ -1,0 +1,47 @@
+#include "ui/dialog_look.h"
+
+#include <QLabel>
+#include <QPalette>
+#include <QWidget>
+
+#include "model/product.h"
+#include "ui/qt_convert.h"
+
+namespace raduvaviri {
+
+QFont programFont(int pixelSize, bool bold) {
+    QFont font(QStringLiteral("Verdana"));
+    font.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+void applyWindowLook(QWidget* window) {
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, windowColour());
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+    window->setFont(programFont(11));
+}
+
+TitlePanel makeTitlePanel(QWidget* dialog, int width) {
+    TitlePanel t;
+    t.P_Title = new QWidget(dialog);
+    t.P_Title->setObjectName(QStringLiteral("P_Title"));
+    t.P_Title->setGeometry(0, 0, width, 69);
+    t.L_SW_Code = new QLabel(toQ(std::string(SW_Code)), t.P_Title);
+    t.L_SW_Code->setObjectName(QStringLiteral("L_SW_Code"));
+    t.L_SW_Code->setFont(programFont(32));
+    t.L_SW_Code->setStyleSheet(QStringLiteral("color: grey;"));
+    t.L_SW_Code->move(16, 4);
+    t.L_SW_Code->adjustSize();
+    t.L_SW_Desc = new QLabel(t.P_Title);
+    t.L_SW_Desc->setObjectName(QStringLiteral("L_SW_Desc"));
+    t.L_SW_Desc->setFont(programFont(11, true));
+    t.L_SW_Desc->setStyleSheet(QStringLiteral("color: grey;"));
+    t.L_SW_Desc->setGeometry(16, 46, width - 24, 16);
+    return t;
+}
+
+}  // namespace raduvaviri

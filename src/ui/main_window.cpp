@@ -1,0 +1,322 @@
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QMouseEvent>
+#include <QStyle>
+
+#include "model/general_parameters_reader.h"
+#include "model/product.h"
+#include "texts/language.h"
+#include "ui/dialog_look.h"
+#include "ui/flat_button.h"
+#include "ui/qt_convert.h"
+
+namespace raduvaviri {
+
+namespace {
+
+constexpr int kClientWidth = 694;
+constexpr int kCreateBinTop = 288;
+
+QLabel* makeLabel(QWidget* parent, const char* name, int left, int top, bool bold = false) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFont(programFont(11, bold));
+    label->move(left, top);
+    return label;
+}
+
+FlatButton* makeButton(QWidget* parent, const char* name, int left, int top, int width, int height,
+                       const QColor& hot, QStyle::StandardPixmap glyph) {
+    auto* button = new FlatButton(parent, hot);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(left, top, width, height);
+    button->setIcon(parent->style()->standardIcon(glyph));
+    if (width == 50) button->setIconSize(QSize(28, 28));
+    return button;
+}
+
+}  // namespace
+
+std::string TFVozoruvuravIdidEdez::downloadPageUrl() {
+    return std::string(Maker_Site) + "/Home/download/download.asp#HD43916";
+}
+
+std::string TFVozoruvuravIdidEdez::homePageUrl() {
+    return std::string(Maker_Site) + "/HOME/default.asp?frompg=" + std::string(SW_Code);
+}
+
+TFVozoruvuravIdidEdez::TFVozoruvuravIdidEdez(AppContext& context, const std::filesystem::path& programDir,
+                                             QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      ctx_(context) {
+    setObjectName(QStringLiteral("FVozoruvuravIdidEdez"));
+    FormCreate(programDir);
+}
+
+TFVozoruvuravIdidEdez::~TFVozoruvuravIdidEdez() = default;
+
+void TFVozoruvuravIdidEdez::FormCreate(const std::filesystem::path& programDir) {
+    Workspace& ws = ctx_.workspace;
+    // 1. The text table exists already (owned by the application); 2. layout.
+    layOut();
+    // 3. Folders.
+    setUpFolders(ws, programDir);
+    // 4. Settings.
+    readSettings(ws);
+    // 5. Update timer.
+    applyTimerRule();
+    // 6. Caption and title.
+    ws.Window_Title = std::string(Window_Title_Text);
+    setWindowTitle(toQ(ws.Window_Title));
+    L_SW_Code->setText(toQ(std::string(SW_Code)));
+    L_SW_Code->adjustSize();
+    L_SW_Desc->setText(toQ(std::string(SW_Desc)));
+    L_SW_Desc->adjustSize();
+    // 7. Interface texts.
+    Init_Language(ctx_.texts, ws.Language_Dir, ws.language, ws.Language_Version);
+    // 8. The last project.
+    reopenLastProject(ws);
+    showOpenConfiguration();
+    // 9.
+    Set_Lang();
+    Set_Files();
+}
+
+void TFVozoruvuravIdidEdez::layOut() {
+    applyWindowLook(this);
+    setFixedSize(kClientWidth, kCreateBinTop + 152);
+
+    L_SW_Code = makeLabel(this, "L_SW_Code", 16, 4);
+    L_SW_Code->setFont(programFont(32));
+    L_SW_Code->setStyleSheet(QStringLiteral("color: grey;"));
+    L_SW_Desc = makeLabel(this, "L_SW_Desc", 16, 46, true);
+    L_SW_Desc->setStyleSheet(QStringLiteral("color: grey;"));
+
+    Shape2 = new QFrame(this);
+    Shape2->setObjectName(QStringLiteral("Shape2"));
+    Shape2->setGeometry(80, 70, 348, 36);
+    Shape2->setFrameShape(QFrame::Box);
+    Shape2->setStyleSheet(QStringLiteral("QFrame#Shape2 { border: 1px solid silver; }"));
+    L_Name_Conf = makeLabel(this, "L_Name_Conf", 87, 73);
+    L_Name_Conf_L2 = makeLabel(this, "L_Name_Conf_L2", 87, 88, true);
+    L_Name_Conf->setFixedWidth(336);
+    L_Name_Conf_L2->setFixedWidth(336);
+
+    L_Begin = makeLabel(this, "L_Begin", 16, 84, true);
+    for (int i = 0; i < 8; ++i) {
+        const QByteArray name = "L_Step_" + QByteArray::number(i + 1);
+        L_Step[static_cast<std::size_t>(i)] = makeLabel(this, name.constData(), 16, 128 + 44 * i, true);
+        L_Step[static_cast<std::size_t>(i)]->setVisible(i < 5);
+    }
+
+    Shape1 = new QFrame(this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setGeometry(10, kCreateBinTop + 51, 674, 1);
+    Shape1->setStyleSheet(QStringLiteral("background-color: rgb(160,160,160);"));
+
+    L_Norvek = makeLabel(this, "L_Norvek", 565, 304);
+    L_Norvek->setText(QStringLiteral("www.norvek.it"));
+    L_Norvek->setStyleSheet(QStringLiteral("color: rgb(0,0,160); text-decoration: underline;"));
+    L_Norvek->setCursor(Qt::PointingHandCursor);
+    L_Norvek->adjustSize();
+    L_Norvek->installEventFilter(this);
+
+    LL_Update = makeLabel(this, "LL_Update", 208, 19);
+    LL_Update->setTextFormat(Qt::RichText);
+    LL_Update->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    LL_Update->setOpenExternalLinks(false);
+    LL_Update->hide();
+    connect(LL_Update, &QLabel::linkActivated, this,
+            [this](const QString& link) { ctx_.interaction.openUrl(fromQ(link)); });
+
+    const QColor sky = FlatButton::skyBlue();
+    const QColor yellow = FlatButton::yellow();
+    Btn_Info = makeButton(this, "Btn_Info", 516, 8, 50, 50, yellow, QStyle::SP_MessageBoxInformation);
+    Btn_CreateBin = makeButton(this, "Btn_CreateBin", 80, kCreateBinTop, 170, 36, sky, QStyle::SP_ArrowDown);
+    Btn_New = makeButton(this, "Btn_New", 80, 112, 170, 36, sky, QStyle::SP_FileIcon);
+    Btn_Open = makeButton(this, "Btn_Open", 258, 112, 170, 36, sky, QStyle::SP_DialogOpenButton);
+    Btn_Prm_Gen = makeButton(this, "Btn_Prm_Gen", 80, 156, 170, 36, yellow, QStyle::SP_FileDialogDetailedView);
+    Btn_Receive_Frames = makeButton(this, "Btn_Receive_Frames", 80, 200, 170, 36, yellow, QStyle::SP_ArrowLeft);
+    Btn_Close = makeButton(this, "Btn_Close", 632, 8, 50, 50, yellow, QStyle::SP_DialogCloseButton);
+    Btn_Opz = makeButton(this, "Btn_Opz", 574, 8, 50, 50, yellow, QStyle::SP_FileDialogContentsView);
+    Btn_Transmit_Frames = makeButton(this, "Btn_Transmit_Frames", 80, 244, 170, 36, yellow, QStyle::SP_ArrowRight);
+
+    for (FlatButton* b : {Btn_Info, Btn_CreateBin, Btn_New, Btn_Open, Btn_Prm_Gen, Btn_Receive_Frames, Btn_Close,
+                          Btn_Opz, Btn_Transmit_Frames}) {
+        connect(b, &QPushButton::clicked, this, [this, b] { Btn_Click(b); });
+    }
+
+    Timer_Update = new QTimer(this);
+    Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
+    Timer_Update->setInterval(timerFirstMs_);
+    connect(Timer_Update, &QTimer::timeout, this, &TFVozoruvuravIdidEdez::Timer_UpdateTimer);
+}
+
+void TFVozoruvuravIdidEdez::Set_Lang() {
+    L_Begin->setText(toQ(ctx_.text(0)));
+    L_Begin->adjustSize();
+    for (int i = 0; i < 8; ++i) {
+        L_Step[static_cast<std::size_t>(i)]->setText(toQ(ctx_.text(1 + i)));
+        L_Step[static_cast<std::size_t>(i)]->adjustSize();
+    }
+    Btn_Info->setToolTip(toQ(ctx_.text(12)));
+    Btn_Opz->setToolTip(toQ(ctx_.text(13)));
+    Btn_Close->setToolTip(toQ(ctx_.text(14)));
+    Btn_New->setText(toQ(ctx_.text(15)));
+    Btn_Open->setText(toQ(ctx_.text(16)));
+    Btn_CreateBin->setText(toQ(ctx_.text(17)));
+    Btn_Prm_Gen->setText(toQ(ctx_.text(20)));
+    Btn_Receive_Frames->setText(toQ(ctx_.text(21)));
+    Btn_Transmit_Frames->setText(toQ(ctx_.text(22)));
+    Btn_New->setToolTip(toQ(ctx_.text(23)));
+    Btn_Open->setToolTip(toQ(ctx_.text(24)));
+    Btn_Prm_Gen->setToolTip(toQ(ctx_.text(25)));
+    Btn_Receive_Frames->setToolTip(toQ(ctx_.text(26)));
+    Btn_Transmit_Frames->setToolTip(toQ(ctx_.text(27)));
+    Btn_CreateBin->setToolTip(toQ(ctx_.text(28)));
+}
+
+void TFVozoruvuravIdidEdez::Set_Files() { raduvaviri::Set_Files(ctx_.workspace); }
+
+bool TFVozoruvuravIdidEdez::Save_Setting() {
+    std::string error;
+    if (raduvaviri::Save_Setting(ctx_.workspace, error)) return true;
+    ctx_.interaction.error(error);
+    return false;
+}
+
+void TFVozoruvuravIdidEdez::showOpenConfiguration() {
+    const Workspace& ws = ctx_.workspace;
+    if (ws.projectOpen()) {
+        L_Name_Conf->setText(toQ(ctx_.text(11)));
+        L_Name_Conf_L2->setText(toQ(ws.projectname));
+    } else {
+        L_Name_Conf->setText(toQ(ctx_.text(9)));
+        L_Name_Conf_L2->setText(toQ(ctx_.text(10)));
+    }
+}
+
+void TFVozoruvuravIdidEdez::addLanguageAware(LanguageAware* window) { languageAware_.push_back(window); }
+
+void TFVozoruvuravIdidEdez::Change_Language() {
+    Set_Lang();
+    for (LanguageAware* window : languageAware_) window->Set_Lang();
+}
+
+void TFVozoruvuravIdidEdez::applyTimerRule() {
+    const Workspace& ws = ctx_.workspace;
+    if (ws.enable_internet && ws.enable_update) {
+        Timer_Update->setInterval(timerFirstMs_);
+        Timer_Update->start();
+    } else {
+        Timer_Update->stop();
+    }
+}
+
+void TFVozoruvuravIdidEdez::Timer_UpdateTimer() {
+    Timer_Update->stop();
+    const bool newer = updateCheck_ && updateCheck_();
+    if (newer) {
+        LL_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>")
+                               .arg(toQ(downloadPageUrl()).toHtmlEscaped(), toQ(ctx_.text(19)).toHtmlEscaped()));
+        LL_Update->adjustSize();
+        LL_Update->show();
+    } else {
+        LL_Update->hide();
+    }
+    // From now on every two hours, whatever the settings say, until the rule is applied again.
+    Timer_Update->setInterval(timerRepeatMs_);
+    Timer_Update->start();
+}
+
+void TFVozoruvuravIdidEdez::Btn_Click(QObject* sender) {
+    if (sender == Btn_New) return Create_New_Project();
+    if (sender == Btn_Open) return Open_Project();
+    if (sender == Btn_Close) {
+        close();
+        return;
+    }
+    if (sender == Btn_Info) {
+        if (showAboutDialog) showAboutDialog();
+        return;
+    }
+    if (sender == Btn_Opz) {
+        if (showOptionsDialog && showOptionsDialog()) {
+            Save_Setting();
+            applyTimerRule();
+        }
+        return;
+    }
+    if (!ctx_.workspace.projectOpen()) {
+        ctx_.interaction.error(ctx_.text(18));
+        return;
+    }
+    if (sender == Btn_Prm_Gen) {
+        if (showParGenDialog) showParGenDialog();
+    } else if (sender == Btn_Receive_Frames) {
+        if (showReceiveDialog) showReceiveDialog();
+    } else if (sender == Btn_Transmit_Frames) {
+        if (showTransmitDialog) showTransmitDialog();
+    } else if (sender == Btn_CreateBin) {
+        Update_Device();
+    }
+}
+
+void TFVozoruvuravIdidEdez::Create_New_Project() {
+    if (showNewDialog && showNewDialog()) showOpenConfiguration();
+}
+
+void TFVozoruvuravIdidEdez::Open_Project() {
+    std::string name;
+    if (!showOpenDialog || !showOpenDialog(name)) return;
+    Workspace& ws = ctx_.workspace;
+    ws.projectname = name;
+    if (!name.empty()) {
+        ws.Project_Dir = projectFolder(ws, name);
+    } else {
+        ws.Project_Dir.clear();
+    }
+    showOpenConfiguration();
+    Set_Files();
+}
+
+void TFVozoruvuravIdidEdez::Update_Device() {
+    if (buildImages) {
+        std::string error;
+        if (!buildImages(error)) {
+            ctx_.interaction.error(error);
+            return;
+        }
+    }
+    const int formType = Select_Hard_Type();
+    if (showUpdateDialog) showUpdateDialog(formType);
+}
+
+int TFVozoruvuravIdidEdez::Select_Hard_Type() { return readHardwareType(ctx_.workspace.File_ParGen); }
+
+void TFVozoruvuravIdidEdez::L_NorvekClick() { ctx_.interaction.openUrl(homePageUrl()); }
+
+bool TFVozoruvuravIdidEdez::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == L_Norvek && event->type() == QEvent::MouseButtonRelease) {
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) L_NorvekClick();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFVozoruvuravIdidEdez::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (Btn_Prm_Gen->isEnabled()) Btn_Prm_Gen->setFocus();
+}
+
+void TFVozoruvuravIdidEdez::closeEvent(QCloseEvent* event) {
+    // Settings are written at every orderly end; a failure is reported, and the
+    // program still ends.
+    Save_Setting();
+    event->accept();
+}
+
+}  // namespace raduvaviri

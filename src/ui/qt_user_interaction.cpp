@@ -1,0 +1,44 @@
+#include "ui/qt_user_interaction.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QUrl>
+
+#include "ui/qt_convert.h"
+
+namespace raduvaviri {
+
+namespace {
+
+QWidget* activeParent() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    return QApplication::activeWindow();
+}
+
+}  // namespace
+
+void QtUserInteraction::showMessage(Icon icon, const std::string& text) {
+    QMessageBox::Icon boxIcon = QMessageBox::Information;
+    QString title = QApplication::applicationDisplayName();
+    switch (icon) {
+    case Icon::Error: boxIcon = QMessageBox::Critical; break;
+    case Icon::Warning: boxIcon = QMessageBox::Warning; break;
+    case Icon::Information: boxIcon = QMessageBox::Information; break;
+    }
+    QMessageBox box(boxIcon, title, toQ(text), QMessageBox::Ok, activeParent());
+    box.exec();
+}
+
+bool QtUserInteraction::askYesNo(const std::string& text) {
+    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), toQ(text),
+                    QMessageBox::Yes | QMessageBox::No, activeParent());
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void QtUserInteraction::openUrl(const std::string& url) {
+    QDesktopServices::openUrl(QUrl(toQ(url)));
+}
+
+}  // namespace raduvaviri
