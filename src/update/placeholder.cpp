@@ -1,1 +1,0 @@
-// The device update core lives here.
