@@ -17,6 +17,12 @@ QFont programFont(int pixelSize, bool bold) {
     return font;
 }
 
+void setTextColour(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
 void applyWindowLook(QWidget* window) {
     QPalette palette = window->palette();
     palette.setColor(QPalette::Window, windowColour());
@@ -33,13 +39,13 @@ TitlePanel makeTitlePanel(QWidget* dialog, int width) {
     t.L_SW_Code = new QLabel(toQ(std::string(SW_Code)), t.P_Title);
     t.L_SW_Code->setObjectName(QStringLiteral("L_SW_Code"));
     t.L_SW_Code->setFont(programFont(32));
-    t.L_SW_Code->setStyleSheet(QStringLiteral("color: grey;"));
+    setTextColour(t.L_SW_Code, Qt::gray);
     t.L_SW_Code->move(16, 4);
     t.L_SW_Code->adjustSize();
     t.L_SW_Desc = new QLabel(t.P_Title);
     t.L_SW_Desc->setObjectName(QStringLiteral("L_SW_Desc"));
     t.L_SW_Desc->setFont(programFont(11, true));
-    t.L_SW_Desc->setStyleSheet(QStringLiteral("color: grey;"));
+    setTextColour(t.L_SW_Desc, Qt::gray);
     t.L_SW_Desc->setGeometry(16, 46, width - 24, 16);
     return t;
 }

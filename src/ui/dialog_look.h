@@ -14,6 +14,9 @@ inline QColor windowColour() { return QColor(248, 247, 237); }
 // Verdana at the given pixel size; DejaVu Sans stands in where Verdana is missing.
 QFont programFont(int pixelSize, bool bold = false);
 
+// The text (foreground) colour of a widget.
+void setTextColour(QWidget* widget, const QColor& colour);
+
 // Background colour and font of a window.
 void applyWindowLook(QWidget* window);
 

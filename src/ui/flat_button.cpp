@@ -1,20 +1,53 @@
 #include "ui/flat_button.h"
 
+#include <QPainter>
+#include <QStyleOptionButton>
+
 namespace raduvaviri {
 
-FlatButton::FlatButton(QWidget* parent, const QColor& hot) : QPushButton(parent) {
+FlatButton::FlatButton(QWidget* parent, const QColor& hot) : QPushButton(parent), hot_(hot) {
     setFocusPolicy(Qt::StrongFocus);
-    setHotColour(hot);
+    setAttribute(Qt::WA_Hover);
 }
 
-void FlatButton::setHotColour(const QColor& hot) {
-    setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(248,247,237); border: 1px solid rgb(160,160,160);"
-                                 " border-radius: 3px; padding: 2px 6px; }"
-                                 "QPushButton:hover { background-color: %1; }"
-                                 "QPushButton:pressed { background-color: rgb(255,128,0); }"
-                                 "QPushButton:focus { border: 1px solid rgb(0,120,215); }"
-                                 "QPushButton:disabled { color: rgb(150,150,150); }")
-                      .arg(hot.name()));
+QSize FlatButton::sizeHint() const {
+    const QFontMetrics fm(font());
+    int width = fm.horizontalAdvance(text()) + 16;
+    if (!icon().isNull()) width += iconSize().width() + (text().isEmpty() ? 0 : 6);
+    const int height = std::max(fm.height(), icon().isNull() ? 0 : iconSize().height()) + 10;
+    return {width, height};
+}
+
+void FlatButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QRect r = rect().adjusted(0, 0, -1, -1);
+    QColor face = palette().color(QPalette::Window);
+    if (isDown() || isChecked()) {
+        face = pressedColour();
+    } else if (isEnabled() && underMouse()) {
+        face = hot_;
+    }
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(r, face);
+    p.setPen(hasFocus() ? QColor(0, 120, 215) : QColor(160, 160, 160));
+    p.drawRect(r);
+
+    const QFontMetrics fm(font());
+    const QSize iconSz = icon().isNull() ? QSize() : iconSize();
+    const int textWidth = text().isEmpty() ? 0 : fm.horizontalAdvance(text());
+    const int gap = (!iconSz.isEmpty() && textWidth > 0) ? 6 : 0;
+    const int contentWidth = iconSz.width() + gap + textWidth;
+    int x = std::max(4, (width() - contentWidth) / 2);
+    if (!iconSz.isEmpty()) {
+        const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
+        icon().paint(&p, QRect(QPoint(x, (height() - iconSz.height()) / 2), iconSz), Qt::AlignCenter, mode);
+        x += iconSz.width() + gap;
+    }
+    if (textWidth > 0) {
+        p.setPen(isEnabled() ? palette().color(QPalette::ButtonText) : QColor(150, 150, 150));
+        p.drawText(QRect(x, 0, width() - x - 2, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextShowMnemonic,
+                   text());
+    }
 }
 
 }  // namespace raduvaviri

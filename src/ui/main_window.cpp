@@ -91,15 +91,16 @@ void TFVozoruvuravIdidEdez::layOut() {
 
     L_SW_Code = makeLabel(this, "L_SW_Code", 16, 4);
     L_SW_Code->setFont(programFont(32));
-    L_SW_Code->setStyleSheet(QStringLiteral("color: grey;"));
+    setTextColour(L_SW_Code, Qt::gray);
     L_SW_Desc = makeLabel(this, "L_SW_Desc", 16, 46, true);
-    L_SW_Desc->setStyleSheet(QStringLiteral("color: grey;"));
+    setTextColour(L_SW_Desc, Qt::gray);
 
     Shape2 = new QFrame(this);
     Shape2->setObjectName(QStringLiteral("Shape2"));
     Shape2->setGeometry(80, 70, 348, 36);
     Shape2->setFrameShape(QFrame::Box);
-    Shape2->setStyleSheet(QStringLiteral("QFrame#Shape2 { border: 1px solid silver; }"));
+    Shape2->setLineWidth(1);
+    setTextColour(Shape2, QColor(192, 192, 192));
     L_Name_Conf = makeLabel(this, "L_Name_Conf", 87, 73);
     L_Name_Conf_L2 = makeLabel(this, "L_Name_Conf_L2", 87, 88, true);
     L_Name_Conf->setFixedWidth(336);
@@ -115,11 +116,21 @@ void TFVozoruvuravIdidEdez::layOut() {
     Shape1 = new QFrame(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
     Shape1->setGeometry(10, kCreateBinTop + 51, 674, 1);
-    Shape1->setStyleSheet(QStringLiteral("background-color: rgb(160,160,160);"));
+    Shape1->setAutoFillBackground(true);
+    {
+        QPalette palette = Shape1->palette();
+        palette.setColor(QPalette::Window, QColor(160, 160, 160));
+        Shape1->setPalette(palette);
+    }
 
     L_Norvek = makeLabel(this, "L_Norvek", 565, 304);
     L_Norvek->setText(QStringLiteral("www.norvek.it"));
-    L_Norvek->setStyleSheet(QStringLiteral("color: rgb(0,0,160); text-decoration: underline;"));
+    setTextColour(L_Norvek, QColor(0, 0, 160));
+    {
+        QFont font = L_Norvek->font();
+        font.setUnderline(true);
+        L_Norvek->setFont(font);
+    }
     L_Norvek->setCursor(Qt::PointingHandCursor);
     L_Norvek->adjustSize();
     L_Norvek->installEventFilter(this);

@@ -1,1 +1,0 @@
-// The image builder lives here.
