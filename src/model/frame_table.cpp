@@ -1,0 +1,118 @@
+#include "model/frame_table.h"
+
+#include "model/integer.h"
+#include "model/workspace.h"
+#include "texts/text_table.h"
+
+namespace raduvaviri {
+
+namespace {
+
+bool isYes(std::string_view text) {
+    const std::string_view t = trimBlanks(text);
+    return t.size() == 1 && (t[0] == 'Y' || t[0] == 'y');
+}
+
+// Message texts by table kind.
+struct CheckTexts {
+    int errorRow;
+    int cobId11;
+    int cobId29;
+    int dimension;
+    int time;
+    int byte1;
+    int byteSuffix;
+
+    // Byte1 has its own text; the suffix sits between it and Byte2.
+    int byteText(int k) const { return k == 1 ? byte1 : byte1 + k; }
+};
+
+constexpr CheckTexts kReceiveTexts{545, 546, 547, 548, 549, 550, 551};
+constexpr CheckTexts kTransmitTexts{647, 648, 649, 650, 651, 652, 653};
+
+constexpr std::int32_t kMaxTime = 100000000;
+constexpr std::int32_t kMaxCobId11 = 2047;
+constexpr std::int32_t kMaxCobId29 = 0x1FFFFFFF;
+
+bool inRange(const std::string& text, std::int64_t low, std::int64_t high) {
+    // A field that is not a number counts as -1 and fails every range.
+    const std::int64_t v = integerOr(text, -1);
+    return v >= low && v <= high;
+}
+
+}  // namespace
+
+FrameTable::FrameTable(FrameTableKind kind) : kind_(kind), rows_(Frame_Table_Rows) {
+    reset(kind);
+}
+
+void FrameTable::reset(FrameTableKind kind) {
+    kind_ = kind;
+    for (FrameRow& r : rows_) r.reset();
+}
+
+int FrameTable::rowListLength() const {
+    int n = 0;
+    while (n < Frame_Table_Rows && !trimBlanks(rows_[static_cast<std::size_t>(n)][Field_CobID]).empty()) ++n;
+    return n;
+}
+
+bool FrameTable::ruleEnabled(int number) const {
+    return isYes(row(number)[Field_Enable]);
+}
+
+bool FrameTable::ruleUses11Bits(int number) const {
+    if (context.Hard_Type != 0) return trimBlanks(row(number)[Field_Type]) == Type_11_Bits;
+    return context.CAN_Type == 0;
+}
+
+FrameTablePaths frameTablePaths(const Workspace& ws, FrameTableKind kind) {
+    if (kind == FrameTableKind::Receive) return {ws.File_ParGen, ws.File_Receive_Frame, ws.File_Receive_Info};
+    return {ws.File_ParGen, ws.File_Send_Frame, ws.File_Send_Info};
+}
+
+CheckResult Controllo_dati(const FrameTable& table, const TextTable& texts) {
+    const bool receive = table.kind() == FrameTableKind::Receive;
+    const CheckTexts& t = receive ? kReceiveTexts : kTransmitTexts;
+    const FrameTableContext& c = table.context;
+    const int rules = table.rowListLength();
+
+    for (int r = 1; r <= rules; ++r) {
+        if (!table.ruleEnabled(r)) continue;
+        const FrameRow& row = table.row(r);
+        auto failure = [&](int problemText, int field) {
+            return CheckResult{false, texts.text(t.errorRow) + std::to_string(r) + texts.text(problemText), r, field};
+        };
+
+        if (table.ruleUses11Bits(r)) {
+            if (!inRange(row[Field_CobID], 0, kMaxCobId11)) return failure(t.cobId11, Field_CobID);
+        } else if (!inRange(row[Field_CobID], 0, kMaxCobId29)) {
+            return failure(t.cobId29, Field_CobID);
+        }
+
+        const std::int32_t length = integerOr(row[Field_Dimension], -1);
+        if (length < 1 || length > 8) return failure(t.dimension, Field_Dimension);
+
+        if (c.Hard_Type == 1) {
+            if (receive) {
+                if (!inRange(row[ReceiveField::TimeOut], 0, kMaxTime)) return failure(t.time, ReceiveField::TimeOut);
+            } else if (isYes(row[TransmitField::OnTimer]) && !inRange(row[TransmitField::Time], 0, kMaxTime)) {
+                return failure(t.time, TransmitField::Time);
+            }
+        }
+
+        for (int k = 1; k <= length; ++k) {
+            const int field = byteField(table.kind(), k);
+            const std::string_view text = trimBlanks(row[field]);
+            if (text.empty() || text == Byte_None) continue;
+            if (!inRange(row[field], 0, static_cast<std::int64_t>(c.MAX_Byte) - 1)) {
+                CheckResult result = failure(t.byteText(k), field);
+                result.message += std::to_string(static_cast<std::int64_t>(c.MAX_Byte) - 1) + texts.text(t.byteSuffix);
+                return result;
+            }
+        }
+    }
+    return {};
+}
+
+}  // namespace raduvaviri

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "model/check_result.h"
+#include "model/frame_layout.h"
+#include "model/frame_row.h"
+#include "model/load_result.h"
+
+namespace raduvaviri {
+
+class TextTable;
+struct Workspace;
+
+// The values of ParGen.xml that shape a table, read at every load. A
+// default-constructed context holds the values used when ParGen.xml does not exist.
+struct FrameTableContext {
+    std::int32_t Hard_Type = 1;     // Hardware_Type
+    std::int32_t CAN_Type = 0;      // 0: 11-bit identifiers, otherwise 29-bit
+    std::int32_t TimeOut = 0;       // receive: TimeOut_Data, seconds
+    std::int32_t MAX_Byte = 455;    // receive: Net_Out, transmit: Net_In
+    std::int32_t Send_Type = 0;     // transmit: How_Send, 0 on data change, 1 on timer
+    std::int32_t Send_Time = 1000;  // transmit: Delay_Send, milliseconds
+
+    friend bool operator==(const FrameTableContext&, const FrameTableContext&) = default;
+};
+
+// A receive or transmit rule table: always 512 rows (row 1 first) and the context.
+class FrameTable {
+public:
+    explicit FrameTable(FrameTableKind kind = FrameTableKind::Receive);
+
+    FrameTableKind kind() const { return kind_; }
+    int fieldCount() const { return raduvaviri::fieldCount(kind_); }
+
+    // Every row reset (Enable "Y", other fields empty), the kind set, the context kept.
+    void reset(FrameTableKind kind);
+
+    // Row by number, 1 to 512.
+    FrameRow& row(int number) { return rows_[static_cast<std::size_t>(number - 1)]; }
+    const FrameRow& row(int number) const { return rows_[static_cast<std::size_t>(number - 1)]; }
+    std::span<FrameRow> rows() { return rows_; }
+    std::span<const FrameRow> rows() const { return rows_; }
+
+    // The rules: rows from 1 up to, not including, the first row whose CobID is
+    // empty after trimming. Only these are checked and saved.
+    int rowListLength() const;
+
+    // A rule is enabled when its Enable field, trimmed and in upper case, is "Y".
+    bool ruleEnabled(int number) const;
+
+    // Whether a rule uses 11-bit identifiers: by its Type field when Hard_Type
+    // is not 0 (exactly "2.0A (11 bits)" after trimming), else by CAN_Type.
+    bool ruleUses11Bits(int number) const;
+
+    FrameTableContext context;
+
+    friend bool operator==(const FrameTable&, const FrameTable&) = default;
+
+private:
+    FrameTableKind kind_;
+    std::vector<FrameRow> rows_;
+};
+
+// The three documents a table is read from; the table writes the last two.
+struct FrameTablePaths {
+    std::filesystem::path parGen;
+    std::filesystem::path frame;
+    std::filesystem::path info;
+};
+
+// The open project's paths for a table kind.
+FrameTablePaths frameTablePaths(const Workspace& ws, FrameTableKind kind);
+
+// Resets the table to the kind and reads the context from ParGen.xml, the rules
+// from the frame document and, when a row lacks a byte attribute, the byte
+// mapping from the info document. Missing files and attributes give defaults.
+// A document that is not well-formed or cannot be read is taken as missing and
+// reported (the first such document), so that the caller can refuse to edit.
+LoadResult Load_Frame_Table(FrameTable& table, FrameTableKind kind, const FrameTablePaths& paths);
+
+// The check before saving: the first failing rule field, with its message
+// composed from the text table. Disabled rules are exempt.
+CheckResult Controllo_dati(const FrameTable& table, const TextTable& texts);
+
+// The frame document and the info document exactly as saved.
+std::string frameDocumentText(const FrameTable& table);
+std::string infoDocumentText(const FrameTable& table);
+
+// Writes the frame document and then the info document, each replacing its
+// file atomically. Both are written in full before either file is replaced, so
+// a failed write leaves both previous files intact. False with the file
+// system's reason on failure.
+bool Save_Frame_Table(const FrameTable& table, const FrameTablePaths& paths, std::string& error);
+
+}  // namespace raduvaviri

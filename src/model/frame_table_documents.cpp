@@ -1,0 +1,218 @@
+// Reading and writing the two documents of a frame table.
+#include <cstring>
+#include <optional>
+
+#include <pugixml.hpp>
+
+#include "model/atomic_file.h"
+#include "model/frame_table.h"
+#include "model/integer.h"
+#include "model/xml_document.h"
+
+namespace raduvaviri {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kInfoAttributes[8] = {"B1", "B2", "B3", "B4", "B5", "B6", "B7", "B8"};
+constexpr std::int32_t kNoPosition = 65535;
+constexpr const char* kNoPositionText = "65535";
+
+// The first load problem is kept; later ones add nothing.
+void note(LoadResult& result, const LoadResult& document) {
+    if (result.usable() && !document.usable()) result = document;
+}
+
+void readContext(FrameTableContext& c, FrameTableKind kind, const fs::path& parGen, LoadResult& result) {
+    c = FrameTableContext{};
+    pugi::xml_document doc;
+    const LoadResult loaded = toLoadResult(loadXmlFile(doc, parGen));
+    note(result, loaded);
+    if (loaded.status != LoadResult::Status::Ok) return;  // missing or unusable: the defaults, Hard_Type 1
+
+    const pugi::xml_node root = documentRoot(doc);
+    auto read = [&](std::int32_t& value, const char* element, std::int32_t fallback) {
+        const std::optional<std::string> text = childText(root, element);
+        value = text ? integerOr(*text, fallback) : fallback;
+    };
+    read(c.Hard_Type, "Hardware_Type", 0);
+    read(c.CAN_Type, "CAN_Type", 0);
+    if (kind == FrameTableKind::Receive) {
+        read(c.TimeOut, "TimeOut_Data", 0);
+        read(c.MAX_Byte, "Net_Out", 455);
+    } else {
+        read(c.MAX_Byte, "Net_In", 455);
+        read(c.Send_Type, "How_Send", 0);
+        read(c.Send_Time, "Delay_Send", 1000);
+    }
+}
+
+// Attributes are looked up by name; rows written by this program have them in
+// field order, which the cursor takes without a search.
+class AttributeReader {
+public:
+    explicit AttributeReader(pugi::xml_node element) : element_(element), cursor_(element.first_attribute()) {}
+
+    pugi::xml_attribute find(const char* name) {
+        if (cursor_ && std::strcmp(cursor_.name(), name) == 0) {
+            const pugi::xml_attribute found = cursor_;
+            cursor_ = cursor_.next_attribute();
+            return found;
+        }
+        return element_.attribute(name);
+    }
+
+private:
+    pugi::xml_node element_;
+    pugi::xml_attribute cursor_;
+};
+
+// Fills one row from a frame document row; false when a byte attribute is absent.
+bool readRow(FrameRow& row, pugi::xml_node element, FrameTableKind kind, const FrameTableContext& c) {
+    bool bytesComplete = true;
+    AttributeReader attributes(element);
+    const int count = fieldCount(kind);
+    for (int f = 1; f <= count; ++f) {
+        if (const pugi::xml_attribute a = attributes.find(attributeName(kind, f))) {
+            row[f] = a.value();
+            continue;
+        }
+        // An absent attribute: the value this field had before it was stored.
+        std::string& value = row[f];
+        if (f == Field_Enable) {
+            value = "Y";
+        } else if (f == Field_Type) {
+            value = c.CAN_Type != 0 ? Type_29_Bits : Type_11_Bits;
+        } else if (isByteField(kind, f)) {
+            value.clear();
+            bytesComplete = false;
+        } else if (kind == FrameTableKind::Receive && f == ReceiveField::Delete) {
+            value = "N";
+        } else if (kind == FrameTableKind::Receive && f == ReceiveField::TimeOut) {
+            value = row[ReceiveField::Delete] == "Y" ? std::to_string(static_cast<std::int64_t>(c.TimeOut) * 1000) : "0";
+        } else if (kind == FrameTableKind::Transmit && f == TransmitField::OnChange) {
+            value = c.Send_Type == 0 ? "Y" : "N";
+        } else if (kind == FrameTableKind::Transmit && f == TransmitField::OnTimer) {
+            value = c.Send_Type == 1 ? "Y" : "N";
+        } else if (kind == FrameTableKind::Transmit && f == TransmitField::Time) {
+            value = row[TransmitField::OnTimer] == "Y" ? std::to_string(c.Send_Time) : std::string();
+        } else {
+            value.clear();  // COBID, Dim, Mnemonic
+        }
+    }
+    return bytesComplete;
+}
+
+// The byte mapping from the info document, over the first rows taken from the
+// frame document. 65535, an absent attribute or one that is not a number
+// leaves the byte without a position.
+void readInfo(FrameTable& table, const pugi::xml_node root, int rowsTaken) {
+    int i = 0;
+    for (pugi::xml_node element = root.first_child(); element && i < rowsTaken; element = element.next_sibling()) {
+        if (element.type() != pugi::node_element) continue;
+        FrameRow& row = table.row(i + 1);
+        for (int k = 1; k <= 8; ++k) {
+            std::string& value = row[byteField(table.kind(), k)];
+            const pugi::xml_attribute a = element.attribute(kInfoAttributes[k - 1]);
+            const std::optional<std::int32_t> position = a ? parseInteger(a.value()) : std::nullopt;
+            if (position && *position != kNoPosition) {
+                value = a.value();
+            } else {
+                value.clear();
+            }
+        }
+        ++i;
+    }
+}
+
+void startDocument(pugi::xml_document& doc, const char* rootName) {
+    doc.append_child(rootName);
+    doc.append_child(pugi::node_comment).set_value(std::string(kVersionComment).c_str());
+}
+
+void buildFrameDocument(const FrameTable& table, pugi::xml_document& doc) {
+    const FrameTableKind kind = table.kind();
+    startDocument(doc, frameRootName(kind));
+    pugi::xml_node root = doc.first_child();
+    const int rules = table.rowListLength();
+    const int count = fieldCount(kind);
+    for (int r = 1; r <= rules; ++r) {
+        const FrameRow& row = table.row(r);
+        pugi::xml_node element = root.append_child("row");
+        for (int f = 1; f <= count; ++f) element.append_attribute(attributeName(kind, f)).set_value(row[f].c_str());
+    }
+}
+
+void buildInfoDocument(const FrameTable& table, pugi::xml_document& doc) {
+    const FrameTableKind kind = table.kind();
+    startDocument(doc, infoRootName(kind));
+    pugi::xml_node root = doc.first_child();
+    const int rules = table.rowListLength();
+    for (int r = 1; r <= rules; ++r) {
+        const FrameRow& row = table.row(r);
+        pugi::xml_node element = root.append_child("row");
+        for (int k = 1; k <= 8; ++k) {
+            const std::string& value = row[byteField(kind, k)];
+            const std::string_view t = trimBlanks(value);
+            const bool position = !t.empty() && t != Byte_None;
+            element.append_attribute(kInfoAttributes[k - 1]).set_value(position ? value.c_str() : kNoPositionText);
+        }
+    }
+}
+
+}  // namespace
+
+LoadResult Load_Frame_Table(FrameTable& table, FrameTableKind kind, const FrameTablePaths& paths) {
+    table.reset(kind);
+    LoadResult result;
+    readContext(table.context, kind, paths.parGen, result);
+
+    pugi::xml_document doc;
+    const LoadResult frame = toLoadResult(loadXmlFile(doc, paths.frame));
+    if (frame.status != LoadResult::Status::Ok) {
+        // No frame document: the table stays reset and the info document is not read.
+        if (result.status == LoadResult::Status::Ok) result = frame;
+        return result;
+    }
+
+    int taken = 0;
+    bool bytesComplete = true;
+    const pugi::xml_node root = documentRoot(doc);
+    for (pugi::xml_node element = root.first_child(); element && taken < Frame_Table_Rows;
+         element = element.next_sibling()) {
+        if (element.type() != pugi::node_element) continue;
+        bytesComplete = readRow(table.row(taken + 1), element, kind, table.context) && bytesComplete;
+        ++taken;
+    }
+    if (bytesComplete) return result;
+
+    doc.reset();
+    const LoadResult info = toLoadResult(loadXmlFile(doc, paths.info));
+    note(result, info);
+    if (info.status == LoadResult::Status::Ok) readInfo(table, documentRoot(doc), taken);
+    return result;
+}
+
+std::string frameDocumentText(const FrameTable& table) {
+    pugi::xml_document doc;
+    buildFrameDocument(table, doc);
+    return serializeXml(doc);
+}
+
+std::string infoDocumentText(const FrameTable& table) {
+    pugi::xml_document doc;
+    buildInfoDocument(table, doc);
+    return serializeXml(doc);
+}
+
+bool Save_Frame_Table(const FrameTable& table, const FrameTablePaths& paths, std::string& error) {
+    // Both documents are complete on disk before the first one replaces its
+    // file, so a full disk or a locked folder leaves the old pair as it was.
+    AtomicFile frame(paths.frame);
+    AtomicFile info(paths.info);
+    return frame.write(frameDocumentText(table), error) && info.write(infoDocumentText(table), error) &&
+           frame.commit(error) && info.commit(error);
+}
+
+}  // namespace raduvaviri
