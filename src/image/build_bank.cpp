@@ -1,0 +1,157 @@
+// Build_Bank: bank.bin, compiled straight from the documents. Unlike bank2.bin
+// its values have no defaults: a missing or unreadable required value stops the build.
+#include <cctype>
+#include <optional>
+
+#include "image/build_messages.h"
+#include "image/image_builder.h"
+#include "image/row_attributes.h"
+#include "model/integer.h"
+#include "model/xml_document.h"
+
+namespace raduvaviri {
+
+namespace {
+
+static_assert(Bank_Header_Size + Max_Rule_Rows * (Bank_Receive_Entry_Size + Bank_Transmit_Entry_Size) +
+                      Bank_General_Size <=
+                  Image_Buffer::Capacity,
+              "bank.bin of two full rule tables fits its buffer");
+
+// A required attribute as an integer.
+bool requiredAttribute(const char* text, const std::filesystem::path& document, int row, const char* name,
+                       std::int32_t& out, std::string& error) {
+    if (!text) {
+        error = missingAttributeMessage(document, row, name);
+        return false;
+    }
+    const auto value = parseInteger(text);
+    if (!value) {
+        error = notIntegerAttributeMessage(document, row, name, text);
+        return false;
+    }
+    out = *value;
+    return true;
+}
+
+// A required general value as an integer.
+bool requiredElement(pugi::xml_node root, const std::filesystem::path& document, const char* name,
+                     std::int32_t& out, std::string& error) {
+    if (!root.child(name)) {
+        error = missingElementMessage(document, name);
+        return false;
+    }
+    const std::optional<std::string> text = childText(root, name);
+    const auto value = text ? parseInteger(*text) : std::nullopt;
+    if (!value) {
+        error = notIntegerElementMessage(document, name, text);
+        return false;
+    }
+    out = *value;
+    return true;
+}
+
+std::int32_t optionalElement(pugi::xml_node root, const char* name, std::int32_t fallback) {
+    const std::optional<std::string> text = childText(root, name);
+    return text ? integerOr(*text, fallback) : fallback;
+}
+
+}  // namespace
+
+bool ImageBuilder::Build_Bank(ProjectDocuments& documents, std::string& error) {
+    putU32(bank_, 0, Bank_Header_Size);
+    int position = Bank_Header_Size;
+    bank_.length = position;
+    std::uint32_t receiveCount = 0;
+    std::uint32_t transmitCount = 0;
+    if (!buildBankSection(documents, true, position, receiveCount, error)) return false;
+    putU32(bank_, 4, static_cast<std::uint32_t>(position));
+    if (!buildBankSection(documents, false, position, transmitCount, error)) return false;
+    putU32(bank_, 8, static_cast<std::uint32_t>(position));
+    if (!buildBankGeneral(documents, position, receiveCount, transmitCount, error)) return false;
+    bank_.length = position;
+    return true;
+}
+
+bool ImageBuilder::buildBankSection(ProjectDocuments& documents, bool receive, int& position, std::uint32_t& count,
+                                    std::string& error) {
+    const ProjectDocument frameDoc = receive ? ProjectDocument::Receive_Frame : ProjectDocument::Send_Frame;
+    const ProjectDocument infoDoc = receive ? ProjectDocument::Receive_Info : ProjectDocument::Send_Info;
+    if (!documents.exists(frameDoc) || !documents.exists(infoDoc)) return true;
+    pugi::xml_node root;
+    pugi::xml_node infoRoot;
+    if (!documents.root(frameDoc, root, error) || !documents.root(infoDoc, infoRoot, error)) return false;
+
+    RowAttributes row;
+    InfoRowAttributes info;
+    int rowNumber = 0;
+    // Rows beyond the shorter of the two documents are not considered.
+    for (pugi::xml_node node = firstRowElement(root), infoRow = firstRowElement(infoRoot); node && infoRow;
+         node = nextRowElement(node), infoRow = nextRowElement(infoRow)) {
+        ++rowNumber;
+        row.read(node);
+        const char* enable = row[Attr_Enable];
+        if (enable && !(enable[0] == 'Y' && enable[1] == '\0')) continue;
+
+        const std::filesystem::path& framePath = documents.path(frameDoc);
+        std::int32_t cobId = 0;
+        std::int32_t dim = 0;
+        if (!requiredAttribute(row[Attr_COBID], framePath, rowNumber, "COBID", cobId, error) ||
+            !requiredAttribute(row[Attr_Dim], framePath, rowNumber, "Dim", dim, error)) {
+            return false;
+        }
+        std::int32_t positions[8];
+        info.read(infoRow);
+        for (int k = 0; k < 8; ++k) {
+            if (!requiredAttribute(info.values[static_cast<std::size_t>(k)], documents.path(infoDoc), rowNumber,
+                                   infoAttributeName(k + 1), positions[k], error)) {
+                return false;
+            }
+        }
+
+        position = putU32(bank_, position, static_cast<std::uint32_t>(cobId));
+        position = putU8(bank_, position, static_cast<std::uint32_t>(dim));
+        if (receive) {
+            const char* del = row[Attr_Delete];
+            const bool clear = del && std::toupper(static_cast<unsigned char>(del[0])) == 'Y' && del[1] == '\0';
+            position = putU8(bank_, position, clear ? 1 : 0);
+        }
+        for (std::int32_t p : positions) position = putU16(bank_, position, static_cast<std::uint32_t>(p));
+        ++count;
+    }
+    return true;
+}
+
+bool ImageBuilder::buildBankGeneral(ProjectDocuments& documents, int& position, std::uint32_t receiveCount,
+                                    std::uint32_t transmitCount, std::string& error) {
+    if (!documents.exists(ProjectDocument::ParGen)) return true;
+    pugi::xml_node root;
+    if (!documents.root(ProjectDocument::ParGen, root, error)) return false;
+    const std::filesystem::path& path = documents.path(ProjectDocument::ParGen);
+
+    std::int32_t canBaud = 0, canType = 0, howSend = 0, delaySend = 0, devId = 0, netBaud = 0;
+    if (!requiredElement(root, path, "Can_Baud", canBaud, error) ||
+        !requiredElement(root, path, "CAN_Type", canType, error) ||
+        !requiredElement(root, path, "How_Send", howSend, error) ||
+        !requiredElement(root, path, "Delay_Send", delaySend, error) ||
+        !requiredElement(root, path, "Net_Dev_Id", devId, error) ||
+        !requiredElement(root, path, "Net_Baud", netBaud, error)) {
+        return false;
+    }
+    int p = position;
+    p = putU8(bank_, p, static_cast<std::uint32_t>(canBaud));
+    p = putU8(bank_, p, static_cast<std::uint32_t>(canType));
+    p = putU8(bank_, p, static_cast<std::uint32_t>(howSend));
+    p = putU16BigEndian(bank_, p, static_cast<std::uint32_t>(delaySend));  // the one big-endian field
+    p = putU8(bank_, p, static_cast<std::uint32_t>(devId));
+    p = putU8(bank_, p, static_cast<std::uint32_t>(netBaud));
+    p = putU16(bank_, p, receiveCount);
+    p = putU16(bank_, p, transmitCount);
+    p = putU16(bank_, p, static_cast<std::uint32_t>(optionalElement(root, "TimeOut_Data", 0)));
+    p = putU16(bank_, p, static_cast<std::uint32_t>(optionalElement(root, "Net_In", 455)));
+    p = putU16(bank_, p, static_cast<std::uint32_t>(optionalElement(root, "Net_Out", 455)));
+    position = p;
+    return true;
+}
+
+}  // namespace raduvaviri

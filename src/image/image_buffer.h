@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace raduvaviri {
+
+// One image in memory: a fixed byte array and the number of bytes in use. Only
+// the bytes below length are ever written to a file; bytes beyond it may hold
+// whatever an earlier build left there.
+struct Image_Buffer {
+    static constexpr std::int32_t Capacity = 131072;
+
+    std::array<std::uint8_t, Capacity> bytes{};
+    std::int32_t length = 0;
+
+    // Bytes 0 to length - 1.
+    std::string_view content() const;
+};
+
+// Stores of unsigned fields at a position; each keeps the low bits that fit
+// and returns the position after the field.
+int putU8(Image_Buffer& buffer, int position, std::uint32_t value);
+int putU16(Image_Buffer& buffer, int position, std::uint32_t value);  // little-endian
+int putU32(Image_Buffer& buffer, int position, std::uint32_t value);  // little-endian
+int putU16BigEndian(Image_Buffer& buffer, int position, std::uint32_t value);
+int putZeros(Image_Buffer& buffer, int position, int count);
+
+}  // namespace raduvaviri

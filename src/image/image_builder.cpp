@@ -1,0 +1,67 @@
+#include "image/image_builder.h"
+
+#include <system_error>
+
+#include "model/atomic_file.h"
+#include "model/workspace.h"
+
+namespace raduvaviri {
+
+namespace fs = std::filesystem;
+
+fs::path bankPath(const fs::path& projectDir) { return projectDir / "bin" / "bank.bin"; }
+fs::path bank2Path(const fs::path& projectDir) { return projectDir / "bin" / "bank2.bin"; }
+
+void ImageBuilder::Reset_General() { general_ = Image_General{}; }
+
+void ImageBuilder::Clear_Frame_Table() { frames_.fill(Frame_Record{}); }
+
+bool ImageBuilder::Build_Bank2(ProjectDocuments& documents, std::string& error) {
+    Reset_General();
+    Clear_Frame_Table();
+    if (!Read_General(documents, error)) return false;
+    if (!Read_Frame_Rules(documents, error)) return false;
+    bank2_.length = 0;
+    const int frames = Put_Frames(0);
+    bank2_.length = Put_General(frames);
+    return true;
+}
+
+bool ImageBuilder::Write_Images(const fs::path& projectDir, std::string& error) const {
+    const fs::path bin = projectDir / "bin";
+    std::error_code ec;
+    if (!fs::is_directory(bin, ec)) {
+        fs::create_directory(bin, ec);
+        if (ec || !fs::is_directory(bin)) {
+            error = "Cannot create the folder \"" + pathText(bin) + "\": " +
+                    (ec ? ec.message() : std::string("a file of that name is in the way"));
+            return false;
+        }
+    }
+    // Both temporary files are complete before either replaces its file, so a
+    // failed write leaves the images of the earlier build as a pair.
+    AtomicFile first(bankPath(projectDir));
+    AtomicFile second(bank2Path(projectDir));
+    return first.write(bank_.content(), error) && second.write(bank2_.content(), error) && first.commit(error) &&
+           second.commit(error);
+}
+
+bool buildAndWriteImages(ImageBuilder& builder, const Workspace& ws, std::string& error) {
+    if (!ws.projectOpen()) {
+        error = "The images were not built: no project is open";
+        return false;
+    }
+    ProjectDocuments documents(ws);
+    std::string reason;
+    if (!builder.Build_Bank(documents, reason) || !builder.Build_Bank2(documents, reason)) {
+        error = "The images were not built: " + reason;
+        return false;
+    }
+    if (!builder.Write_Images(ws.Project_Dir, reason)) {
+        error = "The images were not written: " + reason;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace raduvaviri

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "image/frame_record.h"
+#include "image/image_buffer.h"
+#include "image/image_general.h"
+#include "image/project_documents.h"
+
+namespace raduvaviri {
+
+struct Workspace;
+
+inline constexpr int Bank2_Size = 34816;         // bank2.bin, always
+inline constexpr int Bank2_Frames_Size = 32768;  // 1024 entries of 32 bytes
+inline constexpr int Bank2_General_Size = 2048;  // record, padding and General_Sum
+inline constexpr int Bank_Header_Size = 12;
+inline constexpr int Bank_Receive_Entry_Size = 22;
+inline constexpr int Bank_Transmit_Entry_Size = 21;
+inline constexpr int Bank_General_Size = 17;
+
+// Compiles a project's documents into bank.bin and bank2.bin and writes them.
+// The state (two image buffers, the general record, the row defaults and the
+// frame table) is fixed storage of about 300 KB: create the builder once, on
+// the heap, and keep it; a build allocates nothing per rule. Not re-entrant.
+class ImageBuilder {
+public:
+    ImageBuilder() = default;
+    ImageBuilder(const ImageBuilder&) = delete;
+    ImageBuilder& operator=(const ImageBuilder&) = delete;
+
+    // bank.bin into the first buffer. False with the reason when a document is
+    // not well-formed or a required value is missing or not an integer.
+    bool Build_Bank(ProjectDocuments& documents, std::string& error);
+
+    // bank2.bin into the second buffer: Reset_General, Clear_Frame_Table,
+    // Read_General, Read_Frame_Rules, Put_Frames, Put_General. False with the
+    // reason when a document is not well-formed or an info row lacks a position.
+    bool Build_Bank2(ProjectDocuments& documents, std::string& error);
+
+    void Reset_General();
+    void Clear_Frame_Table();
+    // Image_General and Row_Defaults from ParGen.xml.
+    bool Read_General(ProjectDocuments& documents, std::string& error);
+    // Frame_Table and Record_Count from the four rule documents.
+    bool Read_Frame_Rules(ProjectDocuments& documents, std::string& error);
+    // The 1024 entries into the second buffer from position; returns position + 32768.
+    int Put_Frames(int position);
+    // The general block with its byte sum into the second buffer; returns position + 2048.
+    int Put_General(int position);
+
+    // Writes bank.bin and bank2.bin into projectDir/bin, creating the folder when
+    // it is missing. Both files are written to temporary files before either
+    // replaces its file. False with the path and the reason on failure.
+    bool Write_Images(const std::filesystem::path& projectDir, std::string& error) const;
+
+    const Image_Buffer& bank() const { return bank_; }
+    const Image_Buffer& bank2() const { return bank2_; }
+    const Image_General& general() const { return general_; }
+    const Row_Defaults& rowDefaults() const { return defaults_; }
+    const Frame_Table& frameTable() const { return frames_; }
+
+private:
+    bool buildBankSection(ProjectDocuments& documents, bool receive, int& position, std::uint32_t& count,
+                          std::string& error);
+    bool buildBankGeneral(ProjectDocuments& documents, int& position, std::uint32_t receiveCount,
+                          std::uint32_t transmitCount, std::string& error);
+    bool readRulePass(ProjectDocuments& documents, bool receive, std::string& error);
+
+    Image_Buffer bank_;
+    Image_Buffer bank2_;
+    Image_General general_;
+    Row_Defaults defaults_;
+    Frame_Table frames_;
+};
+
+// What "Update Device" runs: Build_Bank, Build_Bank2 and Write_Images for the
+// open project, reading each document once. On any stop nothing is written and
+// the files of an earlier build stay as they were; error then says why.
+bool buildAndWriteImages(ImageBuilder& builder, const Workspace& ws, std::string& error);
+
+// The images' paths inside a project folder.
+std::filesystem::path bankPath(const std::filesystem::path& projectDir);
+std::filesystem::path bank2Path(const std::filesystem::path& projectDir);
+
+}  // namespace raduvaviri

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace raduvaviri {
+
+// The general parameters of bank2.bin that vary from project to project. The
+// reserved and fixed fields of the record never change and are written by
+// Put_General directly. Default values are the reset values of Reset_General.
+struct Image_General {
+    std::uint32_t Can_Bitrate = 250000;
+    std::uint32_t Net_Bitrate = 250000;
+    std::uint32_t Net_Node_Id = 0;
+    std::array<std::uint8_t, 4> Ip_Address{192, 168, 2, 205};  // first byte of the dotted form first
+    std::array<std::uint8_t, 4> Subnet_Mask{255, 255, 255, 0};
+    std::array<std::uint8_t, 4> Gateway{255, 255, 255, 255};
+    std::uint32_t Record_Count = 0;  // entries of Frame_Table in use
+    std::uint32_t Net_In_Size = 0;
+    std::uint32_t Net_Out_Size = 0;
+    std::uint32_t Image_Marker = 0x00060000;
+
+    friend bool operator==(const Image_General&, const Image_General&) = default;
+};
+
+// The general values that rule rows without a value of their own take. Not part
+// of any image; Read_General sets them from ParGen.xml, or to the fixed
+// defaults of its keys when the project has no ParGen.xml.
+struct Row_Defaults {
+    std::int32_t Def_CAN_Type = 0;  // 1 = 29-bit identifiers
+    std::int32_t Def_TimeOut_ms = 10000;
+    std::int32_t Def_How_Send = 0;  // 0 = on data change, 1 = on timer
+    std::int32_t Def_Delay_Send = 1000;
+
+    friend bool operator==(const Row_Defaults&, const Row_Defaults&) = default;
+};
+
+}  // namespace raduvaviri
