@@ -126,42 +126,88 @@ void readInfo(FrameTable& table, const pugi::xml_node root, int rowsTaken) {
     }
 }
 
-void startDocument(pugi::xml_document& doc, const char* rootName) {
-    doc.append_child(rootName);
-    doc.append_child(pugi::node_comment).set_value(std::string(kVersionComment).c_str());
-}
-
-void buildFrameDocument(const FrameTable& table, pugi::xml_document& doc) {
-    const FrameTableKind kind = table.kind();
-    startDocument(doc, frameRootName(kind));
-    pugi::xml_node root = doc.first_child();
-    const int rules = table.rowListLength();
-    const int count = fieldCount(kind);
-    for (int r = 1; r <= rules; ++r) {
-        const FrameRow& row = table.row(r);
-        pugi::xml_node element = root.append_child("row");
-        for (int f = 1; f <= count; ++f) element.append_attribute(attributeName(kind, f)).set_value(row[f].c_str());
+// The documents are written as text directly: a table of 512 full rules would
+// otherwise cost twelve thousand attribute nodes. The escaping is pugixml's own
+// for attribute values, so the text is byte for byte what serializeXml gives.
+void appendEscaped(std::string& out, std::string_view value) {
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const auto c = static_cast<unsigned char>(value[i]);
+        if (c >= 32 && c != '&' && c != '<' && c != '"') continue;
+        out.append(value.data() + plain, i - plain);
+        plain = i + 1;
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '"': out += "&quot;"; break;
+        default:
+            out += "&#";
+            out += static_cast<char>('0' + c / 10);
+            out += static_cast<char>('0' + c % 10);
+            out += ';';
+            break;
+        }
     }
+    out.append(value.data() + plain, value.size() - plain);
 }
 
-void buildInfoDocument(const FrameTable& table, pugi::xml_document& doc) {
+void appendAttribute(std::string& out, const char* name, std::string_view value) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    appendEscaped(out, value);
+    out += '"';
+}
+
+// Root, one row element per rule and the version comment after the root.
+template <typename WriteRow>
+std::string documentText(const char* rootName, int rules, std::size_t rowSizeHint, WriteRow writeRow) {
+    std::string out;
+    out.reserve(64 + static_cast<std::size_t>(rules) * rowSizeHint);
+    out += '<';
+    out += rootName;
+    if (rules == 0) {
+        out += "/>";
+    } else {
+        out += '>';
+        for (int r = 1; r <= rules; ++r) {
+            out += "<row";
+            writeRow(out, r);
+            out += "/>";
+        }
+        out += "</";
+        out += rootName;
+        out += '>';
+    }
+    out += "<!--";
+    out += kVersionComment;
+    out += "-->";
+    return out;
+}
+
+}  // namespace
+
+std::string frameDocumentText(const FrameTable& table) {
     const FrameTableKind kind = table.kind();
-    startDocument(doc, infoRootName(kind));
-    pugi::xml_node root = doc.first_child();
-    const int rules = table.rowListLength();
-    for (int r = 1; r <= rules; ++r) {
+    const int count = fieldCount(kind);
+    return documentText(frameRootName(kind), table.rowListLength(), 320, [&](std::string& out, int r) {
         const FrameRow& row = table.row(r);
-        pugi::xml_node element = root.append_child("row");
+        for (int f = 1; f <= count; ++f) appendAttribute(out, attributeName(kind, f), row[f]);
+    });
+}
+
+std::string infoDocumentText(const FrameTable& table) {
+    const FrameTableKind kind = table.kind();
+    return documentText(infoRootName(kind), table.rowListLength(), 120, [&](std::string& out, int r) {
+        const FrameRow& row = table.row(r);
         for (int k = 1; k <= 8; ++k) {
             const std::string& value = row[byteField(kind, k)];
             const std::string_view t = trimBlanks(value);
             const bool position = !t.empty() && t != Byte_None;
-            element.append_attribute(kInfoAttributes[k - 1]).set_value(position ? value.c_str() : kNoPositionText);
+            appendAttribute(out, kInfoAttributes[k - 1], position ? std::string_view(value) : kNoPositionText);
         }
-    }
+    });
 }
-
-}  // namespace
 
 LoadResult Load_Frame_Table(FrameTable& table, FrameTableKind kind, const FrameTablePaths& paths) {
     table.reset(kind);
@@ -192,18 +238,6 @@ LoadResult Load_Frame_Table(FrameTable& table, FrameTableKind kind, const FrameT
     note(result, info);
     if (info.status == LoadResult::Status::Ok) readInfo(table, documentRoot(doc), taken);
     return result;
-}
-
-std::string frameDocumentText(const FrameTable& table) {
-    pugi::xml_document doc;
-    buildFrameDocument(table, doc);
-    return serializeXml(doc);
-}
-
-std::string infoDocumentText(const FrameTable& table) {
-    pugi::xml_document doc;
-    buildInfoDocument(table, doc);
-    return serializeXml(doc);
 }
 
 bool Save_Frame_Table(const FrameTable& table, const FrameTablePaths& paths, std::string& error) {

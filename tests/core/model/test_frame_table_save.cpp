@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include <pugixml.hpp>
+
 #include "model/frame_table.h"
+#include "model/xml_document.h"
 #include "test_frame_table_support.h"
 #include "texts/text_table.h"
 
@@ -93,6 +96,43 @@ TEST_F(FrameTableSave, SavedTableLoadsBackUnchanged) {
         ASSERT_EQ(Load_Frame_Table(back, kind, paths()).status, LoadResult::Status::Ok);
         back.context = table.context;  // no ParGen.xml: the context is not part of the documents
         EXPECT_EQ(back, table);
+    }
+}
+
+// Every byte a field can hold is written as pugixml itself writes it, and reads back as it was.
+TEST_F(FrameTableSave, DocumentsAreTheTextPugixmlWouldWrite) {
+    std::string all;
+    for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
+    for (const FrameTableKind kind : {Rx, Tx}) {
+        FrameTable table(kind);
+        for (int r = 1; r <= 3; ++r) {
+            for (int f = 1; f <= table.fieldCount(); ++f) table.row(r)[f] = all.substr((r * 17 + f * 5) % 200);
+        }
+        table.row(2)[byteField(kind, 4)] = " None ";
+
+        pugi::xml_document frame;
+        pugi::xml_document info;
+        pugi::xml_node frameRoot = frame.append_child(frameRootName(kind));
+        pugi::xml_node infoRoot = info.append_child(infoRootName(kind));
+        frame.append_child(pugi::node_comment).set_value("SW_VERSION = 2.002");
+        info.append_child(pugi::node_comment).set_value("SW_VERSION = 2.002");
+        for (int r = 1; r <= 3; ++r) {
+            pugi::xml_node row = frameRoot.append_child("row");
+            for (int f = 1; f <= table.fieldCount(); ++f) row.append_attribute(attributeName(kind, f)) = table.row(r)[f].c_str();
+            pugi::xml_node bytes = infoRoot.append_child("row");
+            for (int k = 1; k <= 8; ++k) {
+                const std::string& b = table.row(r)[byteField(kind, k)];
+                bytes.append_attribute(("B" + std::to_string(k)).c_str()) = b == " None " ? "65535" : b.c_str();
+            }
+        }
+        EXPECT_EQ(frameDocumentText(table), serializeXml(frame));
+        EXPECT_EQ(infoDocumentText(table), serializeXml(info));
+
+        std::string error;
+        ASSERT_TRUE(Save_Frame_Table(table, paths(), error)) << error;
+        FrameTable back;
+        Load_Frame_Table(back, kind, paths());
+        for (int r = 1; r <= 3; ++r) EXPECT_EQ(back.row(r), table.row(r)) << "row " << r;
     }
 }
 
