@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace raduvaviri {
+
+// The serial ports the update dialog offers; the system's ports in the program,
+// a fixed list in tests.
+class PortEnumerator {
+public:
+    virtual ~PortEnumerator() = default;
+
+    // The ports present, by name ("COM3" on Windows, "ttyUSB0" on Linux), in
+    // increasing natural order. The device path is the updater style's device
+    // prefix followed by the name.
+    virtual std::vector<std::string> ports() = 0;
+};
+
+}  // namespace raduvaviri

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "model/atomic_file.h"
+#include "update/system_program_starter.h"
+#include "update/updater_command_line.h"
+#include "update_test_support.h"
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/wait.h>
+#endif
+
+using namespace raduvaviri;
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(StartProgram, ProgramThatCannotBeStartedSaysSo) {
+    test::TemporaryFolder folder("start");
+    const fs::path notExecutable = folder.path() / "Ser_43916_Update";
+    std::ofstream(notExecutable) << "not a program";
+    fs::permissions(notExecutable, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+
+    SystemProgramStarter starter;
+    for (const fs::path& program : {folder.path() / "missing", notExecutable, folder.path()}) {
+        SCOPED_TRACE(pathText(program));
+        const ProgramRun run = starter.Start_Program(program, "x", 0, {});
+        EXPECT_FALSE(run.started);
+        EXPECT_FALSE(run.exited);
+        EXPECT_FALSE(run.timedOut());
+        EXPECT_EQ(run.processId, 0);
+        EXPECT_NE(run.error.find("Cannot start"), std::string::npos);
+    }
+}
+
+#if defined(RADUVAVIRI_SER_UPDATER) && !defined(_WIN32)
+
+// Makes the stand-ins slow for the life of the object.
+class SlowStandIns {
+public:
+    explicit SlowStandIns(int milliseconds) {
+        ::setenv("RADUVAVIRI_STANDIN_SLEEP_MS", std::to_string(milliseconds).c_str(), 1);
+    }
+    ~SlowStandIns() { ::unsetenv("RADUVAVIRI_STANDIN_SLEEP_MS"); }
+};
+
+bool stillRunning(std::int64_t pid) {
+    siginfo_t info{};
+    // Looks without reaping: a child that ended but was not reaped counts as ended.
+    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
+TEST(StartProgram, UpdaterStillRunningAtTheLimitKeepsRunning) {
+    test::Installation install;
+    SystemProgramStarter starter;
+    int ticks = 0;
+    ProgramRun run;
+    {
+        SlowStandIns slow(3000);
+        WaitOptions wait;
+        wait.limit = std::chrono::milliseconds(300);
+        wait.onTick = [&] { ++ticks; };
+        run = starter.Start_Program(serialUpdaterPath(install.ws), serialParameterText(install.ws, "ttyS0", 0, false), 0,
+                                    wait);
+    }
+    ASSERT_TRUE(run.started) << run.error;
+    EXPECT_FALSE(run.exited);
+    EXPECT_TRUE(run.timedOut());
+    EXPECT_GT(ticks, 0);
+    // The wait ended while the updater goes on.
+    EXPECT_TRUE(stillRunning(run.processId));
+    EXPECT_EQ(starter.leftRunning(), 1u);
+
+    // Clean up: end it by its id and reap it.
+    ASSERT_EQ(::kill(static_cast<pid_t>(run.processId), SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(static_cast<pid_t>(run.processId), &status, 0), run.processId);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    starter.reapFinished();
+    EXPECT_EQ(starter.leftRunning(), 0u);
+}
+
+TEST(StartProgram, UpdaterLeftRunningIsReapedByTheNextStart) {
+    test::Installation install;
+    SystemProgramStarter starter;
+    ProgramRun slowRun;
+    {
+        SlowStandIns slow(400);
+        WaitOptions wait;
+        wait.limit = std::chrono::milliseconds(50);
+        slowRun = starter.Start_Program(tcpUpdaterPath(install.ws), tcpParameterText(install.ws, "127.0.0.1", 1, true), 0,
+                                        wait);
+    }
+    ASSERT_TRUE(slowRun.timedOut());
+    // Wait until it has ended, leaving it to the starter to reap.
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(slowRun.processId), &info, WEXITED | WNOWAIT), 0);
+
+    const ProgramRun next = starter.Start_Program(serialUpdaterPath(install.ws),
+                                                  serialParameterText(install.ws, "ttyS0", 0, true), 0, {});
+    EXPECT_EQ(next.exitCode, 0);
+    EXPECT_EQ(starter.leftRunning(), 0u);
+    // No zombie is left: the earlier process is gone entirely.
+    EXPECT_EQ(::waitpid(static_cast<pid_t>(slowRun.processId), nullptr, WNOHANG), -1);
+    EXPECT_EQ(::kill(static_cast<pid_t>(slowRun.processId), 0), -1);
+}
+
+TEST(StartProgram, ExitCodeOfASignalledProgram) {
+    test::TemporaryFolder folder("start");
+    const fs::path script = folder.path() / "ends_by_signal";
+    std::ofstream(script) << "#!/bin/sh\nkill -TERM $$\n";
+    fs::permissions(script, fs::perms::owner_all, fs::perm_options::replace);
+    SystemProgramStarter starter;
+    const ProgramRun run = starter.Start_Program(script, "", 0, {});
+    ASSERT_TRUE(run.started) << run.error;
+    EXPECT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 128 + SIGTERM);
+}
+
+#endif
+
+}  // namespace

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "model/workspace.h"
+
+namespace raduvaviri::test {
+
+// A fresh folder under the system's temporary folder, removed with its contents.
+class TemporaryFolder {
+public:
+    explicit TemporaryFolder(const std::string& tag) {
+        std::random_device rd;
+        path_ = std::filesystem::temp_directory_path() /
+                ("raduvaviri-" + tag + "-" + std::to_string(rd()) + std::to_string(rd()));
+        std::filesystem::create_directories(path_);
+    }
+    ~TemporaryFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+
+inline void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string readText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A bank2.bin of a project without rules: unused frame entries, a general
+// block with its marker, closed by the byte sum of the general block.
+inline std::vector<std::uint8_t> validBank2() {
+    std::vector<std::uint8_t> image(34816, 0);
+    for (std::size_t entry = 0; entry < 1024; ++entry) {
+        for (std::size_t i = 16; i < 32; ++i) image[entry * 32 + i] = 0xFF;
+    }
+    const std::uint8_t start[] = {0x90, 0xD0, 0x03, 0x00, 0x90, 0xD0, 0x03, 0x00, 0, 0, 0, 0, 0x80, 0x25, 0, 0};
+    std::copy(std::begin(start), std::end(start), image.begin() + 32768);
+    image[33112 + 2] = 0x06;  // the marker 0x00060000
+    std::uint32_t sum = 0;
+    for (std::size_t i = 32768; i < 34812; ++i) sum += image[i];
+    for (int i = 0; i < 4; ++i) image[34812 + i] = static_cast<std::uint8_t>(sum >> (8 * i));
+    return image;
+}
+
+// The bank.bin of one receive rule, one transmit rule and the general section.
+inline std::vector<std::uint8_t> validBank() {
+    return {0x0C, 0x00, 0x00, 0x00, 0x22, 0x00, 0x00, 0x00, 0x37, 0x00, 0x00, 0x00,
+            0x81, 0x01, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+            0x01, 0x02, 0x00, 0x00, 0x01, 0x02, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+            0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+            0x05, 0x00, 0x00, 0x03, 0xE8, 0x05, 0x01, 0x01, 0x00, 0x01, 0x00, 0x0A, 0x00, 0x10, 0x00, 0x08, 0x00};
+}
+
+// A program folder as installed: the two stand-in updaters (copied, so that
+// their logs land here), the firmware files and a project with its two images.
+class Installation {
+public:
+    Installation() : folder_("update") {
+        setUpFolders(ws, folder_.path());
+        ws.Project_Dir = ws.Projects_Dir / "Plant A";  // a blank in the folder travels inside quotes
+        std::filesystem::create_directories(ws.Project_Dir / "bin");
+#if defined(RADUVAVIRI_SER_UPDATER) && defined(RADUVAVIRI_TCP_UPDATER)
+        copyProgram(RADUVAVIRI_SER_UPDATER);
+        copyProgram(RADUVAVIRI_TCP_UPDATER);
+#endif
+        std::ofstream(ws.Master_Dir / "sim43916.sim", std::ios::binary) << "serial firmware";
+        std::ofstream(ws.Master_Dir / "sim43916K.sim", std::ios::binary) << "ethernet firmware";
+        writeBytes(bankPath(), validBank());
+        writeBytes(bank2Path(), validBank2());
+    }
+
+    std::filesystem::path bankPath() const { return ws.Project_Dir / "bin" / "bank.bin"; }
+    std::filesystem::path bank2Path() const { return ws.Project_Dir / "bin" / "bank2.bin"; }
+    std::filesystem::path logPath(const char* program) const { return ws.Program_Dir / (std::string(program) + ".log"); }
+
+    Workspace ws;
+
+private:
+    void copyProgram(const char* built) {
+        const std::filesystem::path source(built);
+        const std::filesystem::path target = ws.Program_Dir / source.filename();
+        std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::permissions(target, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+    }
+
+    TemporaryFolder folder_;
+};
+
+// The arguments a stand-in wrote to its log, in the order received, from the
+// last run in the log.
+inline std::vector<std::string> loggedArguments(const std::string& log) {
+    std::vector<std::string> arguments;
+    std::istringstream lines(log);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("---- ", 0) == 0) arguments.clear();
+        if (line.rfind("argv[", 0) != 0) continue;
+        const auto colon = line.find("]: ");
+        if (colon != std::string::npos) arguments.push_back(line.substr(colon + 3));
+    }
+    return arguments;
+}
+
+}  // namespace raduvaviri::test
