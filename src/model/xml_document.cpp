@@ -14,6 +14,11 @@ XmlLoadResult loadXmlFile(pugi::xml_document& doc, const fs::path& path) {
     if (!fs::exists(path, ec)) {
         return {XmlLoadResult::Status::Missing, "\"" + pathText(path) + "\" does not exist"};
     }
+    // A folder in the document's place would have pugixml ask for a buffer of
+    // the folder's bogus size.
+    if (!fs::is_regular_file(path, ec)) {
+        return {XmlLoadResult::Status::Unreadable, "\"" + pathText(path) + "\" cannot be read: it is not a file"};
+    }
     const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
     const pugi::xml_parse_result result = doc.load_file(path.c_str(), options, pugi::encoding_auto);
     if (result) return {};
