@@ -4,7 +4,18 @@
 #include <memory>
 
 #include "ui/app_context.h"
+#include "image/image_builder.h"
+#include "ui/device_platform.h"
 #include "ui/main_window.h"
+#include "ui/tfabout.h"
+#include "ui/tfsoftoptions.h"
+#include "ui/version_check.h"
+#include "ui/tfboot.h"
+#include "ui/tfnew_project.h"
+#include "ui/tfopenconf.h"
+#include "ui/tfpargen.h"
+#include "ui/tfreceivecan.h"
+#include "ui/tftransmitcan.h"
 
 namespace raduvaviri {
 
@@ -13,16 +24,41 @@ namespace raduvaviri {
 class Configurator {
 public:
     Configurator(UserInteraction& interaction, const std::filesystem::path& programDir);
+    // With the computer's ports, echo, clock and program starter replaced.
+    Configurator(UserInteraction& interaction, const std::filesystem::path& programDir, DevicePlatform platform);
     ~Configurator();
 
     AppContext& context() { return ctx_; }
     TFVozoruvuravIdidEdez& mainWindow() { return *main_; }
+    TFBoot& bootDialog() { return *boot_; }
+    TFNew_Project& newDialog() { return *newProject_; }
+    TFOpenConf& openDialog() { return *openConf_; }
+    TFSoftOptions& optionsDialog() { return *options_; }
+    TFAbout& aboutDialog() { return *about_; }
+    // The version query of the Options dialog and the update timer.
+    VersionCheck& versionCheck() { return versionCheck_; }
+    TFParGen& parGenDialog() { return *parGen_; }
+    TFReceiveCAN& receiveDialog() { return *receive_; }
+    TFTransmitCAN& transmitDialog() { return *transmit_; }
+    ImageBuilder& imageBuilder() { return *builder_; }
+    DevicePlatform& platform() { return platform_; }
 
 private:
     void createDialogs();
 
     AppContext ctx_;
+    DevicePlatform platform_;
+    std::unique_ptr<ImageBuilder> builder_;
     std::unique_ptr<TFVozoruvuravIdidEdez> main_;
+    std::unique_ptr<TFBoot> boot_;
+    std::unique_ptr<TFNew_Project> newProject_;
+    std::unique_ptr<TFOpenConf> openConf_;
+    VersionCheck versionCheck_;
+    std::unique_ptr<TFSoftOptions> options_;
+    std::unique_ptr<TFAbout> about_;
+    std::unique_ptr<TFParGen> parGen_;
+    std::unique_ptr<TFReceiveCAN> receive_;
+    std::unique_ptr<TFTransmitCAN> transmit_;
 };
 
 }  // namespace raduvaviri

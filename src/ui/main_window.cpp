@@ -12,6 +12,7 @@
 #include "ui/dialog_look.h"
 #include "ui/flat_button.h"
 #include "ui/qt_convert.h"
+#include "ui/updater_wait_indicator.h"
 
 namespace raduvaviri {
 
@@ -212,6 +213,10 @@ void TFVozoruvuravIdidEdez::showOpenConfiguration() {
 
 void TFVozoruvuravIdidEdez::addLanguageAware(LanguageAware* window) { languageAware_.push_back(window); }
 
+void TFVozoruvuravIdidEdez::addLanguageAwareFirst(LanguageAware* window) {
+    languageAware_.insert(languageAware_.begin(), window);
+}
+
 void TFVozoruvuravIdidEdez::Change_Language() {
     Set_Lang();
     for (LanguageAware* window : languageAware_) window->Set_Lang();
@@ -304,6 +309,19 @@ void TFVozoruvuravIdidEdez::Update_Device() {
     }
     const int formType = Select_Hard_Type();
     if (showUpdateDialog) showUpdateDialog(formType);
+}
+
+ProgramRun TFVozoruvuravIdidEdez::Start_Program(const std::filesystem::path& NomeSW, const std::string& Parameter,
+                                                std::uint8_t tipo) {
+    if (!starter_) return {};
+    QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
+    const auto limitSeconds = static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(updaterLimit_).count());
+    UpdaterWaitIndicator indicator(owner, pathToQ(NomeSW.filename()), limitSeconds);
+    indicator.show();
+    WaitOptions wait;
+    wait.limit = updaterLimit_;
+    wait.onTick = [&indicator] { indicator.tick(); };
+    return starter_->Start_Program(NomeSW, Parameter, tipo, wait);
 }
 
 int TFVozoruvuravIdidEdez::Select_Hard_Type() { return readHardwareType(ctx_.workspace.File_ParGen); }

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "ui/app_context.h"
+#include "update/program_starter.h"
 
 class QFrame;
 
@@ -33,9 +34,18 @@ public:
     void Change_Language();
     void Update_Device();
     int Select_Hard_Type();
+    // Runs an updater program and waits for it, showing which one runs and for
+    // how long; the windows take no input meanwhile.
+    ProgramRun Start_Program(const std::filesystem::path& NomeSW, const std::string& Parameter, std::uint8_t tipo);
+    void setProgramStarter(ProgramStarter* starter, std::chrono::milliseconds limit) {
+        starter_ = starter;
+        updaterLimit_ = limit;
+    }
 
     // Windows whose texts Change_Language re-applies, in the order it calls them.
     void addLanguageAware(LanguageAware* window);
+    // The update dialog comes first, although it is created last.
+    void addLanguageAwareFirst(LanguageAware* window);
 
     // The version check of the periodic timer: true when a newer version is published.
     void setUpdateCheck(std::function<bool()> check) { updateCheck_ = std::move(check); }
@@ -101,6 +111,8 @@ private:
     AppContext& ctx_;
     std::vector<LanguageAware*> languageAware_;
     std::function<bool()> updateCheck_;
+    ProgramStarter* starter_ = nullptr;
+    std::chrono::milliseconds updaterLimit_{150000};
     int timerFirstMs_ = 60000;
     int timerRepeatMs_ = 7200000;
 };

@@ -1,0 +1,23 @@
+#include "support/fake_platform.h"
+
+namespace raduvaviri::testing {
+
+bool ScriptedEcho::send(std::string_view host, std::string_view data) {
+    hosts.emplace_back(host);
+    if (refuseAddress) {
+        error = "not an address";
+        return false;
+    }
+    pending_ = !replies.empty() && replies.front();
+    pendingSize_ = data.size();
+    if (!replies.empty()) replies.pop_front();
+    return true;
+}
+
+std::optional<std::size_t> ScriptedEcho::receive() {
+    if (!pending_) return std::nullopt;
+    pending_ = false;
+    return pendingSize_;
+}
+
+}  // namespace raduvaviri::testing

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ui/device_platform.h"
+
+namespace raduvaviri::testing {
+
+class FixedPorts : public PortEnumerator {
+public:
+    explicit FixedPorts(std::vector<std::string> names) : names_(std::move(names)) {}
+    std::vector<std::string> ports() override { return names_; }
+
+private:
+    std::vector<std::string> names_;
+};
+
+// A clock that moves only when slept on.
+class ManualClock : public Clock {
+public:
+    std::int64_t milliseconds() override { return now; }
+    void sleep(int ms) override { now += ms; }
+    std::int64_t now = 0;
+};
+
+// A device that answers the echo requests as scripted: one entry per request,
+// true for a reply with data, false for none (the reply wait runs out).
+class ScriptedEcho : public EchoClient {
+public:
+    bool send(std::string_view host, std::string_view data) override;
+    std::optional<std::size_t> receive() override;
+    std::string lastError() const override { return error; }
+
+    std::deque<bool> replies;  // when empty: no reply
+    std::vector<std::string> hosts;
+    bool refuseAddress = false;
+    std::string error;
+
+private:
+    bool pending_ = false;
+    std::size_t pendingSize_ = 0;
+};
+
+struct StartedProgram {
+    std::filesystem::path program;
+    std::string parameter;
+    int tipo;
+};
+
+class RecordingStarter : public ProgramStarter {
+public:
+    ProgramRun Start_Program(const std::filesystem::path& NomeSW, const std::string& Parameter, std::uint8_t tipo,
+                             const WaitOptions&) override {
+        started.push_back({NomeSW, Parameter, tipo});
+        ProgramRun run;
+        run.started = run.exited = true;
+        run.exitCode = 0;
+        return run;
+    }
+    std::vector<StartedProgram> started;
+};
+
+}  // namespace raduvaviri::testing
