@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "model/atomic_file.h"
@@ -104,7 +105,7 @@ TEST(StartProgram, UpdaterLeftRunningIsReapedByTheNextStart) {
     EXPECT_EQ(starter.leftRunning(), 0u);
     // No zombie is left: the earlier process is gone entirely.
     EXPECT_EQ(::waitpid(static_cast<pid_t>(slowRun.processId), nullptr, WNOHANG), -1);
-    EXPECT_EQ(::kill(static_cast<pid_t>(slowRun.processId), 0), -1);
+    EXPECT_EQ(errno, ECHILD);
 }
 
 TEST(StartProgram, ExitCodeOfASignalledProgram) {

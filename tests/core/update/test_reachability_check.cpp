@@ -183,6 +183,7 @@ TEST(SystemEchoClient, LoopbackAnswers) {
     EXPECT_TRUE(result.success) << result.error;
     EXPECT_EQ(result.ping_res, 1);
     EXPECT_EQ(result.rounds, 2);
+    RecordProperty("icmp_socket", echo.socketKind() == SystemEchoClient::SocketKind::Datagram ? "datagram" : "raw");
 }
 
 }  // namespace
