@@ -1,4 +1,5 @@
 // Reading and writing the two documents of a frame table.
+#include <array>
 #include <cstring>
 #include <optional>
 
@@ -151,12 +152,15 @@ void appendEscaped(std::string& out, std::string_view value) {
     out.append(value.data() + plain, value.size() - plain);
 }
 
-void appendAttribute(std::string& out, const char* name, std::string_view value) {
-    out += ' ';
-    out += name;
-    out += "=\"";
+// An attribute as ' name="escaped value"', its ' name="' prepared once per document.
+void appendAttribute(std::string& out, std::string_view prefix, std::string_view value) {
+    out += prefix;
     appendEscaped(out, value);
     out += '"';
+}
+
+std::string attributePrefix(const char* name) {
+    return std::string(" ") + name + "=\"";
 }
 
 // Root, one row element per rule and the version comment after the root.
@@ -190,21 +194,26 @@ std::string documentText(const char* rootName, int rules, std::size_t rowSizeHin
 std::string frameDocumentText(const FrameTable& table) {
     const FrameTableKind kind = table.kind();
     const int count = fieldCount(kind);
+    std::array<std::string, Max_Frame_Fields + 1> prefixes;
+    for (int f = 1; f <= count; ++f) prefixes[static_cast<std::size_t>(f)] = attributePrefix(attributeName(kind, f));
     return documentText(frameRootName(kind), table.rowListLength(), 320, [&](std::string& out, int r) {
         const FrameRow& row = table.row(r);
-        for (int f = 1; f <= count; ++f) appendAttribute(out, attributeName(kind, f), row[f]);
+        for (int f = 1; f <= count; ++f) appendAttribute(out, prefixes[static_cast<std::size_t>(f)], row[f]);
     });
 }
 
 std::string infoDocumentText(const FrameTable& table) {
     const FrameTableKind kind = table.kind();
+    std::array<std::string, 8> prefixes;
+    for (std::size_t k = 0; k < 8; ++k) prefixes[k] = attributePrefix(kInfoAttributes[k]);
     return documentText(infoRootName(kind), table.rowListLength(), 120, [&](std::string& out, int r) {
         const FrameRow& row = table.row(r);
         for (int k = 1; k <= 8; ++k) {
             const std::string& value = row[byteField(kind, k)];
             const std::string_view t = trimBlanks(value);
             const bool position = !t.empty() && t != Byte_None;
-            appendAttribute(out, kInfoAttributes[k - 1], position ? std::string_view(value) : kNoPositionText);
+            appendAttribute(out, prefixes[static_cast<std::size_t>(k - 1)],
+                            position ? std::string_view(value) : kNoPositionText);
         }
     });
 }
