@@ -1,0 +1,180 @@
+#include "ui/tfopenconf.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QStyle>
+
+#include "ui/dialog_look.h"
+#include "ui/flat_button.h"
+#include "ui/qt_convert.h"
+
+namespace raduvaviri {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kClientWidth = 377;
+constexpr int kClientHeight = 351;
+constexpr int kListTop = 94;
+constexpr int kMargin = 16;
+constexpr int kListBottomGap = 8;  // between the list and the button panel
+
+}  // namespace
+
+TFOpenConf::TFOpenConf(AppContext& context, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      ctx_(context) {
+    setObjectName(QStringLiteral("FOpenConf"));
+    FormCreate();
+}
+
+void TFOpenConf::FormCreate() {
+    applyWindowLook(this);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox1->installEventFilter(this);
+    // A click, and the arrow keys, make the highlighted entry the choice.
+    connect(ListBox1, &QListWidget::currentRowChanged, this, [this] { ListBox1Click(); });
+
+    const TitlePanel title = makeTitlePanel(this, kClientWidth);
+    P_Title = title.P_Title;
+    L_SW_Code = title.L_SW_Code;
+    L_SW_Desc = title.L_SW_Desc;
+
+    P_Button = new QWidget(this);
+    P_Button->setObjectName(QStringLiteral("P_Button"));
+    Btn_OK = new FlatButton(P_Button, FlatButton::yellow());
+    Btn_OK->setObjectName(QStringLiteral("Btn_OK"));
+    Btn_OK->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    Btn_Cancel = new FlatButton(P_Button, FlatButton::yellow());
+    Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
+    Btn_Cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    for (FlatButton* b : {Btn_OK, Btn_Cancel}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    setMinimumSize(300, 240);
+    resize(kClientWidth, kClientHeight);
+    placeControls();
+    Set_Lang();
+}
+
+// The list follows all four edges, the buttons the right edge of their panel.
+void TFOpenConf::placeControls() {
+    const int w = width();
+    const int h = height();
+    P_Title->setGeometry(0, 0, w, 69);
+    L_SW_Desc->setGeometry(16, L_SW_Desc->y(), w - 24, L_SW_Desc->height());
+    Label1->setGeometry(kMargin, 70, w - 2 * kMargin, 18);
+    ListBox1->setGeometry(kMargin, kListTop, w - 2 * kMargin, h - 40 - kListBottomGap - kListTop);
+    P_Button->setGeometry(0, h - 40, w, 40);
+    Btn_Cancel->setGeometry(w - 118, 6, 110, 28);
+    Btn_OK->setGeometry(w - 236, 6, 110, 28);
+}
+
+void TFOpenConf::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    placeControls();
+}
+
+void TFOpenConf::Set_Lang() {
+    setWindowTitle(toQ(ctx_.text(200)));
+    L_SW_Desc->setText(toQ(ctx_.text(201)));
+    Label1->setText(toQ(ctx_.text(202)));
+    Btn_OK->setText(toQ(ctx_.text(203)));
+    Btn_Cancel->setText(toQ(ctx_.text(204)));
+    ListBox1->setToolTip(toQ(ctx_.text(205)));
+    Btn_OK->setToolTip(toQ(ctx_.text(206)));
+    Btn_Cancel->setToolTip(toQ(ctx_.text(207)));
+}
+
+void TFOpenConf::Load_Existing_Configuration() {
+    SL.clear();
+    std::error_code ec;
+    // A PROJECTS folder that cannot be listed gives an empty list.
+    for (fs::directory_iterator it(ctx_.workspace.Projects_Dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (!it->is_directory(typeError)) continue;
+        const QString name = pathToQ(it->path().filename());
+        // A name that is not valid UTF-8 could not be opened again by its text.
+        if (pathFromQ(name) != it->path().filename()) continue;
+        SL.push_back(fromQ(name));
+    }
+}
+
+int TFOpenConf::Search_Open_Conf(const std::string& name) const {
+    const QString wanted = toQ(name);
+    for (std::size_t i = 0; i < SL.size(); ++i) {
+        if (toQ(SL[i]).compare(wanted, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void TFOpenConf::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFOpenConf::FormShow() {
+    enterPressedInList_ = false;
+    Load_Existing_Configuration();
+    {
+        const QSignalBlocker block(ListBox1);
+        ListBox1->clear();
+        for (const std::string& name : SL) ListBox1->addItem(toQ(name));
+    }
+    const Workspace& ws = ctx_.workspace;
+    std::string open;
+    if (ws.projectOpen()) {
+        const fs::path relative = ws.Project_Dir.lexically_relative(ws.Projects_Dir);
+        if (!relative.empty() && *relative.begin() != "..") open = fromQ(pathToQ(relative));
+    }
+    Name_Conf.clear();
+    const int match = Search_Open_Conf(open);
+    const int row = match >= 0 ? match : (SL.empty() ? -1 : 0);
+    if (row >= 0) {
+        const QSignalBlocker block(ListBox1);
+        ListBox1->setCurrentRow(row);
+        Name_Conf = SL[static_cast<std::size_t>(row)];
+    }
+    ListBox1->setFocus();
+}
+
+void TFOpenConf::ListBox1Click() {
+    const int row = ListBox1->currentRow();
+    if (row < 0 || row >= static_cast<int>(SL.size())) return;
+    Name_Conf = SL[static_cast<std::size_t>(row)];
+}
+
+bool TFOpenConf::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ListBox1 && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && !key->isAutoRepeat()) {
+            // The release closes the dialog only when its press came to the list too.
+            if (event->type() == QEvent::KeyPress) {
+                enterPressedInList_ = true;
+            } else if (enterPressedInList_) {
+                enterPressedInList_ = false;
+                accept();
+            }
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace raduvaviri
