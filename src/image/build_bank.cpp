@@ -1,5 +1,6 @@
 // Build_Bank: bank.bin, compiled straight from the documents. Unlike bank2.bin
 // its values have no defaults: a missing or unreadable required value stops the build.
+#include <algorithm>
 #include <cctype>
 #include <optional>
 
@@ -19,13 +20,12 @@ static_assert(Bank_Header_Size + Max_Rule_Rows * (Bank_Receive_Entry_Size + Bank
               "bank.bin of two full rule tables fits its buffer");
 
 // A required attribute as an integer.
-bool requiredAttribute(const char* text, const std::filesystem::path& document, int row, const char* name,
-                       std::int32_t& out, std::string& error) {
+bool requiredAttribute(const char* text, std::optional<std::int32_t> value, const std::filesystem::path& document,
+                       int row, const char* name, std::int32_t& out, std::string& error) {
     if (!text) {
         error = missingAttributeMessage(document, row, name);
         return false;
     }
-    const auto value = parseInteger(text);
     if (!value) {
         error = notIntegerAttributeMessage(document, row, name, text);
         return false;
@@ -78,33 +78,29 @@ bool ImageBuilder::buildBankSection(ProjectDocuments& documents, bool receive, i
     const ProjectDocument frameDoc = receive ? ProjectDocument::Receive_Frame : ProjectDocument::Send_Frame;
     const ProjectDocument infoDoc = receive ? ProjectDocument::Receive_Info : ProjectDocument::Send_Info;
     if (!documents.exists(frameDoc) || !documents.exists(infoDoc)) return true;
-    pugi::xml_node root;
-    pugi::xml_node infoRoot;
-    if (!documents.root(frameDoc, root, error) || !documents.root(infoDoc, infoRoot, error)) return false;
+    std::span<const RowAttributes> rows;
+    std::span<const InfoRowAttributes> info;
+    if (!documents.ruleRows(frameDoc, rows, error) || !documents.infoRows(infoDoc, info, error)) return false;
 
-    RowAttributes row;
-    InfoRowAttributes info;
-    int rowNumber = 0;
     // Rows beyond the shorter of the two documents are not considered.
-    for (pugi::xml_node node = firstRowElement(root), infoRow = firstRowElement(infoRoot); node && infoRow;
-         node = nextRowElement(node), infoRow = nextRowElement(infoRow)) {
-        ++rowNumber;
-        row.read(node);
+    const std::size_t n = std::min(rows.size(), info.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const RowAttributes& row = rows[i];
+        const int rowNumber = static_cast<int>(i + 1);
         const char* enable = row[Attr_Enable];
         if (enable && !(enable[0] == 'Y' && enable[1] == '\0')) continue;
 
         const std::filesystem::path& framePath = documents.path(frameDoc);
         std::int32_t cobId = 0;
         std::int32_t dim = 0;
-        if (!requiredAttribute(row[Attr_COBID], framePath, rowNumber, "COBID", cobId, error) ||
-            !requiredAttribute(row[Attr_Dim], framePath, rowNumber, "Dim", dim, error)) {
+        if (!requiredAttribute(row[Attr_COBID], row.integer(Attr_COBID), framePath, rowNumber, "COBID", cobId, error) ||
+            !requiredAttribute(row[Attr_Dim], row.integer(Attr_Dim), framePath, rowNumber, "Dim", dim, error)) {
             return false;
         }
         std::int32_t positions[8];
-        info.read(infoRow);
-        for (int k = 0; k < 8; ++k) {
-            if (!requiredAttribute(info.values[static_cast<std::size_t>(k)], documents.path(infoDoc), rowNumber,
-                                   infoAttributeName(k + 1), positions[k], error)) {
+        for (int k = 1; k <= 8; ++k) {
+            if (!requiredAttribute(info[i].b(k), info[i].integer(k), documents.path(infoDoc), rowNumber, infoAttributeName(k),
+                                   positions[k - 1], error)) {
                 return false;
             }
         }

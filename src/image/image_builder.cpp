@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "image/text_join.h"
 #include "model/atomic_file.h"
 #include "model/workspace.h"
 
@@ -33,8 +34,8 @@ bool ImageBuilder::Write_Images(const fs::path& projectDir, std::string& error) 
     if (!fs::is_directory(bin, ec)) {
         fs::create_directory(bin, ec);
         if (ec || !fs::is_directory(bin)) {
-            error = "Cannot create the folder \"" + pathText(bin) + "\": " +
-                    (ec ? ec.message() : std::string("a file of that name is in the way"));
+            error = join("Cannot create the folder \"", pathText(bin), "\": ",
+                         ec ? ec.message() : std::string("a file of that name is in the way"));
             return false;
         }
     }
@@ -51,14 +52,17 @@ bool buildAndWriteImages(ImageBuilder& builder, const Workspace& ws, std::string
         error = "The images were not built: no project is open";
         return false;
     }
-    ProjectDocuments documents(ws);
+    ProjectDocuments& documents = builder.documents();
+    documents.open(ws);
     std::string reason;
-    if (!builder.Build_Bank(documents, reason) || !builder.Build_Bank2(documents, reason)) {
-        error = "The images were not built: " + reason;
+    const bool built = builder.Build_Bank(documents, reason) && builder.Build_Bank2(documents, reason);
+    documents.close();
+    if (!built) {
+        error = join("The images were not built: ", reason);
         return false;
     }
     if (!builder.Write_Images(ws.Project_Dir, reason)) {
-        error = "The images were not written: " + reason;
+        error = join("The images were not written: ", reason);
         return false;
     }
     return true;

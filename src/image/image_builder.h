@@ -55,6 +55,10 @@ public:
     // replaces its file. False with the path and the reason on failure.
     bool Write_Images(const std::filesystem::path& projectDir, std::string& error) const;
 
+    // The documents of a build, kept with the builder so that their storage is
+    // reused from one build to the next.
+    ProjectDocuments& documents() { return documents_; }
+
     const Image_Buffer& bank() const { return bank_; }
     const Image_Buffer& bank2() const { return bank2_; }
     const Image_General& general() const { return general_; }
@@ -73,6 +77,7 @@ private:
     Image_General general_;
     Row_Defaults defaults_;
     Frame_Table frames_;
+    ProjectDocuments documents_;
 };
 
 // What "Update Device" runs: Build_Bank, Build_Bank2 and Write_Images for the

@@ -4,6 +4,7 @@
 
 #include "image/bank2_layout.h"
 #include "image/image_builder.h"
+#include "image/text_join.h"
 
 namespace raduvaviri {
 
@@ -35,10 +36,9 @@ struct Reader {
 
 bool decodeBank(std::string_view bytes, BankContents& out, std::string& error) {
     const std::size_t size = bytes.size();
-    const std::string neither =
-        "neither a bank2.bin (" + std::to_string(Bank2_Size) + " bytes) nor a bank.bin: ";
+    const std::string neither = join("neither a bank2.bin (", std::to_string(Bank2_Size), " bytes) nor a bank.bin: ");
     if (size < static_cast<std::size_t>(Bank_Header_Size)) {
-        error = neither + "too short for the section header";
+        error = join(neither, "too short for the section header");
         return false;
     }
     Reader r{bytes};
@@ -46,22 +46,22 @@ bool decodeBank(std::string_view bytes, BankContents& out, std::string& error) {
     out.transmitOffset = r.u32();
     out.generalOffset = r.u32();
     if (out.receiveOffset != static_cast<std::uint32_t>(Bank_Header_Size)) {
-        error = neither + "the receive section does not start at 12";
+        error = join(neither, "the receive section does not start at 12");
         return false;
     }
     if (out.transmitOffset < out.receiveOffset || out.transmitOffset > size ||
         (out.transmitOffset - out.receiveOffset) % Bank_Receive_Entry_Size != 0) {
-        error = neither + "the transmit section offset does not follow whole receive entries";
+        error = join(neither, "the transmit section offset does not follow whole receive entries");
         return false;
     }
     if (out.generalOffset < out.transmitOffset || out.generalOffset > size ||
         (out.generalOffset - out.transmitOffset) % Bank_Transmit_Entry_Size != 0) {
-        error = neither + "the general section offset does not follow whole transmit entries";
+        error = join(neither, "the general section offset does not follow whole transmit entries");
         return false;
     }
     const std::size_t rest = size - out.generalOffset;
     if (rest != 0 && rest != static_cast<std::size_t>(Bank_General_Size)) {
-        error = neither + "the file length does not end with the general section";
+        error = join(neither, "the file length does not end with the general section");
         return false;
     }
 

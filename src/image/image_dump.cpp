@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "image/text_join.h"
+
 namespace raduvaviri {
 
 namespace {
@@ -12,25 +14,33 @@ std::string hex(std::uint32_t value, int digits) {
     return text;
 }
 
+std::string num(std::uint32_t value) { return std::to_string(value); }
+
 std::string dotted(const std::array<std::uint8_t, 4>& a) {
-    return std::to_string(a[0]) + "." + std::to_string(a[1]) + "." + std::to_string(a[2]) + "." +
-           std::to_string(a[3]);
+    return join(num(a[0]), ".", num(a[1]), ".", num(a[2]), ".", num(a[3]));
 }
 
 std::string positionsText(const std::array<std::uint16_t, 8>& positions) {
     std::string out;
-    for (std::uint16_t p : positions) out += " " + (p == Frame_Record::Not_Mapped ? std::string("none") : std::to_string(p));
+    for (std::uint16_t p : positions) {
+        out += ' ';
+        out += p == Frame_Record::Not_Mapped ? std::string("none") : num(p);
+    }
     return out;
 }
 
 std::string positionsJson(const std::array<std::uint16_t, 8>& positions) {
     std::string out = "[";
-    for (std::size_t k = 0; k < positions.size(); ++k) out += (k ? "," : "") + std::to_string(positions[k]);
-    return out + "]";
+    for (std::size_t k = 0; k < positions.size(); ++k) {
+        if (k) out += ',';
+        out += num(positions[k]);
+    }
+    out += ']';
+    return out;
 }
 
-std::string line(const char* name, const std::string& value) { return std::string(name) + ": " + value + "\n"; }
-std::string line(const char* name, std::uint32_t value) { return line(name, std::to_string(value)); }
+std::string line(const char* name, const std::string& value) { return join(name, ": ", value, "\n"); }
+std::string line(const char* name, std::uint32_t value) { return line(name, num(value)); }
 
 std::string flagsText(std::uint8_t flags) {
     std::string out = hex(flags, 2);
@@ -42,14 +52,14 @@ std::string flagsText(std::uint8_t flags) {
 
 std::string bankText(const DecodedImage& image) {
     const BankContents& b = image.bank;
-    std::string out = "bank.bin, " + std::to_string(image.size) + " bytes\n";
-    out += "Receive section: offset " + std::to_string(b.receiveOffset) + ", " + std::to_string(b.receive.size()) +
-           " entries\n";
-    out += "Transmit section: offset " + std::to_string(b.transmitOffset) + ", " +
-           std::to_string(b.transmit.size()) + " entries\n";
+    std::string out = join("bank.bin, ", num(static_cast<std::uint32_t>(image.size)), " bytes\n");
+    out += join("Receive section: offset ", num(b.receiveOffset), ", ", num(static_cast<std::uint32_t>(b.receive.size())),
+                " entries\n");
+    out += join("Transmit section: offset ", num(b.transmitOffset), ", ",
+                num(static_cast<std::uint32_t>(b.transmit.size())), " entries\n");
     if (b.general) {
         const BankContents::General& g = *b.general;
-        out += "General section: offset " + std::to_string(b.generalOffset) + "\n";
+        out += join("General section: offset ", num(b.generalOffset), "\n");
         out += line("Can_Baud", g.Can_Baud);
         out += line("CAN_Type", g.CAN_Type);
         out += line("How_Send", g.How_Send);
@@ -57,8 +67,8 @@ std::string bankText(const DecodedImage& image) {
         out += line("Net_Dev_Id", g.Net_Dev_Id);
         out += line("Net_Baud", g.Net_Baud);
         auto count = [](std::uint16_t stored, std::size_t entries) {
-            return std::to_string(stored) +
-                   (stored == entries ? "" : " (the section holds " + std::to_string(entries) + ")");
+            if (stored == entries) return num(stored);
+            return join(num(stored), " (the section holds ", num(static_cast<std::uint32_t>(entries)), ")");
         };
         out += line("Receive entries", count(g.receiveCount, b.receive.size()));
         out += line("Transmit entries", count(g.transmitCount, b.transmit.size()));
@@ -70,14 +80,13 @@ std::string bankText(const DecodedImage& image) {
     }
     for (std::size_t i = 0; i < b.receive.size(); ++i) {
         const auto& e = b.receive[i];
-        out += "receive " + std::to_string(i) + ": COBID " + std::to_string(e.cobId) + ", Dim " +
-               std::to_string(e.dim) + ", Delete " + std::to_string(e.clearOnTimeOut) + ", positions" +
-               positionsText(e.positions) + "\n";
+        out += join("receive ", num(static_cast<std::uint32_t>(i)), ": COBID ", num(e.cobId), ", Dim ", num(e.dim),
+                    ", Delete ", num(e.clearOnTimeOut), ", positions", positionsText(e.positions), "\n");
     }
     for (std::size_t i = 0; i < b.transmit.size(); ++i) {
         const auto& e = b.transmit[i];
-        out += "transmit " + std::to_string(i) + ": COBID " + std::to_string(e.cobId) + ", Dim " +
-               std::to_string(e.dim) + ", positions" + positionsText(e.positions) + "\n";
+        out += join("transmit ", num(static_cast<std::uint32_t>(i)), ": COBID ", num(e.cobId), ", Dim ", num(e.dim),
+                    ", positions", positionsText(e.positions), "\n");
     }
     return out;
 }
@@ -85,60 +94,63 @@ std::string bankText(const DecodedImage& image) {
 std::string bank2Text(const DecodedImage& image) {
     const Bank2Contents& b = image.bank2;
     const Image_General& g = b.general;
-    std::string out = "bank2.bin, " + std::to_string(image.size) + " bytes\n";
+    std::string out = join("bank2.bin, ", num(static_cast<std::uint32_t>(image.size)), " bytes\n");
     out += line("Can_Bitrate", g.Can_Bitrate);
     out += line("Net_Bitrate", g.Net_Bitrate);
     out += line("Net_Node_Id", g.Net_Node_Id);
     out += line("Ip_Address", dotted(g.Ip_Address));
     out += line("Subnet_Mask", dotted(g.Subnet_Mask));
     out += line("Gateway", dotted(g.Gateway));
-    out += line("Record_Count", std::to_string(g.Record_Count) +
-                                    (g.Record_Count > Frame_Table_Size ? " (more than the 1024 entries)" : ""));
+    out += line("Record_Count",
+                join(num(g.Record_Count), g.Record_Count > Frame_Table_Size ? " (more than the 1024 entries)" : ""));
     out += line("Net_In_Size", g.Net_In_Size);
     out += line("Net_Out_Size", g.Net_Out_Size);
-    out += line("Image_Marker", hex(g.Image_Marker, 8) + (g.Image_Marker == 0x00060000 ? "" : " (expected 0x00060000)"));
-    out += line("General_Sum", std::to_string(b.storedSum) + ", computed " + std::to_string(b.computedSum) +
-                                   (b.sumMatches() ? ": matches" : ": does not match"));
+    out += line("Image_Marker", join(hex(g.Image_Marker, 8), g.Image_Marker == 0x00060000 ? "" : " (expected 0x00060000)"));
+    out += line("General_Sum", join(num(b.storedSum), ", computed ", num(b.computedSum),
+                                    b.sumMatches() ? ": matches" : ": does not match"));
     for (std::size_t i = 0; i < b.entries.size(); ++i) {
         const Frame_Record& e = b.entries[i];
         const bool extended = (e.Cob_Id & Frame_Record::Extended_Id) != 0;
-        out += "entry " + std::to_string(i) + ": Cob_Id " + hex(e.Cob_Id & ~Frame_Record::Extended_Id, 3) +
-               (extended ? " (29-bit)" : " (11-bit)") + ", Period_ms " + std::to_string(e.Period_ms) +
-               ", TimeOut_ms " + std::to_string(e.TimeOut_ms) + ", Rule_Flags " + flagsText(e.Rule_Flags) +
-               ", Dim " + std::to_string(e.Dim) + ", Byte_Pos" + positionsText(e.Byte_Pos) + "\n";
+        out += join("entry ", num(static_cast<std::uint32_t>(i)), ": Cob_Id ", hex(e.Cob_Id & ~Frame_Record::Extended_Id, 3),
+                    extended ? " (29-bit)" : " (11-bit)", ", Period_ms ", num(e.Period_ms), ", TimeOut_ms ",
+                    num(e.TimeOut_ms), ", Rule_Flags ", flagsText(e.Rule_Flags), ", Dim ", num(e.Dim), ", Byte_Pos",
+                    positionsText(e.Byte_Pos), "\n");
     }
-    out += "Unused entries: " + std::to_string(b.unusedEntries) +
-           (b.unusedEntriesNotCleared == 0 ? ", all cleared"
-                                           : ", " + std::to_string(b.unusedEntriesNotCleared) + " not cleared") +
-           "\n";
+    out += join("Unused entries: ", num(static_cast<std::uint32_t>(b.unusedEntries)),
+                b.unusedEntriesNotCleared == 0
+                    ? std::string(", all cleared")
+                    : join(", ", num(static_cast<std::uint32_t>(b.unusedEntriesNotCleared)), " not cleared"),
+                "\n");
     if (b.otherBytesDiffering == 0) {
         out += "Fixed and reserved bytes: as the builder writes them\n";
     } else {
-        out += "Fixed and reserved bytes: " + std::to_string(b.otherBytesDiffering) +
-               " differ from what the builder writes, the first at offset " +
-               std::to_string(b.firstDifferingOffset) + "\n";
+        out += join("Fixed and reserved bytes: ", num(static_cast<std::uint32_t>(b.otherBytesDiffering)),
+                    " differ from what the builder writes, the first at offset ",
+                    num(static_cast<std::uint32_t>(b.firstDifferingOffset)), "\n");
     }
     return out;
 }
 
-std::string field(const char* name, const std::string& value) { return "\"" + std::string(name) + "\":" + value; }
-std::string field(const char* name, std::uint32_t value) { return field(name, std::to_string(value)); }
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
-const char* boolean(bool b) { return b ? "true" : "false"; }
+// JSON members; values are numbers, booleans or texts without characters to escape.
+std::string field(const char* name, const std::string& value) { return join("\"", name, "\":", value); }
+std::string field(const char* name, std::uint32_t value) { return field(name, num(value)); }
+std::string quoted(const std::string& s) { return join("\"", s, "\""); }
+std::string boolean(bool b) { return b ? "true" : "false"; }
 
 std::string bankJson(const DecodedImage& image) {
     const BankContents& b = image.bank;
-    std::string out = "{" + field("image", quoted("bank.bin")) + "," + field("size", std::uint32_t(image.size)) + ",";
-    out += field("receive_offset", b.receiveOffset) + "," + field("transmit_offset", b.transmitOffset) + "," +
-           field("general_offset", b.generalOffset) + ",";
+    std::string out = join("{", field("image", quoted("bank.bin")), ",",
+                           field("size", static_cast<std::uint32_t>(image.size)), ",");
+    out += join(field("receive_offset", b.receiveOffset), ",", field("transmit_offset", b.transmitOffset), ",",
+                field("general_offset", b.generalOffset), ",");
     if (b.general) {
         const BankContents::General& g = *b.general;
-        out += "\"general\":{" + field("Can_Baud", g.Can_Baud) + "," + field("CAN_Type", g.CAN_Type) + "," +
-               field("How_Send", g.How_Send) + "," + field("Delay_Send", g.Delay_Send) + "," +
-               field("Net_Dev_Id", g.Net_Dev_Id) + "," + field("Net_Baud", g.Net_Baud) + "," +
-               field("receive_entries", g.receiveCount) + "," + field("transmit_entries", g.transmitCount) + "," +
-               field("TimeOut_Data", g.TimeOut_Data) + "," + field("Net_In", g.Net_In) + "," +
-               field("Net_Out", g.Net_Out) + "},";
+        out += join("\"general\":{", field("Can_Baud", g.Can_Baud), ",", field("CAN_Type", g.CAN_Type), ",",
+                    field("How_Send", g.How_Send), ",", field("Delay_Send", g.Delay_Send), ",",
+                    field("Net_Dev_Id", g.Net_Dev_Id), ",", field("Net_Baud", g.Net_Baud), ",");
+        out += join(field("receive_entries", g.receiveCount), ",", field("transmit_entries", g.transmitCount), ",",
+                    field("TimeOut_Data", g.TimeOut_Data), ",", field("Net_In", g.Net_In), ",",
+                    field("Net_Out", g.Net_Out), "},");
     } else {
         out += "\"general\":null,";
     }
@@ -146,39 +158,42 @@ std::string bankJson(const DecodedImage& image) {
         std::string s = "[";
         for (std::size_t i = 0; i < list.size(); ++i) {
             const auto& e = list[i];
-            s += (i ? ",{" : "{") + field("COBID", e.cobId) + "," + field("Dim", e.dim) + ",";
-            if (receive) s += field("Delete", e.clearOnTimeOut) + ",";
-            s += field("positions", positionsJson(e.positions)) + "}";
+            s += join(i ? ",{" : "{", field("COBID", e.cobId), ",", field("Dim", e.dim), ",");
+            if (receive) s += join(field("Delete", e.clearOnTimeOut), ",");
+            s += join(field("positions", positionsJson(e.positions)), "}");
         }
-        return s + "]";
+        s += ']';
+        return s;
     };
-    out += field("receive", entries(b.receive, true)) + "," + field("transmit", entries(b.transmit, false)) + "}";
+    out += join(field("receive", entries(b.receive, true)), ",", field("transmit", entries(b.transmit, false)), "}");
     return out;
 }
 
 std::string bank2Json(const DecodedImage& image) {
     const Bank2Contents& b = image.bank2;
     const Image_General& g = b.general;
-    std::string out = "{" + field("image", quoted("bank2.bin")) + "," + field("size", std::uint32_t(image.size)) + ",";
-    out += "\"general\":{" + field("Can_Bitrate", g.Can_Bitrate) + "," + field("Net_Bitrate", g.Net_Bitrate) + "," +
-           field("Net_Node_Id", g.Net_Node_Id) + "," + field("Ip_Address", quoted(dotted(g.Ip_Address))) + "," +
-           field("Subnet_Mask", quoted(dotted(g.Subnet_Mask))) + "," + field("Gateway", quoted(dotted(g.Gateway))) +
-           "," + field("Record_Count", g.Record_Count) + "," + field("Net_In_Size", g.Net_In_Size) + "," +
-           field("Net_Out_Size", g.Net_Out_Size) + "," + field("Image_Marker", g.Image_Marker) + "},";
-    out += field("General_Sum", b.storedSum) + "," + field("computed_sum", b.computedSum) + "," +
-           field("sum_matches", boolean(b.sumMatches())) + ",";
+    std::string out = join("{", field("image", quoted("bank2.bin")), ",",
+                           field("size", static_cast<std::uint32_t>(image.size)), ",");
+    out += join("\"general\":{", field("Can_Bitrate", g.Can_Bitrate), ",", field("Net_Bitrate", g.Net_Bitrate), ",",
+                field("Net_Node_Id", g.Net_Node_Id), ",", field("Ip_Address", quoted(dotted(g.Ip_Address))), ",",
+                field("Subnet_Mask", quoted(dotted(g.Subnet_Mask))), ",", field("Gateway", quoted(dotted(g.Gateway))),
+                ",");
+    out += join(field("Record_Count", g.Record_Count), ",", field("Net_In_Size", g.Net_In_Size), ",",
+                field("Net_Out_Size", g.Net_Out_Size), ",", field("Image_Marker", g.Image_Marker), "},");
+    out += join(field("General_Sum", b.storedSum), ",", field("computed_sum", b.computedSum), ",",
+                field("sum_matches", boolean(b.sumMatches())), ",");
     out += "\"entries\":[";
     for (std::size_t i = 0; i < b.entries.size(); ++i) {
         const Frame_Record& e = b.entries[i];
-        out += (i ? ",{" : "{") + field("Cob_Id", e.Cob_Id) + "," +
-               field("extended", boolean((e.Cob_Id & Frame_Record::Extended_Id) != 0)) + "," +
-               field("Period_ms", e.Period_ms) + "," + field("TimeOut_ms", e.TimeOut_ms) + "," +
-               field("Rule_Flags", e.Rule_Flags) + "," + field("Dim", e.Dim) + "," +
-               field("Byte_Pos", positionsJson(e.Byte_Pos)) + "}";
+        out += join(i ? ",{" : "{", field("Cob_Id", e.Cob_Id), ",",
+                    field("extended", boolean((e.Cob_Id & Frame_Record::Extended_Id) != 0)), ",",
+                    field("Period_ms", e.Period_ms), ",", field("TimeOut_ms", e.TimeOut_ms), ",");
+        out += join(field("Rule_Flags", e.Rule_Flags), ",", field("Dim", e.Dim), ",",
+                    field("Byte_Pos", positionsJson(e.Byte_Pos)), "}");
     }
-    out += "]," + field("unused_entries", std::uint32_t(b.unusedEntries)) + "," +
-           field("unused_entries_not_cleared", std::uint32_t(b.unusedEntriesNotCleared)) + "," +
-           field("other_bytes_differing", std::uint32_t(b.otherBytesDiffering)) + "}";
+    out += join("],", field("unused_entries", static_cast<std::uint32_t>(b.unusedEntries)), ",",
+                field("unused_entries_not_cleared", static_cast<std::uint32_t>(b.unusedEntriesNotCleared)), ",",
+                field("other_bytes_differing", static_cast<std::uint32_t>(b.otherBytesDiffering)), "}");
     return out;
 }
 
@@ -189,7 +204,7 @@ std::string dumpText(const DecodedImage& image) {
 }
 
 std::string dumpJson(const DecodedImage& image) {
-    return (image.kind == DecodedImage::Kind::Bank2 ? bank2Json(image) : bankJson(image)) + "\n";
+    return join(image.kind == DecodedImage::Kind::Bank2 ? bank2Json(image) : bankJson(image), "\n");
 }
 
 }  // namespace raduvaviri

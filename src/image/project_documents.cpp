@@ -2,13 +2,34 @@
 
 #include <system_error>
 
+#include "image/text_join.h"
 #include "model/atomic_file.h"
 #include "model/workspace.h"
 #include "model/xml_document.h"
 
 namespace raduvaviri {
 
-ProjectDocuments::ProjectDocuments(const Workspace& ws) {
+ProjectDocuments::ProjectDocuments(const Workspace& ws) { open(ws); }
+
+void ProjectDocuments::close() {
+    for (Slot& s : slots_) {
+        s.doc.reset();
+        s.state = State::NotRead;
+        s.error.clear();
+        s.rules.clear();
+        s.info.clear();
+    }
+}
+
+void ProjectDocuments::open(const Workspace& ws) {
+    close();
+    // The row tables are allocated once, at their full size.
+    for (ProjectDocument d : {ProjectDocument::Receive_Frame, ProjectDocument::Send_Frame}) {
+        slot(d).rules.reserve(Max_Rule_Rows);
+    }
+    for (ProjectDocument d : {ProjectDocument::Receive_Info, ProjectDocument::Send_Info}) {
+        slot(d).info.reserve(Max_Rule_Rows);
+    }
     slot(ProjectDocument::ParGen).path = ws.File_ParGen;
     slot(ProjectDocument::Receive_Frame).path = ws.File_Receive_Frame;
     slot(ProjectDocument::Receive_Info).path = ws.File_Receive_Info;
@@ -27,35 +48,64 @@ bool ProjectDocuments::exists(ProjectDocument which) {
     return !s.path.empty() && std::filesystem::exists(s.path, ec);
 }
 
-bool ProjectDocuments::root(ProjectDocument which, pugi::xml_node& out, std::string& error) {
-    Slot& s = slot(which);
-    if (s.state == State::NotRead) {
-        const XmlLoadResult loaded = loadXmlFile(s.doc, s.path);
-        if (!loaded) {
+void ProjectDocuments::load(ProjectDocument which, Slot& s) {
+    const XmlLoadResult loaded = loadXmlFile(s.doc, s.path);
+    if (!loaded) {
+        s.state = State::Failed;
+        s.error = loaded.message;
+        return;
+    }
+    s.state = State::Loaded;
+    const bool ruleDocument = which == ProjectDocument::Receive_Frame || which == ProjectDocument::Send_Frame;
+    const bool infoDocument = which == ProjectDocument::Receive_Info || which == ProjectDocument::Send_Info;
+    if (!ruleDocument && !infoDocument) return;
+
+    // One pass: each row element is read as it is counted; rows of an info
+    // document beyond Max_Rule_Rows are counted no further, as no rule row reaches them.
+    int rows = 0;
+    for (pugi::xml_node row = firstRowElement(documentRoot(s.doc)); row; row = nextRowElement(row)) {
+        if (rows == Max_Rule_Rows) {
+            if (infoDocument) break;
             s.state = State::Failed;
-            s.error = loaded.message;
+            for (; row; row = nextRowElement(row)) ++rows;
+            s.error = join("\"", pathText(s.path), "\" holds ", std::to_string(rows),
+                           " rows; a rule document holds at most ", std::to_string(Max_Rule_Rows));
+            s.rules.clear();
+            s.doc.reset();
+            return;
+        }
+        ++rows;
+        if (ruleDocument) {
+            s.rules.emplace_back().read(row);
         } else {
-            s.state = State::Loaded;
-            if (which == ProjectDocument::Receive_Frame || which == ProjectDocument::Send_Frame) {
-                int rows = 0;
-                for (pugi::xml_node row = documentRoot(s.doc).first_child(); row; row = row.next_sibling()) {
-                    if (row.type() == pugi::node_element) ++rows;
-                }
-                if (rows > Max_Rule_Rows) {
-                    s.state = State::Failed;
-                    s.error = "\"" + pathText(s.path) + "\" holds " + std::to_string(rows) +
-                              " rows; a rule document holds at most " + std::to_string(Max_Rule_Rows);
-                    s.doc.reset();
-                }
-            }
+            s.info.emplace_back().read(row);
         }
     }
+}
+
+bool ProjectDocuments::root(ProjectDocument which, pugi::xml_node& out, std::string& error) {
+    Slot& s = slot(which);
+    if (s.state == State::NotRead) load(which, s);
     if (s.state == State::Failed) {
         error = s.error;
         out = pugi::xml_node();
         return false;
     }
     out = documentRoot(s.doc);
+    return true;
+}
+
+bool ProjectDocuments::ruleRows(ProjectDocument which, std::span<const RowAttributes>& out, std::string& error) {
+    pugi::xml_node root;
+    if (!this->root(which, root, error)) return false;
+    out = slot(which).rules;
+    return true;
+}
+
+bool ProjectDocuments::infoRows(ProjectDocument which, std::span<const InfoRowAttributes>& out, std::string& error) {
+    pugi::xml_node root;
+    if (!this->root(which, root, error)) return false;
+    out = slot(which).info;
     return true;
 }
 

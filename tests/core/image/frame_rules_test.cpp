@@ -168,6 +168,19 @@ const StopCase stopCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, Bank2Stops, ::testing::ValuesIn(stopCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(FrameRulesLimits, AnInfoDocumentMayHoldMoreRowsThanATable) {
+    std::string rows;
+    for (int i = 0; i < 600; ++i) rows += infoRow(std::to_string(i));
+    TempProject project({{}, receiveFrame(R"x(<row COBID="1" Dim="1"/><row COBID="2" Dim="1"/>)x"), receiveInfo(rows), {}, {}});
+    const BuildRun run = runBuildBank2(project);
+    ASSERT_TRUE(run.ok) << run.error;
+    EXPECT_EQ(entriesInUse(*run.builder), (std::vector<Frame_Record>{{.Cob_Id = 1, .Dim = 1, .Byte_Pos = positions({0})},
+                                                                     {.Cob_Id = 2, .Dim = 1, .Byte_Pos = positions({1})}}));
+    const BuildRun bank = runBuildBank(project);
+    ASSERT_TRUE(bank.ok) << bank.error;
+    EXPECT_EQ(bank.builder->bank().length, 12 + 2 * 22);
+}
+
 TEST(FrameRulesLimits, InfoDocumentWithoutItsRuleDocumentIsNotRead) {
     TempProject project({{}, {}, "<Receive_Frames_Info><row", {}, {}});
     const BuildRun run = runBuildBank2(project);
