@@ -1,0 +1,154 @@
+#include "ui/tfabout.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QShowEvent>
+#include <QStyle>
+
+#include "model/product.h"
+#include "ui/dialog_look.h"
+#include "ui/flat_button.h"
+#include "ui/main_window.h"
+#include "ui/qt_convert.h"
+
+namespace raduvaviri {
+
+namespace {
+
+constexpr int kClientWidth = 435;
+constexpr int kClientHeight = 162;
+constexpr int kCaptionLeft = 143;
+constexpr int kValueLeft = 255;
+constexpr std::array<int, 4> kRowTops = {62, 77, 92, 107};
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int left, int top, bool bold = false) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFont(programFont(11, bold));
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+}  // namespace
+
+QPixmap TFAbout::makerLogo(int size) {
+    QPixmap logo(size, size);
+    logo.fill(Qt::transparent);
+    QPainter p(&logo);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF disc(size * 0.04, size * 0.04, size * 0.92, size * 0.92);
+    QLinearGradient fill(disc.topLeft(), disc.bottomRight());
+    fill.setColorAt(0.0, QColor(40, 110, 190));
+    fill.setColorAt(1.0, QColor(10, 50, 120));
+    p.setPen(QPen(QColor(255, 128, 0), size * 0.05));
+    p.setBrush(fill);
+    p.drawEllipse(disc);
+    // A bold "N" of three strokes.
+    QPainterPath letter;
+    const double l = size * 0.30, r = size * 0.70, t = size * 0.27, b = size * 0.73;
+    letter.moveTo(l, b);
+    letter.lineTo(l, t);
+    letter.lineTo(r, b);
+    letter.lineTo(r, t);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::white, size * 0.11, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.drawPath(letter);
+    return logo;
+}
+
+TFAbout::TFAbout(AppContext& context, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      ctx_(context) {
+    setObjectName(QStringLiteral("FAbout"));
+    setWindowTitle(QStringLiteral("About..."));
+    applyWindowLook(this);
+    setFixedSize(kClientWidth, kClientHeight);
+
+    Image2 = new QLabel(this);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setGeometry(32, 24, 96, 96);
+    Image2->setScaledContents(true);
+    Image2->setPixmap(makerLogo(96));
+    Image2->setCursor(Qt::PointingHandCursor);
+    Image2->installEventFilter(this);
+
+    Label1 = makeLabel(this, "Label1", QStringLiteral("Software Raduvaviri "), kCaptionLeft, 24, true);
+    Label2 = makeLabel(this, "Label2", QString(), kCaptionLeft, 39);
+
+    const std::array<const char*, 4> captionTexts = {"Software Code : ", "Version :", "Document Code :", "Language Ver :"};
+    std::array<QLabel*, 4> values{};
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+        const QByteArray number = QByteArray::number(static_cast<int>(i) + 5);
+        captions[i] = makeLabel(this, ("Label" + number).constData(), QString::fromLatin1(captionTexts[i]), kCaptionLeft,
+                                kRowTops[i]);
+        values[i] = makeLabel(this, "", QString(), kValueLeft, kRowTops[i], true);
+    }
+    L_SW_Code_Value = values[0];
+    L_Version_Value = values[1];
+    L_Document_Code_Value = values[2];
+    L_Language_Version_Value = values[3];
+    L_SW_Code_Value->setObjectName(QStringLiteral("L_SW_Code_Value"));
+    L_Version_Value->setObjectName(QStringLiteral("L_Version_Value"));
+    L_Document_Code_Value->setObjectName(QStringLiteral("L_Document_Code_Value"));
+    L_Language_Version_Value->setObjectName(QStringLiteral("L_Language_Version_Value"));
+
+    Label4 = makeLabel(this, "Label4", QStringLiteral("www.norvek.it"), 323, 141);
+    Label4->setStyleSheet(QStringLiteral("color: rgb(0,0,160); text-decoration: underline;"));
+    Label4->setCursor(Qt::PointingHandCursor);
+    Label4->installEventFilter(this);
+
+    auto* ok = new FlatButton(this);
+    ok->setObjectName(QStringLiteral("Btn_OK"));
+    ok->setGeometry(32, 132, 96, 22);
+    ok->setText(QStringLiteral("OK"));
+    ok->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    ok->setIconSize(QSize(14, 14));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    Btn_OK = ok;
+}
+
+TFAbout::~TFAbout() = default;
+
+void TFAbout::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TFAbout::FormShow() {
+    const std::array<std::pair<QLabel*, std::string>, 5> texts = {{
+        {Label2, std::string(SW_Desc)},
+        {L_SW_Code_Value, std::string(SW_Code)},
+        {L_Version_Value, std::string(Program_Version)},
+        {L_Document_Code_Value, std::string(Document_Code)},
+        {L_Language_Version_Value, ctx_.workspace.Language_Version},
+    }};
+    for (const auto& [label, text] : texts) {
+        // A long language file version is shortened to stay inside the window.
+        const int room = kClientWidth - label->x() - 8;
+        const QString full = toQ(text);
+        const QString shown = label->fontMetrics().elidedText(full, Qt::ElideRight, room);
+        label->setText(shown);
+        label->setToolTip(shown == full ? QString() : full);
+        label->adjustSize();
+    }
+    setFixedSize(kClientWidth, kClientHeight);
+}
+
+void TFAbout::openHomePage() { ctx_.interaction.openUrl(TFVozoruvuravIdidEdez::homePageUrl()); }
+
+bool TFAbout::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == Image2 || watched == Label4) && event->type() == QEvent::MouseButtonRelease) {
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) openHomePage();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace raduvaviri

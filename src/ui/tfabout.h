@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+
+#include <QDialog>
+
+#include "ui/app_context.h"
+
+class QLabel;
+class QPushButton;
+
+namespace raduvaviri {
+
+// The About dialog: the maker's logo, the product data and the language file
+// version, and the maker's web address. Its texts are fixed, not translated.
+class TFAbout : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFAbout(AppContext& context, QWidget* parent = nullptr);
+    ~TFAbout() override;
+
+    // The maker's logo, drawn by the program.
+    static QPixmap makerLogo(int size);
+
+    QLabel* Image2 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    // "Software Code : ", "Version :", "Document Code :", "Language Ver :"
+    std::array<QLabel*, 4> captions{};
+    QLabel* L_SW_Code_Value = nullptr;
+    QLabel* L_Version_Value = nullptr;
+    QLabel* L_Document_Code_Value = nullptr;
+    QLabel* L_Language_Version_Value = nullptr;
+    QLabel* Label4 = nullptr;  // the web address
+    QPushButton* Btn_OK = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormShow();
+    void openHomePage();
+
+    AppContext& ctx_;
+};
+
+}  // namespace raduvaviri
