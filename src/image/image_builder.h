@@ -21,9 +21,11 @@ inline constexpr int Bank_Transmit_Entry_Size = 21;
 inline constexpr int Bank_General_Size = 17;
 
 // Compiles a project's documents into bank.bin and bank2.bin and writes them.
-// The state (two image buffers, the general record, the row defaults and the
-// frame table) is fixed storage of about 300 KB: create the builder once, on
-// the heap, and keep it; a build allocates nothing per rule. Not re-entrant.
+// The state (two image buffers, the general record, the row defaults, the
+// frame table and the row tables of the documents) is fixed storage of about
+// 500 KB: create the builder once, on the heap, and keep it. A build allocates
+// nothing per rule; only the XML parser takes memory for each document it
+// reads. Not re-entrant.
 class ImageBuilder {
 public:
     ImageBuilder() = default;
@@ -31,12 +33,14 @@ public:
     ImageBuilder& operator=(const ImageBuilder&) = delete;
 
     // bank.bin into the first buffer. False with the reason when a document is
-    // not well-formed or a required value is missing or not an integer.
+    // not well-formed, a rule document holds more than 512 rows, or a required
+    // value is missing or not an integer.
     bool Build_Bank(ProjectDocuments& documents, std::string& error);
 
     // bank2.bin into the second buffer: Reset_General, Clear_Frame_Table,
     // Read_General, Read_Frame_Rules, Put_Frames, Put_General. False with the
-    // reason when a document is not well-formed or an info row lacks a position.
+    // reason when a document is not well-formed, a rule document holds more
+    // than 512 rows, or an info row that is consulted lacks a position.
     bool Build_Bank2(ProjectDocuments& documents, std::string& error);
 
     void Reset_General();
