@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "model/user_interaction.h"
 #include "model/workspace.h"
 #include "texts/text_table.h"
@@ -14,6 +17,8 @@ struct AppContext {
     Workspace workspace;
     TextTable texts;
     UserInteraction& interaction;
+    // The data fields of the last row copied in either rule editor, in column order.
+    std::vector<std::string> Row_Copy_Buffer;
 
     const std::string& text(int index) const { return texts.text(index); }
 };

@@ -1,0 +1,359 @@
+#include "ui/frame_editor_base.h"
+
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionHeader>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "model/xml_document.h"
+#include "ui/dialog_look.h"
+#include "ui/flat_button.h"
+#include "ui/frame_table_delegate.h"
+#include "ui/frame_table_model.h"
+#include "ui/qt_convert.h"
+#include "ui/ucomon.h"
+
+namespace raduvaviri {
+
+namespace {
+
+constexpr int kClientHeight = 337;
+constexpr int kTitleHeight = 69;
+constexpr int kButtonPanelHeight = 40;
+constexpr int kButtonWidth = 110;
+constexpr int kButtonHeight = 28;
+constexpr int kButtonGap = 8;
+constexpr int kRowHeight = 20;
+constexpr int kHeaderHeight = 22;
+
+struct EditorTexts {
+    int buttonHints;     // hints of Btn_OK to Btn_PasteRow
+    int deleteQuestion;  // "Are you sure to delete the Row number "
+};
+
+EditorTexts editorTexts(FrameTableKind kind) {
+    return kind == FrameTableKind::Receive ? EditorTexts{524, 559} : EditorTexts{625, 661};
+}
+
+// A grid header of fixed thickness. Its size hint would otherwise measure the
+// titles of up to 200 sections each time the grid is shown.
+class FixedHeader : public QHeaderView {
+public:
+    FixedHeader(Qt::Orientation orientation, int thickness, QWidget* parent)
+        : QHeaderView(orientation, parent), thickness_(thickness) {}
+    QSize sizeHint() const override {
+        return orientation() == Qt::Horizontal ? QSize(length(), thickness_) : QSize(thickness_, length());
+    }
+
+private:
+    int thickness_;
+};
+
+// The table's load reads the info document only when the frame document lacks
+// a byte attribute, but OK replaces it in every case: a damaged one must keep
+// the editor closed as well.
+LoadResult infoDocumentState(const std::filesystem::path& info) {
+    pugi::xml_document doc;
+    return toLoadResult(loadXmlFile(doc, info));
+}
+
+}  // namespace
+
+FrameEditorBase::FrameEditorBase(AppContext& context, FrameTableKind kind, int clientWidth,
+                                 const QList<int>& columnWidths, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      ctx_(context),
+      kind_(kind),
+      table_(kind) {
+    FormCreate(clientWidth, columnWidths);
+}
+
+void FrameEditorBase::FormCreate(int clientWidth, const QList<int>& columnWidths) {
+    applyWindowLook(this);
+    resize(clientWidth, kClientHeight);
+    setMinimumSize(6 * (kButtonWidth + kButtonGap) + 2 * kButtonGap, kTitleHeight + kButtonPanelHeight + 6 * kRowHeight);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    const TitlePanel title = makeTitlePanel(this, clientWidth);
+    P_Title = title.P_Title;
+    L_SW_Code = title.L_SW_Code;
+    L_SW_Desc = title.L_SW_Desc;
+    P_Title->setFixedHeight(kTitleHeight);
+    layout->addWidget(P_Title);
+
+    createGrid(columnWidths);
+    layout->addWidget(grid_, 1);
+
+    createButtons(clientWidth);
+    layout->addWidget(P_Button);
+
+    Set_Lang();
+}
+
+void FrameEditorBase::createGrid(const QList<int>& columnWidths) {
+    model_ = new FrameTableModel(table_, this);
+    delegate_ = new FrameTableDelegate(kind_, this);
+    delegate_->enterJumpActive = [this] { return ctx_.workspace.enable_jump_field_tables; };
+    delegate_->enterJump = [this] { Grid_Enter_Jump(*grid_, Qt::Key_Return, ctx_.workspace); };
+
+    grid_ = new QTableView(this);
+    grid_->setHorizontalHeader(new FixedHeader(Qt::Horizontal, kHeaderHeight, grid_));
+    grid_->setVerticalHeader(new FixedHeader(Qt::Vertical, columnWidths.value(0, 40), grid_));
+    grid_->setModel(model_);
+    grid_->setItemDelegate(delegate_);
+    grid_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                           QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    grid_->setTabKeyNavigation(true);
+    grid_->setWordWrap(false);
+
+    // N is the fixed first column: the row header, 40 pixels wide.
+    QHeaderView* rows = grid_->verticalHeader();
+    rows->setSectionsClickable(true);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(kRowHeight);
+    rows->setFixedWidth(columnWidths.value(0, 40));
+    rows->setDefaultAlignment(Qt::AlignCenter);
+    grid_->setColumnHidden(0, true);
+
+    QHeaderView* columns = grid_->horizontalHeader();
+    columns->setSectionResizeMode(QHeaderView::Interactive);
+    columns->setFixedHeight(kHeaderHeight);
+    columns->setHighlightSections(false);
+    columns->setSectionsClickable(true);
+    // Sizing to contents looks at all 512 rows, not only those on screen.
+    columns->setResizeContentsPrecision(-1);
+    rows->setResizeContentsPrecision(-1);
+    for (int c = 1; c < columnWidths.size() && c < model_->columnCount(); ++c) grid_->setColumnWidth(c, columnWidths[c]);
+
+    // A double click on a header's edge sizes the column only through the setting.
+    QObject::disconnect(columns, &QHeaderView::sectionHandleDoubleClicked, grid_, nullptr);
+    connect(columns, &QHeaderView::sectionHandleDoubleClicked, this, [this](int c) { gridDblClickCell(0, c); });
+    connect(columns, &QHeaderView::sectionDoubleClicked, this, [this](int c) { gridDblClickCell(0, c); });
+    connect(grid_, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& i) { gridDblClickCell(i.row() + 1, i.column()); });
+    grid_->installEventFilter(this);
+
+    // The corner above N carries N's title.
+    corner_ = grid_->findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    if (corner_) corner_->installEventFilter(this);
+}
+
+void FrameEditorBase::createButtons(int clientWidth) {
+    P_Button = new QWidget(this);
+    P_Button->setObjectName(QStringLiteral("P_Button"));
+    P_Button->setFixedHeight(kButtonPanelHeight);
+    P_Button->resize(clientWidth, kButtonPanelHeight);
+
+    struct Spec {
+        FlatButton** button;
+        const char* name;
+        QStyle::StandardPixmap glyph;
+        void (FrameEditorBase::*click)();
+    };
+    const Spec specs[] = {
+        {&Btn_OK, "Btn_OK", QStyle::SP_DialogApplyButton, &FrameEditorBase::Btn_OKClick},
+        {&Btn_Cancel, "Btn_Cancel", QStyle::SP_DialogCancelButton, nullptr},
+        {&Btn_DelRow, "Btn_DelRow", QStyle::SP_TrashIcon, &FrameEditorBase::Btn_DelRowClick},
+        {&Btn_InsRow, "Btn_InsRow", QStyle::SP_FileDialogNewFolder, &FrameEditorBase::Btn_InsRowClick},
+        {&Btn_CopyRow, "Btn_CopyRow", QStyle::SP_FileDialogContentsView, &FrameEditorBase::Btn_CopyRowClick},
+        {&Btn_PasteRow, "Btn_PasteRow", QStyle::SP_DialogSaveButton, &FrameEditorBase::Btn_PasteRowClick},
+    };
+    int left = kButtonGap;
+    for (const Spec& s : specs) {
+        auto* button = new FlatButton(P_Button, FlatButton::yellow());
+        button->setObjectName(QString::fromLatin1(s.name));
+        button->setGeometry(left, (kButtonPanelHeight - kButtonHeight) / 2, kButtonWidth, kButtonHeight);
+        button->setIcon(style()->standardIcon(s.glyph));
+        // Enter belongs to the grid; no button is the dialog's default.
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        if (s.click) {
+            connect(button, &QPushButton::clicked, this, s.click);
+        } else {
+            connect(button, &QPushButton::clicked, this, &QDialog::reject);
+        }
+        *s.button = button;
+        left += kButtonWidth + kButtonGap;
+    }
+}
+
+void FrameEditorBase::Set_Lang() {
+    const int base = textBase();
+    setWindowTitle(toQ(ctx_.text(base)));
+    L_SW_Desc->setText(toQ(ctx_.text(base + 1)));
+    const EditorTexts texts = editorTexts(kind_);
+    FlatButton* buttons[] = {Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow};
+    for (int i = 0; i < 6; ++i) {
+        buttons[i]->setText(toQ(ctx_.text(base + 2 + i)));
+        buttons[i]->setToolTip(toQ(ctx_.text(texts.buttonHints + i)));
+    }
+
+    QStringList headers;
+    for (int f = 0; f <= table_.fieldCount(); ++f) headers << toQ(ctx_.text(headerTextIndex(kind_, f)));
+    model_->setHeaderTexts(headers);
+    if (corner_) corner_->update();
+
+    // Every entry of the range; the next opening keeps those of the visible columns.
+    hints_.clear();
+    for (int f = 1; f <= table_.fieldCount(); ++f) hints_ << toQ(ctx_.text(hintTextIndex(kind_, f)));
+    showHeaderHints();
+}
+
+bool FrameEditorBase::FormShow() {
+    const FrameTablePaths paths = frameTablePaths(ctx_.workspace, kind_);
+    LoadResult loaded = Load_Frame_Table(table_, kind_, paths);
+    model_->tableLoaded();
+    if (loaded.usable()) loaded = infoDocumentState(paths.info);
+    if (!loaded.usable()) {
+        ctx_.interaction.error(loaded.message);
+        return false;
+    }
+    applyColumnVisibility();
+    rebuildHintList();
+    delegate_->setByteEntries(table_.context.MAX_Byte);
+    Do_Copy = false;
+    grid_->clearSelection();
+    grid_->setCurrentIndex(model_->index(0, Field_Enable));
+    grid_->scrollToTop();
+    grid_->setFocus();
+    return true;
+}
+
+int FrameEditorBase::execute() {
+    if (!FormShow()) return QDialog::Rejected;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
+    return exec();
+}
+
+void FrameEditorBase::applyColumnVisibility() {
+    for (int f = 1; f <= table_.fieldCount(); ++f) {
+        grid_->setColumnHidden(f, !fieldApplies(kind_, table_.context.Hard_Type, f));
+    }
+}
+
+void FrameEditorBase::rebuildHintList() {
+    hints_.clear();
+    for (int f = 1; f <= table_.fieldCount(); ++f) {
+        if (!grid_->isColumnHidden(f)) hints_ << toQ(ctx_.text(hintTextIndex(kind_, f)));
+    }
+    showHeaderHints();
+}
+
+void FrameEditorBase::showHeaderHints() {
+    // A header shows the hint of its position among the visible columns.
+    QStringList perColumn(model_->columnCount());
+    int visible = 0;
+    for (int f = 1; f < model_->columnCount(); ++f) {
+        if (grid_->isColumnHidden(f)) continue;
+        perColumn[f] = gridHint(0, ++visible);
+    }
+    model_->setHeaderHints(perColumn);
+}
+
+QString FrameEditorBase::gridHint(int row, int visibleColumn) const {
+    if (row != 0 || visibleColumn < 1) return {};
+    return hints_.value(visibleColumn - 1);
+}
+
+int FrameEditorBase::currentRow() const {
+    const QModelIndex current = grid_->currentIndex();
+    return current.isValid() ? current.row() + 1 : 0;
+}
+
+void FrameEditorBase::Btn_OKClick() {
+    const CheckResult check = Controllo_dati(table_, ctx_.texts);
+    if (!check) {
+        // The failing cell becomes the current one, so the user lands on it.
+        if (check.row >= 1 && check.field >= 1 && !grid_->isColumnHidden(check.field)) {
+            grid_->setCurrentIndex(model_->index(check.row - 1, check.field));
+        }
+        ctx_.interaction.error(check.message);
+        return;
+    }
+    std::string error;
+    if (!Save_Frame_Table(table_, frameTablePaths(ctx_.workspace, kind_), error)) {
+        ctx_.interaction.error(error);
+        return;
+    }
+    accept();
+}
+
+void FrameEditorBase::Btn_DelRowClick() {
+    const int row = currentRow();
+    if (row < 1) return;
+    if (!ctx_.interaction.askYesNo(ctx_.text(editorTexts(kind_).deleteQuestion) + std::to_string(row))) return;
+    Grid_Delete_Row(row, *model_);
+}
+
+void FrameEditorBase::Btn_InsRowClick() {
+    const int row = currentRow();
+    if (row >= 1) Grid_Insert_Row(row, *model_);
+}
+
+void FrameEditorBase::Btn_CopyRowClick() {
+    const int row = currentRow();
+    if (row < 1) return;
+    Grid_Copy_Row(*model_, row, ctx_.Row_Copy_Buffer);
+    Do_Copy = true;
+}
+
+void FrameEditorBase::Btn_PasteRowClick() {
+    const int row = currentRow();
+    if (row >= 1) Grid_Paste_Row(*model_, row, Do_Copy, ctx_);
+}
+
+bool FrameEditorBase::gridKeyPress(int key) {
+    return Grid_Enter_Jump(*grid_, key, ctx_.workspace);
+}
+
+void FrameEditorBase::gridDblClickCell(int row, int column) {
+    Grid_Auto_Size_Column(*grid_, row, column, ctx_.workspace);
+}
+
+bool FrameEditorBase::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_ && event->type() == QEvent::KeyPress) {
+        if (gridKeyPress(static_cast<QKeyEvent*>(event)->key())) return true;
+    } else if (watched == corner_ && event->type() == QEvent::Paint) {
+        paintCorner(corner_);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void FrameEditorBase::keyPressEvent(QKeyEvent* event) {
+    // Escape does not throw away the edits of a whole table; Cancel and the close box do.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void FrameEditorBase::paintCorner(QWidget* corner) {
+    QPainter painter(corner);
+    QStyleOptionHeader option;
+    option.initFrom(corner);
+    option.rect = corner->rect();
+    option.text = model_->headerData(0, Qt::Horizontal).toString();
+    option.textAlignment = Qt::AlignCenter;
+    option.position = QStyleOptionHeader::OnlyOneSection;
+    option.orientation = Qt::Horizontal;
+    option.state |= QStyle::State_Raised;
+    corner->style()->drawControl(QStyle::CE_Header, &option, &painter, corner);
+}
+
+}  // namespace raduvaviri

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+#include "model/frame_table.h"
+#include "ui/app_context.h"
+
+class QLabel;
+class QTableView;
+class QWidget;
+
+namespace raduvaviri {
+
+class FlatButton;
+class FrameTableDelegate;
+class FrameTableModel;
+
+// What the receive and the transmit rule editors share: the title and button
+// panels, the grid over the table loaded at every opening, the row buttons,
+// OK with the check and the save. The two dialogs differ only in their table
+// kind, their texts and their column widths.
+class FrameEditorBase : public QDialog, public LanguageAware {
+    Q_OBJECT
+public:
+    void Set_Lang() override;
+
+    // Loads the table from the open project's documents and prepares the grid
+    // for it. False, after an error box naming the file and the reason, when a
+    // document exists but cannot be used (not well-formed, unreadable): the
+    // editor must not open then, so that the document is never overwritten.
+    bool FormShow();
+    // FormShow, then the modal run, centred on the screen; Rejected without
+    // showing when FormShow fails.
+    int execute();
+
+    // The check, then the save; closes with OK only when both succeed.
+    void Btn_OKClick();
+    void Btn_DelRowClick();
+    void Btn_InsRowClick();
+    void Btn_CopyRowClick();
+    void Btn_PasteRowClick();
+
+    // Grid row (1 to 512) of the current cell; 0 when there is none.
+    int currentRow() const;
+
+    FrameTableKind kind() const { return kind_; }
+    FrameTable& table() { return table_; }
+    FrameTableModel& model() { return *model_; }
+    FrameTableDelegate& delegate() { return *delegate_; }
+    QTableView* grid() const { return grid_; }
+
+    // True once a row has been copied during this opening of this dialog.
+    bool Do_Copy = false;
+
+    QWidget* P_Title = nullptr;
+    QLabel* L_SW_Code = nullptr;
+    QLabel* L_SW_Desc = nullptr;
+    QWidget* P_Button = nullptr;
+    FlatButton* Btn_OK = nullptr;
+    FlatButton* Btn_Cancel = nullptr;
+    FlatButton* Btn_DelRow = nullptr;
+    FlatButton* Btn_InsRow = nullptr;
+    FlatButton* Btn_CopyRow = nullptr;
+    FlatButton* Btn_PasteRow = nullptr;
+
+protected:
+    FrameEditorBase(AppContext& context, FrameTableKind kind, int clientWidth, const QList<int>& columnWidths,
+                    QWidget* parent);
+
+    // The grid's key press: Grid_Enter_Jump. True when the key was consumed.
+    bool gridKeyPress(int key);
+    // A double click on a grid cell (row 0 is the header row): Grid_Auto_Size_Column.
+    void gridDblClickCell(int row, int column);
+    // The hint of a cell by grid row and visible column: the header's entry
+    // column - 1 of the hint list, nothing for every other cell.
+    QString gridHint(int row, int visibleColumn) const;
+    const QStringList& hintList() const { return hints_; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+    AppContext& ctx_;
+
+private:
+    void FormCreate(int clientWidth, const QList<int>& columnWidths);
+    void createGrid(const QList<int>& columnWidths);
+    void createButtons(int clientWidth);
+    void applyColumnVisibility();
+    void rebuildHintList();
+    void showHeaderHints();
+    void paintCorner(QWidget* corner);
+    int textBase() const { return kind_ == FrameTableKind::Receive ? 500 : 600; }
+
+    FrameTableKind kind_;
+    FrameTable table_;
+    FrameTableModel* model_ = nullptr;
+    FrameTableDelegate* delegate_ = nullptr;
+    QTableView* grid_ = nullptr;
+    QWidget* corner_ = nullptr;
+    QStringList hints_;
+};
+
+}  // namespace raduvaviri

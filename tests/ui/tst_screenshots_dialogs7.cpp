@@ -1,0 +1,83 @@
+// Renders the receive and the transmit rule editors with a few rules; without
+// RADUVAVIRI_SCREENSHOTS it only checks that no text is cut off.
+
+#include <QHeaderView>
+#include <QStyle>
+#include <QTableView>
+
+#include "support/screenshot.h"
+#include "tst_frame_editors_fixture.h"
+#include "ui/tfreceivecan.h"
+#include "ui/tftransmitcan.h"
+
+using namespace raduvaviri;
+using raduvaviri::testing::EditorProject;
+
+namespace {
+
+// A few rules of every kind: enabled and disabled, both identifier types,
+// unused bytes, and a long description.
+FrameTable someRules(FrameTableKind kind) {
+    FrameTable table = testing::filledTable(kind, 6);
+    table.row(2)[Field_Enable] = "N";
+    table.row(3)[Field_Type] = "2.0B (29 bits)";
+    table.row(3)[Field_CobID] = "0x18FF50E5";
+    table.row(4)[Field_Dimension] = "4";
+    for (int k = 5; k <= 8; ++k) table.row(4)[byteField(kind, k)] = "None";
+    table.row(5)[mnemonicField(kind)] = "Boiler temperature";
+    return table;
+}
+
+QStringList headersThatDoNotFit(QTableView* grid) {
+    QStringList problems;
+    QHeaderView* header = grid->horizontalHeader();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const QFontMetrics metrics(header->font());
+    for (int c = 1; c < grid->model()->columnCount(); ++c) {
+        if (grid->isColumnHidden(c)) continue;
+        const QString text = grid->model()->headerData(c, Qt::Horizontal).toString();
+        const int needed = metrics.horizontalAdvance(text) + 2 * margin;
+        if (needed > grid->columnWidth(c)) {
+            problems << QStringLiteral("column %1 \"%2\" needs %3 px, has %4").arg(c).arg(text).arg(needed).arg(grid->columnWidth(c));
+        }
+    }
+    return problems;
+}
+
+}  // namespace
+
+class TestScreenshotsDialogs7 : public QObject {
+    Q_OBJECT
+private slots:
+    void ruleEditors_data() {
+        QTest::addColumn<FrameTableKind>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("receive") << FrameTableKind::Receive << "frame_editor_receive";
+        QTest::newRow("transmit") << FrameTableKind::Transmit << "frame_editor_transmit";
+    }
+
+    void ruleEditors() {
+        QFETCH(FrameTableKind, kind);
+        QFETCH(QString, name);
+        EditorProject project;
+        project.writeParGen(1);
+        project.writeTable(someRules(kind));
+        std::unique_ptr<FrameEditorBase> editor;
+        if (kind == FrameTableKind::Receive) {
+            editor = std::make_unique<TFReceiveCAN>(project.ctx);
+        } else {
+            editor = std::make_unique<TFTransmitCAN>(project.ctx);
+        }
+        QVERIFY(editor->FormShow());
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        editor->grid()->setCurrentIndex(editor->grid()->model()->index(2, Field_CobID));
+
+        const QStringList clipped = testing::unclippedTexts(editor.get()) + headersThatDoNotFit(editor->grid());
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join('\n')));
+        testing::saveScreenshot(editor.get(), name);
+    }
+};
+
+QTEST_MAIN(TestScreenshotsDialogs7)
+#include "tst_screenshots_dialogs7.moc"
