@@ -156,13 +156,13 @@ void FrameEditorBase::createButtons(int clientWidth) {
     P_Button->setFixedHeight(kButtonPanelHeight);
     P_Button->resize(clientWidth, kButtonPanelHeight);
 
-    struct Spec {
+    struct ButtonDesign {
         FlatButton** button;
         const char* name;
         QStyle::StandardPixmap glyph;
         void (FrameEditorBase::*click)();
     };
-    const Spec specs[] = {
+    const ButtonDesign designs[] = {
         {&Btn_OK, "Btn_OK", QStyle::SP_DialogApplyButton, &FrameEditorBase::Btn_OKClick},
         {&Btn_Cancel, "Btn_Cancel", QStyle::SP_DialogCancelButton, nullptr},
         {&Btn_DelRow, "Btn_DelRow", QStyle::SP_TrashIcon, &FrameEditorBase::Btn_DelRowClick},
@@ -171,7 +171,7 @@ void FrameEditorBase::createButtons(int clientWidth) {
         {&Btn_PasteRow, "Btn_PasteRow", QStyle::SP_DialogSaveButton, &FrameEditorBase::Btn_PasteRowClick},
     };
     int left = kButtonGap;
-    for (const Spec& s : specs) {
+    for (const ButtonDesign& s : designs) {
         auto* button = new FlatButton(P_Button, FlatButton::yellow());
         button->setObjectName(QString::fromLatin1(s.name));
         button->setGeometry(left, (kButtonPanelHeight - kButtonHeight) / 2, kButtonWidth, kButtonHeight);
