@@ -18,6 +18,11 @@
 #include "model/workspace.h"
 #include "texts/text_table.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+#endif
+
 namespace fs = std::filesystem;
 using namespace raduvaviri;
 
@@ -50,7 +55,7 @@ int usageError(const std::string& message) {
 // The workspace of a project folder given on the command line, or nothing when the folder does not exist.
 bool openProject(const std::string& argument, Workspace& ws) {
     std::error_code ec;
-    const fs::path dir = fs::absolute(fs::path(argument), ec);
+    const fs::path dir = fs::absolute(pathFromUtf8(argument), ec);
     if (ec || !fs::is_directory(dir, ec)) return false;
     ws.Project_Dir = dir;
     Set_Files(ws);
@@ -184,10 +189,26 @@ int dump(const fs::path& file, bool json) {
     return damaged ? Exit_Failed : Exit_Ok;
 }
 
+// The arguments after the program name, in UTF-8.
+std::vector<std::string> programArguments(int argc, char** argv) {
+#ifdef _WIN32
+    // The wide command line: the narrow one holds only what the code page can
+    // spell, so a project folder named outside it would not be found.
+    int count = 0;
+    if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        std::vector<std::string> arguments;
+        for (int i = 1; i < count; ++i) arguments.push_back(pathText(fs::path(wide[i])));
+        LocalFree(wide);
+        return arguments;
+    }
+#endif
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = programArguments(argc, argv);
     for (const std::string& a : args) {
         if (a == "--help" || a == "-h") {
             std::cout << kUsage;
@@ -210,7 +231,7 @@ int main(int argc, char** argv) {
             }
         }
         if (files.size() != 1) return usageError("dump takes one FILE");
-        return dump(fs::path(files[0]), json);
+        return dump(pathFromUtf8(files[0]), json);
     }
     if (command != "build" && command != "check" && command != "resave") {
         return usageError("unknown command \"" + command + "\"");

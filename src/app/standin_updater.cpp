@@ -351,6 +351,10 @@ int runStandIn(UpdaterKind kind, const std::vector<std::string>& arguments) {
     std::ostringstream log;
     log << "---- " << name << " (stand-in) " << timestamp() << "\n";
     log << "argc: " << arguments.size() << "\n";
+#ifdef _WIN32
+    // The parameter text as it arrived, before the C runtime's reading of quotes.
+    log << "command line: " << pathText(fs::path(GetCommandLineW())) << "\n";
+#endif
     for (std::size_t i = 0; i < arguments.size(); ++i) log << "argv[" << i << "]: " << arguments[i] << "\n";
     for (const auto& line : run.lines) {
         std::cout << line << "\n";

@@ -12,7 +12,8 @@ namespace raduvaviri::standin {
 //
 // Output: what would be done goes to standard output, errors to standard error,
 // and both, preceded by every received argument on a line of its own
-// ("argv[1]: /dev/ttyUSB0"), are appended to <program folder>/<program name>.log.
+// ("argv[1]: /dev/ttyUSB0"), are appended to <program folder>/<program name>.log;
+// on Windows the whole command line is logged as well ("command line: ...").
 //
 // Exit codes: 0 done, 2 a command line the configurator does not build,
 // 3 a file to send that is missing or not a valid image.

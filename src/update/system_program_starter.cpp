@@ -51,6 +51,13 @@ void SystemProgramStarter::reapFinished() {
 ProgramRun SystemProgramStarter::Start_Program(const std::filesystem::path& NomeSW, const std::string& Parameter,
                                                std::uint8_t tipo, const WaitOptions& wait) {
     ProgramRun run;
+    // The shell's default action for a folder opens it in Explorer, a process
+    // that would hold the configurator for the whole wait: a folder is no program.
+    std::error_code ec;
+    if (std::filesystem::is_directory(NomeSW, ec)) {
+        run.error = "Cannot start \"" + pathText(NomeSW) + "\": it is a folder";
+        return run;
+    }
     const std::wstring file = NomeSW.wstring();
     const std::wstring parameters = widen(Parameter);
     SHELLEXECUTEINFOW request{};

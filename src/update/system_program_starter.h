@@ -11,7 +11,7 @@ namespace raduvaviri {
 // Starts programs through the system.
 // Windows: a shell execution (ShellExecuteExW, keeping the process handle) with
 // the named auto-reset event "HandleCed", waited on for 10 ms between looks at
-// the process.
+// the process. A folder is refused, not opened in Explorer.
 // Linux: the program is started directly, without a shell (posix_spawn), with
 // the parameter text split as a Windows program reads its command line
 // (splitCommandLine); the working folder and the environment are the

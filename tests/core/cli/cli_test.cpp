@@ -38,6 +38,10 @@ CliRun runCli(const std::vector<std::string>& args) {
     std::string command = quoted(RADUVAVIRI_CLI);
     for (const std::string& a : args) command += " " + quoted(a);
     command += " >" + quoted(pathText(base) + ".out") + " 2>" + quoted(pathText(base) + ".err");
+#ifdef _WIN32
+    // cmd /c drops the first and the last quote of a line that starts with one.
+    command = "\"" + command + "\"";
+#endif
     CliRun run;
     const int status = std::system(command.c_str());
 #ifdef _WIN32
@@ -47,6 +51,16 @@ CliRun runCli(const std::vector<std::string>& args) {
 #endif
     run.out = readText(pathText(base) + ".out");
     run.err = readText(pathText(base) + ".err");
+#ifdef _WIN32
+    // A Windows console program ends its text lines with CR LF.
+    for (std::string* text : {&run.out, &run.err}) {
+        std::string lines;
+        for (std::size_t i = 0; i < text->size(); ++i) {
+            if (!((*text)[i] == '\r' && i + 1 < text->size() && (*text)[i + 1] == '\n')) lines += (*text)[i];
+        }
+        *text = lines;
+    }
+#endif
     std::error_code ec;
     fs::remove(pathText(base) + ".out", ec);
     fs::remove(pathText(base) + ".err", ec);

@@ -103,6 +103,7 @@ TEST(AtomicFile, FailedWriteLeavesThePreviousFileIntact) {
     ASSERT_TRUE(writeFileAtomically(dir / "doc.xml", "new", error)) << error;
     std::ifstream in(dir / "doc.xml", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new");
+    in.close();  // Windows removes no file that is still open
 
     // A target inside a missing folder cannot be written; the reason names the file.
     EXPECT_FALSE(writeFileAtomically(dir / "missing" / "doc.xml", "x", error));

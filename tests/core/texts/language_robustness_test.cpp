@@ -77,7 +77,8 @@ TEST(LanguageRobustness, HugeLineIsCutAtTheReadLimit) {
 
 TEST(LanguageRobustness, FileOfNulBytesChangesNothing) {
     const TempFolder folder;
-    const auto file = folder.write("Nul.lng", std::string(1024 * 1024, '\0'));
+    // Not "Nul.lng": on Windows that name is the null device.
+    const auto file = folder.write("Zeros.lng", std::string(1024 * 1024, '\0'));
     TextTable table;
     std::string version = "NO VER.";
     ASSERT_TRUE(Load_Lang_File(table, file, version));

@@ -183,7 +183,10 @@ TEST(SystemEchoClient, LoopbackAnswers) {
     EXPECT_TRUE(result.success) << result.error;
     EXPECT_EQ(result.ping_res, 1);
     EXPECT_EQ(result.rounds, 2);
-    RecordProperty("icmp_socket", echo.socketKind() == SystemEchoClient::SocketKind::Datagram ? "datagram" : "raw");
+    const auto kind = echo.socketKind();
+    RecordProperty("icmp_socket", kind == SystemEchoClient::SocketKind::Datagram ? "datagram"
+                                  : kind == SystemEchoClient::SocketKind::Raw    ? "raw"
+                                                                                  : "windows icmp service");
 }
 
 }  // namespace

@@ -12,9 +12,28 @@
 using namespace raduvaviri;
 namespace fs = std::filesystem;
 
-#if defined(RADUVAVIRI_SER_UPDATER) && defined(RADUVAVIRI_TCP_UPDATER) && !defined(_WIN32)
+#if defined(RADUVAVIRI_SER_UPDATER) && defined(RADUVAVIRI_TCP_UPDATER)
 
 namespace {
+
+// Port names as the port list shows them on this system.
+#ifdef _WIN32
+constexpr const char* kPort = "COM3";
+constexpr const char* kOtherPort = "COM7";
+#else
+constexpr const char* kPort = "ttyUSB0";
+constexpr const char* kOtherPort = "ttyS7";
+#endif
+
+// The device text the serial updater receives for a port.
+std::string device(const char* port) {
+    return std::string(nativeUpdaterStyle().devicePrefix) + port;
+}
+
+// The folder text followed by the system's separator.
+std::string inFolder(const fs::path& dir, const std::string& name) {
+    return pathText(dir) + nativeUpdaterStyle().separator + name;
+}
 
 class StandInUpdaters : public ::testing::Test {
 protected:
@@ -29,20 +48,40 @@ protected:
     SystemProgramStarter starter;
 };
 
+#ifdef _WIN32
+// The command line the updater was started with ends with the parameter text,
+// byte for byte: backslashes, quotes and blanks as the configurator built them.
+void expectCommandLineEndsWith(const std::string& log, const std::string& parameters) {
+    const std::string label = "command line: ";
+    const auto at = log.rfind(label);
+    ASSERT_NE(at, std::string::npos) << log;
+    const std::string line = log.substr(at + label.size(), log.find('\n', at) - at - label.size());
+    ASSERT_GT(line.size(), parameters.size()) << line;
+    EXPECT_EQ(line.substr(line.size() - parameters.size() - 1), " " + parameters) << line;
+}
+#endif
+
 TEST_F(StandInUpdaters, SerialUpdaterReceivesTheCommandLineAsArguments) {
-    const ProgramRun run = runSerial(serialParameterText(install.ws, "ttyUSB0", 0, true));
+    const std::string parameters = serialParameterText(install.ws, kPort, 0, true);
+    const ProgramRun run = runSerial(parameters);
     ASSERT_TRUE(run.started) << run.error;
     EXPECT_TRUE(run.exited);
     EXPECT_EQ(run.exitCode, 0);
 
     const std::string log = test::readText(install.logPath("Ser_43916_Update"));
-    const std::string master = pathText(install.ws.Master_Dir);
-    const std::string project = pathText(install.ws.Project_Dir);
+#ifdef _WIN32
+    // The bin folder ends in backslash and quote, which a Windows program's
+    // runtime reads as a literal quote: the updater gets "...\bin"".
+    const std::string binArgument = pathText(install.ws.Project_Dir) + "\\bin\"";
+    expectCommandLineEndsWith(log, parameters);
+#else
+    const std::string binArgument = inFolder(install.ws.Project_Dir, "bin/");
+#endif
     EXPECT_EQ(test::loggedArguments(log),
-              (std::vector<std::string>{pathText(serialUpdaterPath(install.ws)), "/dev/ttyUSB0", "FW", "FR", "PW", "PR",
-                                        master + "/sim43916.sim", project + "/bin/"}));
+              (std::vector<std::string>{pathText(serialUpdaterPath(install.ws)), device(kPort), "FW", "FR", "PW", "PR",
+                                        inFolder(install.ws.Master_Dir, "sim43916.sim"), binArgument}));
     // What it would write to the device.
-    EXPECT_NE(log.find("would open the serial port /dev/ttyUSB0"), std::string::npos) << log;
+    EXPECT_NE(log.find("would open the serial port " + device(kPort)), std::string::npos) << log;
     EXPECT_NE(log.find("would write the firmware"), std::string::npos) << log;
     EXPECT_NE(log.find("bank.bin (72 bytes, 1 receive and 1 transmit entries, with general section)"), std::string::npos)
         << log;
@@ -51,10 +90,14 @@ TEST_F(StandInUpdaters, SerialUpdaterReceivesTheCommandLineAsArguments) {
 }
 
 TEST_F(StandInUpdaters, TcpUpdaterReceivesTheCommandLineAsArguments) {
-    const ProgramRun run = runTcp(tcpParameterText(install.ws, "192.168.002.205", 2, false));
+    const std::string parameters = tcpParameterText(install.ws, "192.168.002.205", 2, false);
+    const ProgramRun run = runTcp(parameters);
     ASSERT_TRUE(run.started) << run.error;
     EXPECT_EQ(run.exitCode, 0);
     const std::string log = test::readText(install.logPath("TCP_43916_Update"));
+#ifdef _WIN32
+    expectCommandLineEndsWith(log, parameters);
+#endif
     EXPECT_EQ(test::loggedArguments(log),
               (std::vector<std::string>{pathText(tcpUpdaterPath(install.ws)), "192.168.002.205", "2007", "NO", "NO",
                                         "PW", "NO", pathText(install.ws.Master_Dir / "sim43916K.sim"),
@@ -72,7 +115,7 @@ struct ExitCase {
 };
 
 std::string serialAll(test::Installation& i) {
-    return serialParameterText(i.ws, "ttyUSB0", 0, true);
+    return serialParameterText(i.ws, kPort, 0, true);
 }
 std::string tcpAll(test::Installation& i) {
     return tcpParameterText(i.ws, "127.0.0.1", 0, true);
@@ -86,18 +129,18 @@ void changeByte(const fs::path& path, std::size_t offset, std::uint8_t value) {
 }
 
 const ExitCase kExitCases[] = {
-    {"serial firmware only, no images needed", true, [](auto& i) { return serialParameterText(i.ws, "ttyS0", 1, false); },
+    {"serial firmware only, no images needed", true, [](auto& i) { return serialParameterText(i.ws, kOtherPort, 1, false); },
      [](auto& i) { fs::remove(i.bankPath()); fs::remove(i.bank2Path()); }, 0, ""},
     {"serial configuration only, no firmware needed", true,
-     [](auto& i) { return serialParameterText(i.ws, "ttyS0", 2, true); },
+     [](auto& i) { return serialParameterText(i.ws, kOtherPort, 2, true); },
      [](auto& i) { fs::remove(i.ws.Master_Dir / "sim43916.sim"); }, 0, ""},
     {"serial without port", true, [](auto& i) { return serialParameterText(i.ws, "", 0, true); }, {}, 2,
      "is not a serial device"},
-    {"serial without operation", true, [](auto& i) { return serialParameterText(i.ws, "ttyS0", -1, true); }, {}, 2,
+    {"serial without operation", true, [](auto& i) { return serialParameterText(i.ws, kOtherPort, -1, true); }, {}, 2,
      "no operation tokens"},
     {"serial tokens the configurator never sends", true,
-     [](auto& i) { return "/dev/ttyS0 FW NO PW PR \"" + pathText(i.ws.Master_Dir / "sim43916.sim") + "\" \"" +
-                          pathText(i.ws.Project_Dir / "bin") + "/\""; },
+     [](auto& i) { return device(kOtherPort) + " FW NO PW PR \"" + inFolder(i.ws.Master_Dir, "sim43916.sim") + "\" \"" +
+                          inFolder(i.ws.Project_Dir, "bin") + nativeUpdaterStyle().separator + "\""; },
      {}, 2, "are not a combination"},
     {"serial without bin folder", true, serialAll, [](auto& i) { fs::remove_all(i.ws.Project_Dir / "bin"); }, 2,
      "bin folder"},
@@ -158,10 +201,10 @@ TEST_F(StandInUpdaters, ExitCodesForGoodAndBadCommandLinesAndImages) {
 
 TEST_F(StandInUpdaters, LogGrowsWithEveryRun) {
     ASSERT_EQ(runSerial(serialAll(install)).exitCode, 0);
-    ASSERT_EQ(runSerial(serialParameterText(install.ws, "ttyS7", 1, false)).exitCode, 0);
+    ASSERT_EQ(runSerial(serialParameterText(install.ws, kOtherPort, 1, false)).exitCode, 0);
     const std::string log = test::readText(install.logPath("Ser_43916_Update"));
-    EXPECT_NE(log.find("argv[1]: /dev/ttyUSB0"), std::string::npos);
-    EXPECT_EQ(test::loggedArguments(log).at(1), "/dev/ttyS7");
+    EXPECT_NE(log.find("argv[1]: " + device(kPort)), std::string::npos);
+    EXPECT_EQ(test::loggedArguments(log).at(1), device(kOtherPort));
 }
 
 TEST_F(StandInUpdaters, AcceptTheImagesTheConfiguratorBuilds) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "model/atomic_file.h"
 #include "model/workspace.h"
 #include "update/ipv4_address.h"
 #include "update/updater_command_line.h"
@@ -73,13 +74,24 @@ TEST(UpdaterParameterText, AddressAsTyped) {
 
 TEST(UpdaterParameterText, FromTheWorkspaceInTheNativeStyle) {
     Workspace ws;
+#ifdef _WIN32
+    // Folders joined with "\" whatever separators the program folder came with.
+    ws.Program_Dir = "C:/Conf";
+    ws.Master_Dir = ws.Program_Dir / "MASTER";
+    ws.Projects_Dir = ws.Program_Dir / "PROJECTS";
+    ws.Project_Dir = ws.Projects_Dir / "Plant_A";
+    EXPECT_EQ(serialParameterText(ws, "COM3", 0, true),
+              "\\\\.\\COM3 FW FR PW PR \"C:\\Conf\\MASTER\\sim43916.sim\" \"C:\\Conf\\PROJECTS\\Plant_A\\bin\\\"");
+    EXPECT_EQ(tcpParameterText(ws, "192.168.2.205", 1, false),
+              "192.168.2.205 2007 FW NO NO NO \"C:\\Conf\\MASTER\\sim43916K.sim\" "
+              "\"C:\\Conf\\PROJECTS\\Plant_A\\bin\\bank2.bin\"");
+    EXPECT_EQ(pathText(serialUpdaterPath(ws).make_preferred()), "C:\\Conf\\Ser_43916_Update.exe");
+    EXPECT_EQ(pathText(tcpUpdaterPath(ws).make_preferred()), "C:\\Conf\\TCP_43916_Update.exe");
+#else
     ws.Program_Dir = "/opt/conf";
     ws.Master_Dir = ws.Program_Dir / "MASTER";
     ws.Projects_Dir = ws.Program_Dir / "PROJECTS";
     ws.Project_Dir = ws.Projects_Dir / "Plant_A";
-#ifdef _WIN32
-    GTEST_SKIP() << "Linux folders";
-#else
     EXPECT_EQ(serialParameterText(ws, "ttyS1", 1, true),
               "/dev/ttyS1 FW FR NO NO \"/opt/conf/MASTER/sim43916.sim\" \"/opt/conf/PROJECTS/Plant_A/bin/\"");
     EXPECT_EQ(tcpParameterText(ws, "127.0.0.1", 0, false),
