@@ -15,5 +15,14 @@ function(raduvaviri_core_test name dir)
   add_executable(${name} ${_srcs})
   target_link_libraries(${name} PRIVATE raduvaviri_core GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE RADUVAVIRI_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  # GoogleTest's header is heavy; compile it once per test program.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <filesystem> <string> <vector>)
+  if(CMAKE_CROSSCOMPILING)
+    # Under an emulator (wine) listing the tests of every program costs a start
+    # of its own: one test per program.
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  endif()
 endfunction()

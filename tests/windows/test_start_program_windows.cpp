@@ -1,0 +1,101 @@
+// Start_Program through the Windows shell: the named event "HandleCed" while it
+// waits, and an updater that outlives the time limit.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "../core/update/update_test_support.h"
+#include "update/system_program_starter.h"
+#include "update/updater_command_line.h"
+
+using namespace raduvaviri;
+
+#if defined(RADUVAVIRI_SER_UPDATER) && defined(RADUVAVIRI_TCP_UPDATER)
+
+namespace {
+
+// Makes the stand-ins slow for the life of the object; the shell hands the
+// environment on to the program it starts.
+class SlowStandIns {
+public:
+    explicit SlowStandIns(int milliseconds) {
+        SetEnvironmentVariableA("RADUVAVIRI_STANDIN_SLEEP_MS", std::to_string(milliseconds).c_str());
+    }
+    ~SlowStandIns() { SetEnvironmentVariableA("RADUVAVIRI_STANDIN_SLEEP_MS", nullptr); }
+};
+
+// A handle on the event named "HandleCed", or nullptr when there is none.
+HANDLE openHandleCed() {
+    return OpenEventW(SYNCHRONIZE | EVENT_MODIFY_STATE, FALSE, L"HandleCed");
+}
+
+TEST(StartProgramWindows, WaitsOnTheNamedEventUntilTheUpdaterEnds) {
+    test::Installation install;
+    SystemProgramStarter starter;
+    SlowStandIns slow(300);
+
+    int ticks = 0;
+    bool eventSeen = false;
+    bool signalLeftStanding = false;
+    WaitOptions wait;
+    wait.onTick = [&] {
+        ++ticks;
+        HANDLE event = openHandleCed();
+        if (!event) return;
+        eventSeen = true;
+        // The configurator never signals it, and the signal given at the last
+        // tick was taken by its wait: the event resets itself.
+        if (WaitForSingleObject(event, 0) == WAIT_OBJECT_0) signalLeftStanding = true;
+        // A signal from another program does not end the wait for the updater.
+        SetEvent(event);
+        CloseHandle(event);
+    };
+    const std::string parameters = serialParameterText(install.ws, "COM3", 0, true);
+    const ProgramRun run = starter.Start_Program(serialUpdaterPath(install.ws), parameters, 0, wait);
+
+    ASSERT_TRUE(run.started) << run.error;
+    EXPECT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 0) << test::readText(install.logPath("Ser_43916_Update"));
+    EXPECT_NE(run.processId, 0);
+    EXPECT_GT(ticks, 0);
+    EXPECT_TRUE(eventSeen);
+    EXPECT_FALSE(signalLeftStanding);
+}
+
+TEST(StartProgramWindows, UpdaterStillRunningAtTheLimitKeepsRunning) {
+    test::Installation install;
+    SystemProgramStarter starter;
+    ProgramRun run;
+    {
+        SlowStandIns slow(5000);
+        WaitOptions wait;
+        wait.limit = std::chrono::milliseconds(300);
+        run = starter.Start_Program(tcpUpdaterPath(install.ws), tcpParameterText(install.ws, "127.0.0.1", 1, true), 1,
+                                    wait);
+    }
+    ASSERT_TRUE(run.started) << run.error;
+    EXPECT_FALSE(run.exited);
+    EXPECT_TRUE(run.timedOut());
+
+    // The wait ended while the updater goes on; end it by its id.
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, static_cast<DWORD>(run.processId));
+    ASSERT_NE(process, nullptr) << "error " << GetLastError();
+    EXPECT_EQ(WaitForSingleObject(process, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    TerminateProcess(process, 1);
+    EXPECT_EQ(WaitForSingleObject(process, 10000), static_cast<DWORD>(WAIT_OBJECT_0));
+    CloseHandle(process);
+}
+
+TEST(StartProgramWindows, HiddenStartRunsTheUpdaterToo) {
+    test::Installation install;
+    SystemProgramStarter starter;
+    const ProgramRun run = starter.Start_Program(serialUpdaterPath(install.ws),
+                                                 serialParameterText(install.ws, "COM1", 2, false), 1, {});
+    ASSERT_TRUE(run.started) << run.error;
+    EXPECT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 0) << test::readText(install.logPath("Ser_43916_Update"));
+}
+
+}  // namespace
+
+#endif
