@@ -21,9 +21,10 @@ bash scripts/deps-windows.sh "$win/deps"
 # ccache hits across clones in other folders too.
 export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
 
-# The Linux raduvaviri-cli whose images the Windows one must match.
+# The Linux raduvaviri-cli whose images the Windows one must match, configured
+# as scripts/test.sh configures it when that has not happened yet.
 if [ ! -f "$linux/CMakeCache.txt" ]; then
-  cmake -S . -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  cmake -S . -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" >/dev/null
 fi
 cmake --build "$linux" --target raduvaviri-cli -j "$jobs"
 
