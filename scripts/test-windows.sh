@@ -40,11 +40,12 @@ stop_wine() { wineserver -k >/dev/null 2>&1 || true; }
 trap stop_wine EXIT
 # The wine server and wine's background programs are started here, away from
 # ctest's output pipes, and kept running until the tests are done: ctest then
-# waits for none of them.
+# waits for none of them. (wineserver -p fails when a server of the prefix
+# already runs, which is as good.)
+wineserver -p </dev/null >/dev/null 2>&1 || true
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i </dev/null >/dev/null 2>&1
 fi
-wineserver -p </dev/null >/dev/null 2>&1
 wine cmd.exe /c exit </dev/null >/dev/null 2>&1
 ln -sfn /dev/null "$WINEPREFIX/dosdevices/com42"
 
