@@ -13,57 +13,88 @@ Configurator::Configurator(UserInteraction& interaction, const std::filesystem::
     main_->buildImages = [this](std::string& error) {
         return buildAndWriteImages(*builder_, ctx_.workspace, error);
     };
-    createDialogs();
+    connectDialogs();
 }
 
 Configurator::~Configurator() = default;
 
-void Configurator::createDialogs() {
-    // New configuration, Open configuration, Options, About, Communication
-    // settings, Receive frames, Transmit frames, update dialog: in this order.
-    newProject_ = std::make_unique<TFNew_Project>(ctx_, main_.get());
-    main_->showNewDialog = [this] { return newProject_->exec() == QDialog::Accepted; };
-    openConf_ = std::make_unique<TFOpenConf>(ctx_, main_.get());
+void Configurator::connectDialogs() {
+    main_->addLanguageAware(this);
+    main_->showNewDialog = [this] { return newDialog().exec() == QDialog::Accepted; };
     main_->showOpenDialog = [this](std::string& name) {
-        if (openConf_->exec() != QDialog::Accepted) return false;
+        if (openDialog().exec() != QDialog::Accepted) return false;
         name = openConf_->Name_Conf;
         return true;
     };
-    options_ = std::make_unique<TFSoftOptions>(ctx_, versionCheck_, main_.get());
-    options_->changeLanguage = [this] { main_->Change_Language(); };
-    main_->showOptionsDialog = [this] { return options_->exec() == QDialog::Accepted; };
-    main_->setUpdateCheck([this] { return options_->Check_Version(); });
-    about_ = std::make_unique<TFAbout>(ctx_, main_.get());
-    main_->showAboutDialog = [this] { about_->exec(); };
-
-    parGen_ = std::make_unique<TFParGen>(ctx_, main_.get());
-    main_->showParGenDialog = [this] { parGen_->execute(); };
-    receive_ = std::make_unique<TFReceiveCAN>(ctx_, main_.get());
-    main_->showReceiveDialog = [this] { receive_->execute(); };
-    transmit_ = std::make_unique<TFTransmitCAN>(ctx_, main_.get());
-    main_->showTransmitDialog = [this] { transmit_->execute(); };
-
-    // The update dialog (created last).
-    boot_ = std::make_unique<TFBoot>(
-        ctx_, platform_,
-        [this](const std::filesystem::path& program, const std::string& parameter, std::uint8_t tipo) {
-            main_->Start_Program(program, parameter, tipo);
-        },
-        main_.get());
-    main_->addLanguageAwareFirst(boot_.get());
+    main_->showOptionsDialog = [this] { return optionsDialog().exec() == QDialog::Accepted; };
+    main_->setUpdateCheck([this] { return optionsDialog().Check_Version(); });
+    main_->showAboutDialog = [this] { aboutDialog().exec(); };
+    main_->showParGenDialog = [this] { parGenDialog().execute(); };
+    main_->showReceiveDialog = [this] { receiveDialog().execute(); };
+    main_->showTransmitDialog = [this] { transmitDialog().execute(); };
     main_->showUpdateDialog = [this](int formType) {
-        boot_->Form_Type = formType;
-        boot_->exec();
+        TFBoot& boot = bootDialog();
+        boot.Form_Type = formType;
+        boot.exec();
     };
+}
 
-    // Change_Language re-applies the texts in this order: update dialog, New,
-    // Open, Options, Receive frames, Transmit frames, Communication settings.
-    main_->addLanguageAware(newProject_.get());
-    main_->addLanguageAware(openConf_.get());
-    main_->addLanguageAware(options_.get());
-    main_->addLanguageAware(receive_.get());
-    main_->addLanguageAware(transmit_.get());
-    main_->addLanguageAware(parGen_.get());
+void Configurator::Set_Lang() {
+    LanguageAware* const dialogs[] = {boot_.get(),    newProject_.get(), openConf_.get(), options_.get(),
+                                      receive_.get(), transmit_.get(),   parGen_.get()};
+    for (LanguageAware* dialog : dialogs) {
+        if (dialog) dialog->Set_Lang();
+    }
+}
+
+TFNew_Project& Configurator::newDialog() {
+    if (!newProject_) newProject_ = std::make_unique<TFNew_Project>(ctx_, main_.get());
+    return *newProject_;
+}
+
+TFOpenConf& Configurator::openDialog() {
+    if (!openConf_) openConf_ = std::make_unique<TFOpenConf>(ctx_, main_.get());
+    return *openConf_;
+}
+
+TFSoftOptions& Configurator::optionsDialog() {
+    if (!options_) {
+        options_ = std::make_unique<TFSoftOptions>(ctx_, versionCheck_, main_.get());
+        options_->changeLanguage = [this] { main_->Change_Language(); };
+    }
+    return *options_;
+}
+
+TFAbout& Configurator::aboutDialog() {
+    if (!about_) about_ = std::make_unique<TFAbout>(ctx_, main_.get());
+    return *about_;
+}
+
+TFParGen& Configurator::parGenDialog() {
+    if (!parGen_) parGen_ = std::make_unique<TFParGen>(ctx_, main_.get());
+    return *parGen_;
+}
+
+TFReceiveCAN& Configurator::receiveDialog() {
+    if (!receive_) receive_ = std::make_unique<TFReceiveCAN>(ctx_, main_.get());
+    return *receive_;
+}
+
+TFTransmitCAN& Configurator::transmitDialog() {
+    if (!transmit_) transmit_ = std::make_unique<TFTransmitCAN>(ctx_, main_.get());
+    return *transmit_;
+}
+
+TFBoot& Configurator::bootDialog() {
+    if (!boot_) {
+        boot_ = std::make_unique<TFBoot>(
+            ctx_, platform_,
+            [this](const std::filesystem::path& program, const std::string& parameter, std::uint8_t tipo) {
+                main_->Start_Program(program, parameter, tipo);
+            },
+            main_.get());
+    }
+    return *boot_;
 }
 
 }  // namespace raduvaviri

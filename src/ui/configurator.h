@@ -19,9 +19,10 @@
 
 namespace raduvaviri {
 
-// The whole program: the state of the run and its windows, created once in
-// their fixed order and kept until the end.
-class Configurator {
+// The whole program: the state of the run and its windows. The main window is
+// made at start; each dialog is made once, the first time it is needed (which
+// keeps the start quick), and kept until the end.
+class Configurator : private LanguageAware {
 public:
     Configurator(UserInteraction& interaction, const std::filesystem::path& programDir);
     // With the computer's ports, echo, clock and program starter replaced.
@@ -30,21 +31,25 @@ public:
 
     AppContext& context() { return ctx_; }
     TFVozoruvuravIdidEdez& mainWindow() { return *main_; }
-    TFBoot& bootDialog() { return *boot_; }
-    TFNew_Project& newDialog() { return *newProject_; }
-    TFOpenConf& openDialog() { return *openConf_; }
-    TFSoftOptions& optionsDialog() { return *options_; }
-    TFAbout& aboutDialog() { return *about_; }
+    TFBoot& bootDialog();
+    TFNew_Project& newDialog();
+    TFOpenConf& openDialog();
+    TFSoftOptions& optionsDialog();
+    TFAbout& aboutDialog();
     // The version query of the Options dialog and the update timer.
     VersionCheck& versionCheck() { return versionCheck_; }
-    TFParGen& parGenDialog() { return *parGen_; }
-    TFReceiveCAN& receiveDialog() { return *receive_; }
-    TFTransmitCAN& transmitDialog() { return *transmit_; }
+    TFParGen& parGenDialog();
+    TFReceiveCAN& receiveDialog();
+    TFTransmitCAN& transmitDialog();
     ImageBuilder& imageBuilder() { return *builder_; }
     DevicePlatform& platform() { return platform_; }
 
 private:
-    void createDialogs();
+    void connectDialogs();
+    // Change_Language reaches the dialogs made so far, in this order: update
+    // dialog, New, Open, Options, Receive frames, Transmit frames,
+    // Communication settings.
+    void Set_Lang() override;
 
     AppContext ctx_;
     DevicePlatform platform_;

@@ -1,4 +1,5 @@
 #include "ui/frame_editor_base.h"
+#include "ui/glyphs.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
@@ -175,7 +176,7 @@ void FrameEditorBase::createButtons(int clientWidth) {
         auto* button = new FlatButton(P_Button, FlatButton::yellow());
         button->setObjectName(QString::fromLatin1(s.name));
         button->setGeometry(left, (kButtonPanelHeight - kButtonHeight) / 2, kButtonWidth, kButtonHeight);
-        button->setIcon(style()->standardIcon(s.glyph));
+        button->setIcon(glyphIcon(s.glyph));
         // Enter belongs to the grid; no button is the dialog's default.
         button->setAutoDefault(false);
         button->setDefault(false);

@@ -1,4 +1,5 @@
 #include "ui/main_window.h"
+#include "ui/glyphs.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -34,7 +35,7 @@ FlatButton* makeButton(QWidget* parent, const char* name, int left, int top, int
     auto* button = new FlatButton(parent, hot);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(left, top, width, height);
-    button->setIcon(parent->style()->standardIcon(glyph));
+    button->setIcon(glyphIcon(glyph));
     if (width == 50) button->setIconSize(QSize(28, 28));
     return button;
 }
@@ -213,9 +214,6 @@ void TFVozoruvuravIdidEdez::showOpenConfiguration() {
 
 void TFVozoruvuravIdidEdez::addLanguageAware(LanguageAware* window) { languageAware_.push_back(window); }
 
-void TFVozoruvuravIdidEdez::addLanguageAwareFirst(LanguageAware* window) {
-    languageAware_.insert(languageAware_.begin(), window);
-}
 
 void TFVozoruvuravIdidEdez::Change_Language() {
     Set_Lang();

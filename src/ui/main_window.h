@@ -44,8 +44,6 @@ public:
 
     // Windows whose texts Change_Language re-applies, in the order it calls them.
     void addLanguageAware(LanguageAware* window);
-    // The update dialog comes first, although it is created last.
-    void addLanguageAwareFirst(LanguageAware* window);
 
     // The version check of the periodic timer: true when a newer version is published.
     void setUpdateCheck(std::function<bool()> check) { updateCheck_ = std::move(check); }

@@ -1,4 +1,5 @@
 #include "ui/tfabout.h"
+#include "ui/glyphs.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -107,7 +108,7 @@ TFAbout::TFAbout(AppContext& context, QWidget* parent)
     ok->setObjectName(QStringLiteral("Btn_OK"));
     ok->setGeometry(32, 132, 96, 22);
     ok->setText(QStringLiteral("OK"));
-    ok->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    ok->setIcon(glyphIcon(QStyle::SP_DialogOkButton));
     ok->setIconSize(QSize(14, 14));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -1,4 +1,5 @@
 #include "ui/tfboot.h"
+#include "ui/glyphs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -56,11 +57,11 @@ TFBoot::TFBoot(AppContext& context, DevicePlatform& platform, StartProgram start
     Btn_Cancel = new FlatButton(P_Button);
     Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
     Btn_Cancel->setGeometry(16, 6, 110, 28);
-    Btn_Cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    Btn_Cancel->setIcon(glyphIcon(QStyle::SP_DialogCancelButton));
     Btn_Update = new FlatButton(P_Button);
     Btn_Update->setObjectName(QStringLiteral("Btn_Update"));
     Btn_Update->setGeometry(132, 6, 228, 28);
-    Btn_Update->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    Btn_Update->setIcon(glyphIcon(QStyle::SP_ArrowDown));
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(Btn_Update, &QPushButton::clicked, this, &TFBoot::Btn_UpdateClick);
 
@@ -98,7 +99,7 @@ TFBoot::TFBoot(AppContext& context, DevicePlatform& platform, StartProgram start
     Btn_COM_List = new FlatButton(P_Serial, FlatButton::skyBlue());
     Btn_COM_List->setObjectName(QStringLiteral("Btn_COM_List"));
     Btn_COM_List->setGeometry(383, 18, 34, 28);
-    Btn_COM_List->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    Btn_COM_List->setIcon(glyphIcon(QStyle::SP_BrowserReload));
     connect(Btn_COM_List, &QPushButton::clicked, this, &TFBoot::Btn_COM_ListClick);
 
     P_IP_Address->hide();

@@ -1,4 +1,5 @@
 #include "ui/tfnew_project.h"
+#include "ui/glyphs.h"
 
 #include <filesystem>
 #include <system_error>
@@ -73,11 +74,11 @@ void TFNew_Project::FormCreate() {
     Btn_OK = new FlatButton(P_Button, FlatButton::yellow());
     Btn_OK->setObjectName(QStringLiteral("Btn_OK"));
     Btn_OK->setGeometry(85, 6, 110, 28);
-    Btn_OK->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    Btn_OK->setIcon(glyphIcon(QStyle::SP_DialogApplyButton));
     Btn_Cancel = new FlatButton(P_Button, FlatButton::yellow());
     Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
     Btn_Cancel->setGeometry(203, 6, 110, 28);
-    Btn_Cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    Btn_Cancel->setIcon(glyphIcon(QStyle::SP_DialogCancelButton));
     // Enter in the name box is handled on its release, never by a default button.
     for (FlatButton* b : {Btn_OK, Btn_Cancel}) {
         b->setAutoDefault(false);

@@ -1,4 +1,5 @@
 #include "ui/tfopenconf.h"
+#include "ui/glyphs.h"
 
 #include <filesystem>
 #include <system_error>
@@ -55,10 +56,10 @@ void TFOpenConf::FormCreate() {
     P_Button->setObjectName(QStringLiteral("P_Button"));
     Btn_OK = new FlatButton(P_Button, FlatButton::yellow());
     Btn_OK->setObjectName(QStringLiteral("Btn_OK"));
-    Btn_OK->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    Btn_OK->setIcon(glyphIcon(QStyle::SP_DialogOpenButton));
     Btn_Cancel = new FlatButton(P_Button, FlatButton::yellow());
     Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
-    Btn_Cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    Btn_Cancel->setIcon(glyphIcon(QStyle::SP_DialogCancelButton));
     for (FlatButton* b : {Btn_OK, Btn_Cancel}) {
         b->setAutoDefault(false);
         b->setDefault(false);

@@ -10,6 +10,7 @@
 #include <QStyle>
 
 #include "ui/dialog_look.h"
+#include "ui/glyphs.h"
 #include "ui/flat_button.h"
 #include "ui/qt_convert.h"
 #include "ui/tfpargen.h"
@@ -134,7 +135,7 @@ FlatButton* makeDialogButton(QWidget* parent, const char* name, int left, QStyle
     auto* button = new FlatButton(parent, FlatButton::yellow());
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(left, 0, 112, 28);
-    button->setIcon(parent->style()->standardIcon(glyph));
+    button->setIcon(glyphIcon(glyph));
     button->setAutoDefault(false);
     button->setDefault(false);
     return button;

@@ -1,4 +1,5 @@
 #include "ui/tfsoftoptions.h"
+#include "ui/glyphs.h"
 
 #include <algorithm>
 #include <system_error>
@@ -70,7 +71,7 @@ FlatButton* makeButton(QWidget* parent, const char* name, int left, int top, int
     auto* button = new FlatButton(parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(left, top, width, height);
-    button->setIcon(parent->style()->standardIcon(glyph));
+    button->setIcon(glyphIcon(glyph));
     button->setAutoDefault(false);
     return button;
 }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QIcon>
+#include <QStyle>
+
+namespace raduvaviri {
+
+// The small pictures on the program's buttons, drawn by the program itself
+// (decoding the style's picture files made every start noticeably slower).
+// Cached: each kind is drawn once per run.
+QIcon glyphIcon(QStyle::StandardPixmap kind);
+
+}  // namespace raduvaviri
