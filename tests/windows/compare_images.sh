@@ -29,10 +29,12 @@ mkdir -p "$work/projects"
 projects="$work/projects"
 
 # Projects from the test data, one folder each.
+first=""
 while IFS= read -r pargen; do
   dir=$(dirname "$pargen")
   name=$(echo "${dir#"$data"/}" | tr '/' '_')
   cp -r "$dir" "$projects/$name"
+  [ -n "$first" ] || first="$projects/$name"
 done < <(find "$data" -name ParGen.xml | sort)
 
 model="$data/model"
@@ -46,7 +48,6 @@ fi
 
 mkdir -p "$projects/no_documents"
 
-first=$(find "$projects" -mindepth 1 -maxdepth 1 -type d -name '*example*' | sort | head -n 1)
 if [ -n "$first" ]; then
   cp -r "$first" "$projects/Anlage Süd Ω 2"
   cp -r "$first" "$projects/not_well_formed"
