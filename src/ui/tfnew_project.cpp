@@ -1,4 +1,5 @@
 #include "ui/tfnew_project.h"
+#include "ui/enter_key.h"
 #include "ui/glyphs.h"
 
 #include <filesystem>
@@ -113,21 +114,7 @@ void TFNew_Project::FormShow() {
 }
 
 bool TFNew_Project::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == E_New_Proj && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && !key->isAutoRepeat()) {
-            // Only a release whose press also came here counts: the release of the
-            // Enter that closed an error box must not check the name again.
-            if (event->type() == QEvent::KeyPress) {
-                enterPressedInName_ = true;
-            } else if (enterPressedInName_) {
-                enterPressedInName_ = false;
-                Btn_OKClick();
-            }
-            return true;
-        }
-    }
+    if (watched == E_New_Proj && onEnterReleased(event, enterPressedInName_, [this] { Btn_OKClick(); })) return true;
     return QDialog::eventFilter(watched, event);
 }
 

@@ -1,4 +1,5 @@
 #include "ui/tfopenconf.h"
+#include "ui/enter_key.h"
 #include "ui/glyphs.h"
 
 #include <filesystem>
@@ -161,20 +162,7 @@ void TFOpenConf::ListBox1Click() {
 }
 
 bool TFOpenConf::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ListBox1 && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && !key->isAutoRepeat()) {
-            // The release closes the dialog only when its press came to the list too.
-            if (event->type() == QEvent::KeyPress) {
-                enterPressedInList_ = true;
-            } else if (enterPressedInList_) {
-                enterPressedInList_ = false;
-                accept();
-            }
-            return true;
-        }
-    }
+    if (watched == ListBox1 && onEnterReleased(event, enterPressedInList_, [this] { accept(); })) return true;
     return QDialog::eventFilter(watched, event);
 }
 
