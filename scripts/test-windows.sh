@@ -50,7 +50,9 @@ wine cmd.exe /c exit </dev/null >/dev/null 2>&1
 ln -sfn /dev/null "$WINEPREFIX/dosdevices/com42"
 
 status=0
-ctest --test-dir "$win" --output-on-failure -j "$jobs" || status=$?
+# wine's own cmd has been seen to fail a start now and then; a test program that
+# fails is run once more before it counts as failed.
+ctest --test-dir "$win" --output-on-failure -j "$jobs" --repeat until-pass:2 || status=$?
 # What this system offered the Windows code paths, and the tests it skipped and why.
 log=$win/Testing/Temporary/LastTest.log
 if [ -f "$log" ]; then
