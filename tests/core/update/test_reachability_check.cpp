@@ -73,7 +73,7 @@ PingRun ping(std::vector<Answer> script, Answer afterScript = {Answer::Silence})
     FakeEcho echo(clock, std::move(script), afterScript);
     int events = 0;
     const std::int64_t start = clock.now;
-    PingRun run{Send_Ping(echo, clock, "192.168.2.205", [&] { ++events; }), 0, events, echo.requests};
+    PingRun run{Send_Ping(echo, clock, "127.0.0.1", [&] { ++events; }), 0, events, echo.requests};
     run.elapsed = clock.now - start;
     run.eventsProcessed = events;
     return run;
@@ -86,8 +86,8 @@ TEST(SendPing, TwoRepliesAreSuccess) {
     EXPECT_EQ(run.result.rounds, 2);
     ASSERT_EQ(run.requests.size(), 2u);
     // The address text itself travels as the echo data.
-    EXPECT_EQ(run.requests[0].host, "192.168.2.205");
-    EXPECT_EQ(run.requests[0].data, "192.168.2.205");
+    EXPECT_EQ(run.requests[0].host, "127.0.0.1");
+    EXPECT_EQ(run.requests[0].data, "127.0.0.1");
 }
 
 TEST(SendPing, ProcessesEventsEveryTenMillisecondsWhileWaiting) {
