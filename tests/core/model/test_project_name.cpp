@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "model/project_name.h"
@@ -11,6 +12,19 @@ struct NameCase {
     std::string name;
     bool safe;
 };
+
+// Test names and failure messages show the name, control characters escaped.
+void PrintTo(const NameCase& c, std::ostream* out) {
+    *out << '"';
+    for (unsigned char ch : c.name) {
+        if (ch < 0x20 || ch == 0x7F) {
+            *out << "\\x" << std::hex << static_cast<int>(ch) << std::dec;
+        } else {
+            *out << ch;
+        }
+    }
+    *out << "\" " << (c.safe ? "safe" : "refused");
+}
 
 class ProjectNameTest : public ::testing::TestWithParam<NameCase> {};
 
