@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 
+#include "ui/glyphs.h"
+
 namespace raduvaviri {
 
 FlatButton::FlatButton(QWidget* parent, const QColor& hot) : QPushButton(parent), hot_(hot) {
@@ -48,6 +50,15 @@ void FlatButton::paintEvent(QPaintEvent*) {
         p.drawText(QRect(x, 0, width() - x - 2, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextShowMnemonic,
                    text());
     }
+}
+
+FlatButton* makeFlatButton(QWidget* parent, const char* name, const QRect& geometry, QStyle::StandardPixmap glyph,
+                           const QColor& hot) {
+    auto* button = new FlatButton(parent, hot);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    button->setIcon(glyphIcon(glyph));
+    return button;
 }
 
 }  // namespace raduvaviri

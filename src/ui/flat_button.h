@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QPushButton>
+#include <QRect>
+#include <QStyle>
 
 namespace raduvaviri {
 
@@ -27,5 +29,9 @@ protected:
 private:
     QColor hot_;
 };
+
+// A flat button named after its member, at its place, with its picture.
+FlatButton* makeFlatButton(QWidget* parent, const char* name, const QRect& geometry, QStyle::StandardPixmap glyph,
+                           const QColor& hot = FlatButton::yellow());
 
 }  // namespace raduvaviri

@@ -1,5 +1,4 @@
 #include "ui/frame_editor_base.h"
-#include "ui/glyphs.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
@@ -173,10 +172,8 @@ void FrameEditorBase::createButtons(int clientWidth) {
     };
     int left = kButtonGap;
     for (const ButtonDesign& s : designs) {
-        auto* button = new FlatButton(P_Button, FlatButton::yellow());
-        button->setObjectName(QString::fromLatin1(s.name));
-        button->setGeometry(left, (kButtonPanelHeight - kButtonHeight) / 2, kButtonWidth, kButtonHeight);
-        button->setIcon(glyphIcon(s.glyph));
+        FlatButton* button = makeFlatButton(
+            P_Button, s.name, QRect(left, (kButtonPanelHeight - kButtonHeight) / 2, kButtonWidth, kButtonHeight), s.glyph);
         // Enter belongs to the grid; no button is the dialog's default.
         button->setAutoDefault(false);
         button->setDefault(false);

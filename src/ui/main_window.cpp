@@ -1,5 +1,4 @@
 #include "ui/main_window.h"
-#include "ui/glyphs.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -32,10 +31,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, int left, int top, bool bol
 
 FlatButton* makeButton(QWidget* parent, const char* name, int left, int top, int width, int height,
                        const QColor& hot, QStyle::StandardPixmap glyph) {
-    auto* button = new FlatButton(parent, hot);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(left, top, width, height);
-    button->setIcon(glyphIcon(glyph));
+    FlatButton* button = makeFlatButton(parent, name, QRect(left, top, width, height), glyph, hot);
     if (width == 50) button->setIconSize(QSize(28, 28));
     return button;
 }

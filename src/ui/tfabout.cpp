@@ -1,5 +1,4 @@
 #include "ui/tfabout.h"
-#include "ui/glyphs.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -104,11 +103,8 @@ TFAbout::TFAbout(AppContext& context, QWidget* parent)
     Label4->setCursor(Qt::PointingHandCursor);
     Label4->installEventFilter(this);
 
-    auto* ok = new FlatButton(this);
-    ok->setObjectName(QStringLiteral("Btn_OK"));
-    ok->setGeometry(32, 132, 96, 22);
+    FlatButton* ok = makeFlatButton(this, "Btn_OK", QRect(32, 132, 96, 22), QStyle::SP_DialogOkButton);
     ok->setText(QStringLiteral("OK"));
-    ok->setIcon(glyphIcon(QStyle::SP_DialogOkButton));
     ok->setIconSize(QSize(14, 14));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -1,5 +1,4 @@
 #include "ui/tfboot.h"
-#include "ui/glyphs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -54,14 +53,8 @@ TFBoot::TFBoot(AppContext& context, DevicePlatform& platform, StartProgram start
     L_SW_Desc = title.L_SW_Desc;
 
     P_Button = makePanel(this, "P_Button", 40);
-    Btn_Cancel = new FlatButton(P_Button);
-    Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
-    Btn_Cancel->setGeometry(16, 6, 110, 28);
-    Btn_Cancel->setIcon(glyphIcon(QStyle::SP_DialogCancelButton));
-    Btn_Update = new FlatButton(P_Button);
-    Btn_Update->setObjectName(QStringLiteral("Btn_Update"));
-    Btn_Update->setGeometry(132, 6, 228, 28);
-    Btn_Update->setIcon(glyphIcon(QStyle::SP_ArrowDown));
+    Btn_Cancel = makeFlatButton(P_Button, "Btn_Cancel", QRect(16, 6, 110, 28), QStyle::SP_DialogCancelButton);
+    Btn_Update = makeFlatButton(P_Button, "Btn_Update", QRect(132, 6, 228, 28), QStyle::SP_ArrowDown);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(Btn_Update, &QPushButton::clicked, this, &TFBoot::Btn_UpdateClick);
 
@@ -96,10 +89,8 @@ TFBoot::TFBoot(AppContext& context, DevicePlatform& platform, StartProgram start
     CB_COM_Port = new QComboBox(P_Serial);
     CB_COM_Port->setObjectName(QStringLiteral("CB_COM_Port"));
     CB_COM_Port->setGeometry(35, 23, 342, 22);
-    Btn_COM_List = new FlatButton(P_Serial, FlatButton::skyBlue());
-    Btn_COM_List->setObjectName(QStringLiteral("Btn_COM_List"));
-    Btn_COM_List->setGeometry(383, 18, 34, 28);
-    Btn_COM_List->setIcon(glyphIcon(QStyle::SP_BrowserReload));
+    Btn_COM_List = makeFlatButton(P_Serial, "Btn_COM_List", QRect(383, 18, 34, 28), QStyle::SP_BrowserReload,
+                                  FlatButton::skyBlue());
     connect(Btn_COM_List, &QPushButton::clicked, this, &TFBoot::Btn_COM_ListClick);
 
     P_IP_Address->hide();

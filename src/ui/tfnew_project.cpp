@@ -1,6 +1,5 @@
 #include "ui/tfnew_project.h"
 #include "ui/enter_key.h"
-#include "ui/glyphs.h"
 
 #include <filesystem>
 #include <system_error>
@@ -72,14 +71,8 @@ void TFNew_Project::FormCreate() {
     P_Button->setObjectName(QStringLiteral("P_Button"));
     P_Button->setGeometry(0, kClientHeight - 40, kClientWidth, 40);
 
-    Btn_OK = new FlatButton(P_Button, FlatButton::yellow());
-    Btn_OK->setObjectName(QStringLiteral("Btn_OK"));
-    Btn_OK->setGeometry(85, 6, 110, 28);
-    Btn_OK->setIcon(glyphIcon(QStyle::SP_DialogApplyButton));
-    Btn_Cancel = new FlatButton(P_Button, FlatButton::yellow());
-    Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
-    Btn_Cancel->setGeometry(203, 6, 110, 28);
-    Btn_Cancel->setIcon(glyphIcon(QStyle::SP_DialogCancelButton));
+    Btn_OK = makeFlatButton(P_Button, "Btn_OK", QRect(85, 6, 110, 28), QStyle::SP_DialogApplyButton);
+    Btn_Cancel = makeFlatButton(P_Button, "Btn_Cancel", QRect(203, 6, 110, 28), QStyle::SP_DialogCancelButton);
     // Enter in the name box is handled on its release, never by a default button.
     for (FlatButton* b : {Btn_OK, Btn_Cancel}) {
         b->setAutoDefault(false);

@@ -1,6 +1,5 @@
 #include "ui/tfopenconf.h"
 #include "ui/enter_key.h"
-#include "ui/glyphs.h"
 
 #include <filesystem>
 #include <system_error>
@@ -55,12 +54,9 @@ void TFOpenConf::FormCreate() {
 
     P_Button = new QWidget(this);
     P_Button->setObjectName(QStringLiteral("P_Button"));
-    Btn_OK = new FlatButton(P_Button, FlatButton::yellow());
-    Btn_OK->setObjectName(QStringLiteral("Btn_OK"));
-    Btn_OK->setIcon(glyphIcon(QStyle::SP_DialogOpenButton));
-    Btn_Cancel = new FlatButton(P_Button, FlatButton::yellow());
-    Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
-    Btn_Cancel->setIcon(glyphIcon(QStyle::SP_DialogCancelButton));
+    // Placed by placeControls, which follows the window's size.
+    Btn_OK = makeFlatButton(P_Button, "Btn_OK", QRect(), QStyle::SP_DialogOpenButton);
+    Btn_Cancel = makeFlatButton(P_Button, "Btn_Cancel", QRect(), QStyle::SP_DialogCancelButton);
     for (FlatButton* b : {Btn_OK, Btn_Cancel}) {
         b->setAutoDefault(false);
         b->setDefault(false);

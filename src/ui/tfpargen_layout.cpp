@@ -10,7 +10,6 @@
 #include <QStyle>
 
 #include "ui/dialog_look.h"
-#include "ui/glyphs.h"
 #include "ui/flat_button.h"
 #include "ui/qt_convert.h"
 #include "ui/tfpargen.h"
@@ -89,8 +88,6 @@ QIcon cornerGlyph(bool plus) {
 FlatButton* makeCornerButton(QGroupBox* group, const char* name, bool plus) {
     auto* button = new FlatButton(group, FlatButton::skyBlue());
     button->setObjectName(QString::fromLatin1(name));
-    button->setStyleSheet(button->styleSheet() +
-                          QStringLiteral("QPushButton { padding: 0px; border-radius: 0px; }"));
     button->setGeometry(280, 10, 11, 11);
     button->setIcon(cornerGlyph(plus));
     button->setIconSize(QSize(7, 7));
@@ -132,10 +129,7 @@ QGroupBox* makeGroup(QWidget* parent, const char* name) {
 }
 
 FlatButton* makeDialogButton(QWidget* parent, const char* name, int left, QStyle::StandardPixmap glyph) {
-    auto* button = new FlatButton(parent, FlatButton::yellow());
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(left, 0, 112, 28);
-    button->setIcon(glyphIcon(glyph));
+    FlatButton* button = makeFlatButton(parent, name, QRect(left, 0, 112, 28), glyph);
     button->setAutoDefault(false);
     button->setDefault(false);
     return button;

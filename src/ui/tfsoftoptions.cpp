@@ -1,5 +1,4 @@
 #include "ui/tfsoftoptions.h"
-#include "ui/glyphs.h"
 
 #include <algorithm>
 #include <system_error>
@@ -68,10 +67,7 @@ QCheckBox* makeCheckBox(QWidget* parent, const char* name, int left, int top) {
 
 FlatButton* makeButton(QWidget* parent, const char* name, int left, int top, int width, int height,
                        QStyle::StandardPixmap glyph) {
-    auto* button = new FlatButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(left, top, width, height);
-    button->setIcon(glyphIcon(glyph));
+    FlatButton* button = makeFlatButton(parent, name, QRect(left, top, width, height), glyph);
     button->setAutoDefault(false);
     return button;
 }
