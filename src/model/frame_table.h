@@ -59,6 +59,12 @@ public:
 
     FrameTableContext context;
 
+    // The number of row elements of the frame document the table was loaded
+    // from (0 when there was none). Above Frame_Table_Rows the rows past the
+    // table were not loaded and a save would drop them.
+    int documentRows = 0;
+    bool holdsFewerRowsThanDocument() const { return documentRows > Frame_Table_Rows; }
+
     friend bool operator==(const FrameTable&, const FrameTable&) = default;
 
 private:

@@ -220,6 +220,7 @@ std::string infoDocumentText(const FrameTable& table) {
 
 LoadResult Load_Frame_Table(FrameTable& table, FrameTableKind kind, const FrameTablePaths& paths) {
     table.reset(kind);
+    table.documentRows = 0;
     LoadResult result;
     readContext(table.context, kind, paths.parGen, result);
 
@@ -234,12 +235,15 @@ LoadResult Load_Frame_Table(FrameTable& table, FrameTableKind kind, const FrameT
     int taken = 0;
     bool bytesComplete = true;
     const pugi::xml_node root = documentRoot(doc);
-    for (pugi::xml_node element = root.first_child(); element && taken < Frame_Table_Rows;
-         element = element.next_sibling()) {
+    int rows = 0;
+    for (pugi::xml_node element = root.first_child(); element; element = element.next_sibling()) {
         if (element.type() != pugi::node_element) continue;
+        ++rows;
+        if (taken == Frame_Table_Rows) continue;  // counted, not loaded
         bytesComplete = readRow(table.row(taken + 1), element, kind, table.context) && bytesComplete;
         ++taken;
     }
+    table.documentRows = rows;
     if (bytesComplete) return result;
 
     doc.reset();
