@@ -47,7 +47,7 @@ bool ImageBuilder::Write_Images(const fs::path& projectDir, std::string& error) 
            second.commit(error);
 }
 
-bool buildAndWriteImages(ImageBuilder& builder, const Workspace& ws, std::string& error) {
+bool buildImages(ImageBuilder& builder, const Workspace& ws, std::string& error) {
     if (!ws.projectOpen()) {
         error = "The images were not built: no project is open";
         return false;
@@ -61,6 +61,12 @@ bool buildAndWriteImages(ImageBuilder& builder, const Workspace& ws, std::string
         error = join("The images were not built: ", reason);
         return false;
     }
+    return true;
+}
+
+bool buildAndWriteImages(ImageBuilder& builder, const Workspace& ws, std::string& error) {
+    if (!buildImages(builder, ws, error)) return false;
+    std::string reason;
     if (!builder.Write_Images(ws.Project_Dir, reason)) {
         error = join("The images were not written: ", reason);
         return false;

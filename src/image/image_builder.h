@@ -84,6 +84,11 @@ private:
     ProjectDocuments documents_;
 };
 
+// Build_Bank and Build_Bank2 for the open project into the builder's buffers,
+// reading each document once; nothing is written. False with the reason the
+// build stops, exactly as buildAndWriteImages gives it.
+bool buildImages(ImageBuilder& builder, const Workspace& ws, std::string& error);
+
 // What "Update Device" runs: Build_Bank, Build_Bank2 and Write_Images for the
 // open project, reading each document once. On any stop nothing is written and
 // the files of an earlier build stay as they were; error then says why.
