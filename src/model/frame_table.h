@@ -65,7 +65,10 @@ public:
     int documentRows = 0;
     bool holdsFewerRowsThanDocument() const { return documentRows > Frame_Table_Rows; }
 
-    friend bool operator==(const FrameTable&, const FrameTable&) = default;
+    // Equal rules and context; where the table was loaded from does not count.
+    friend bool operator==(const FrameTable& a, const FrameTable& b) {
+        return a.kind_ == b.kind_ && a.context == b.context && a.rows_ == b.rows_;
+    }
 
 private:
     FrameTableKind kind_;
