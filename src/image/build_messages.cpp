@@ -1,5 +1,8 @@
 #include "image/build_messages.h"
 
+#include <string_view>
+
+#include "image/frame_record.h"
 #include "image/text_join.h"
 #include "model/atomic_file.h"
 
@@ -9,6 +12,15 @@ namespace {
 
 std::string where(const std::filesystem::path& document, int row) {
     return join("\"", pathText(document), "\", row ", std::to_string(row));
+}
+
+// The compiled position, followed by the text as written when that reads differently.
+std::string positionText(PositionText p) {
+    const bool none = p.position == Frame_Record::Not_Mapped;
+    const std::string value = none ? "none" : std::to_string(p.position);
+    const std::string_view written = p.text ? std::string_view(p.text) : std::string_view();
+    if (written == value || (none && written == "None")) return value;
+    return join(value, " (\"", written, "\")");
 }
 
 }  // namespace
@@ -31,6 +43,13 @@ std::string notIntegerElementMessage(const std::filesystem::path& document, cons
     const std::string head = join("\"", pathText(document), "\": the element \"", element, "\"");
     if (!text) return join(head, " does not hold a single text");
     return join(head, " is not an integer: \"", *text, "\"");
+}
+
+std::string positionMismatchMessage(const std::filesystem::path& frameDocument, int row, int k, PositionText frame,
+                                    const std::filesystem::path& infoDocument, PositionText info) {
+    const std::string byte = std::to_string(k);
+    return join(where(frameDocument, row), ", Byte", byte, " is ", positionText(frame), " but \"", pathText(infoDocument),
+                "\" gives B", byte, " = ", positionText(info), ": the two images would carry two different mappings");
 }
 
 }  // namespace raduvaviri

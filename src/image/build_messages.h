@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,5 +16,16 @@ std::string missingElementMessage(const std::filesystem::path& document, const c
 // text: the element's text, or nothing when its content is not a single piece of text.
 std::string notIntegerElementMessage(const std::filesystem::path& document, const char* element,
                                      const std::optional<std::string>& text);
+
+// One side of a byte position: the attribute's text and the position it compiles to
+// (Frame_Record::Not_Mapped for none).
+struct PositionText {
+    const char* text;
+    std::uint16_t position;
+};
+// Byte k of a rule row given one position by the frame document and another by
+// the info document, which bank2.bin and bank.bin respectively take.
+std::string positionMismatchMessage(const std::filesystem::path& frameDocument, int row, int k, PositionText frame,
+                                    const std::filesystem::path& infoDocument, PositionText info);
 
 }  // namespace raduvaviri

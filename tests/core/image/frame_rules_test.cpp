@@ -84,7 +84,7 @@ const RuleCase ruleCases[] = {
       {.Cob_Id = 2, .Dim = 2, .Byte_Pos = positions({40, F})}}},
     {"AFullRowUsesItsOwnPositionsAfterARowThatFellBack",
      {{}, receiveFrame(R"x(<row COBID="1" Dim="1"/><row COBID="2" Dim="8" Byte1="0" Byte2="1" Byte3="2" Byte4="3" Byte5="4" Byte6="5" Byte7="6" Byte8="7"/>)x"),
-      receiveInfo(infoRow("9") + infoRow("100", "101", "102", "103", "104", "105", "106", "107")), {}, {}},
+      receiveInfo(infoRow("9")), {}, {}},
      {{.Cob_Id = 1, .Dim = 1, .Byte_Pos = positions({9})},
       {.Cob_Id = 2, .Dim = 8, .Byte_Pos = positions({0, 1, 2, 3, 4, 5, 6, 7})}}},
     {"InfoRowsFollowDocumentRowsNotCompiledRows",
