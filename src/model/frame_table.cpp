@@ -62,7 +62,7 @@ bool FrameTable::ruleEnabled(int number) const {
 }
 
 bool FrameTable::ruleUses11Bits(int number) const {
-    if (context.Hard_Type != 0) return trimBlanks(row(number)[Field_Type]) == Type_11_Bits;
+    if (context.Hard_Type != 0) return trimBlanks(row(number)[Field_Type]) != Type_29_Bits;
     return context.CAN_Type == 0;
 }
 

@@ -54,7 +54,9 @@ public:
     bool ruleEnabled(int number) const;
 
     // Whether a rule uses 11-bit identifiers: by its Type field when Hard_Type
-    // is not 0 (exactly "2.0A (11 bits)" after trimming), else by CAN_Type.
+    // is not 0, else by CAN_Type. The image builder flags a frame as 29-bit only
+    // for exactly "2.0B (29 bits)" after trimming, so any other Type, blank
+    // included, is checked as the 11-bit frame it will become.
     bool ruleUses11Bits(int number) const;
 
     FrameTableContext context;

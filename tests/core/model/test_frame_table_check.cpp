@@ -94,9 +94,13 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"Cob29Over", Rx, 1, setBoth(2, Typ, "2.0B (29 bits)", Cob, "0x20000000"), k29},
         CheckCase{"Cob29Transmit", Tx, 1, setBoth(2, Typ, "2.0B (29 bits)", Cob, "-5"),
                   "Error row 2!! CobID must be between 0x00000000 and 0x1FFFFFFF"},
-        // An empty or unknown Type is 29-bit when the rule decides.
-        CheckCase{"EmptyTypeIs29Bit", Rx, 1, setBoth(2, Typ, "", Cob, "2048"), ""},
-        CheckCase{"LowerCaseTypeIs29Bit", Rx, 1, setBoth(2, Typ, "2.0a (11 bits)", Cob, "2048"), ""},
+        // Only the exact 29-bit entry makes a 29-bit frame; any other Type is 11-bit.
+        CheckCase{"EmptyTypeIs11Bit", Rx, 1, setBoth(2, Typ, "", Cob, "0x18FF0001"), k11},
+        CheckCase{"BlankTypeIs11BitTransmit", Tx, 1, setBoth(2, Typ, "   ", Cob, "0x18FF0001"), k11},
+        CheckCase{"LowerCase29TypeIs11Bit", Rx, 1, setBoth(2, Typ, "2.0b (29 bits)", Cob, "2048"), k11},
+        CheckCase{"UnknownTypeIs11Bit", Rx, 1, setBoth(2, Typ, "29", Cob, "2048"), k11},
+        CheckCase{"EmptyTypeSmallCobPasses", Rx, 1, setBoth(2, Typ, "", Cob, "2047"), ""},
+        CheckCase{"Type29Trimmed", Rx, 1, setBoth(2, Typ, "  2.0B (29 bits) ", Cob, "0x18FF0001"), ""},
         // Hardware 0: the global CAN_Type decides, the Type field is ignored.
         CheckCase{"GlobalCanType11", Rx, 0, setBoth(2, Typ, "2.0B (29 bits)", Cob, "2048"), k11},
         CheckCase{"GlobalCanType29", Rx, 0,
@@ -107,6 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
                   ""},
         // Any other hardware type: the Type field decides, but no time check.
         CheckCase{"Hardware2TypeDecides", Rx, 2, setBoth(2, Typ, "2.0A (11 bits)", Cob, "2048"), k11},
+        CheckCase{"Hardware2EmptyTypeIs11Bit", Tx, 2, setBoth(2, Typ, "", Cob, "2048"),
+                  "Error row 2!! CobID must be between 0 and 2047"},
+        CheckCase{"Hardware2Type29", Rx, 2, setBoth(2, Typ, "2.0B (29 bits)", Cob, "2048"), ""},
         CheckCase{"Hardware2NoTimeCheck", Rx, 2, set(2, ReceiveField::TimeOut, "abc"), ""},
         // Data length.
         CheckCase{"Dim1", Rx, 1, set(2, Dim, "1"), ""},
@@ -217,7 +224,7 @@ TEST(FrameTableCheckMessages, TransmitTableUsesItsOwnTexts) {
     };
     const Case cases[] = {
         {set(1, Cob, "x"), "<647>1<648>"},
-        {setBoth(1, Typ, "", Cob, "x"), "<647>1<649>"},
+        {setBoth(1, Typ, "2.0B (29 bits)", Cob, "x"), "<647>1<649>"},
         {set(1, Dim, "x"), "<647>1<650>"},
         {set(1, TransmitField::Time, "x"), "<647>1<651>"},
         {set(1, byteField(Tx, 1), "x"), "<647>1<652>454<653>"},
