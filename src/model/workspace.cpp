@@ -6,6 +6,7 @@
 
 #include "model/atomic_file.h"
 #include "model/integer.h"
+#include "model/project_name.h"
 #include "model/xml_document.h"
 
 namespace raduvaviri {
@@ -127,7 +128,9 @@ fs::path projectFolder(const Workspace& ws, const std::string& name) {
 
 void reopenLastProject(Workspace& ws) {
     std::error_code ec;
-    if (!ws.projectname.empty() && fs::is_directory(projectFolder(ws, ws.projectname), ec)) {
+    // The settings file is plain text anyone can edit: a name that is not a
+    // folder directly inside PROJECTS would let "Update Device" write elsewhere.
+    if (isSafeProjectName(ws.projectname) && fs::is_directory(projectFolder(ws, ws.projectname), ec)) {
         ws.Project_Dir = projectFolder(ws, ws.projectname);
     } else {
         ws.Project_Dir.clear();

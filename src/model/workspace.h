@@ -61,8 +61,9 @@ std::string settingsDocumentText(const Workspace& ws);
 // Sets the five document paths from Project_Dir.
 void Set_Files(Workspace& ws);
 
-// Opens the project named by projectname when its folder exists; otherwise no
-// project is open. projectname keeps its value in both cases.
+// Opens the project named by projectname when it is a safe project name and
+// its folder exists; otherwise no project is open. projectname keeps its
+// value in both cases.
 void reopenLastProject(Workspace& ws);
 
 // The folder of a project by name, Projects_Dir + name.

@@ -214,3 +214,37 @@ TEST_F(SettingsTest, LastProjectIsReopenedOnlyWhenItsFolderExists) {
     EXPECT_EQ(ws.File_Send_Frame, ws.Projects_Dir / "Plant_A" / "Send_Frame.xml");
     EXPECT_EQ(ws.File_Send_Info, ws.Projects_Dir / "Plant_A" / "Send_Info.xml");
 }
+
+// A name from the settings file that would leave PROJECTS counts as no project,
+// even when the folder it points at exists; the setting itself is kept.
+TEST_F(SettingsTest, UnsafeLastProjectNameOpensNoProject) {
+    struct Case {
+        const char* name;
+        fs::path existing;  // the folder the name reaches, made to exist
+        bool opens;
+    };
+    const fs::path projects = ws.Projects_Dir;
+    const Case cases[] = {
+        {"/etc", "/etc", false},
+        {"..", dir.path(), false},
+        {"../x", dir.path() / "x", false},
+        {"a/b", projects / "a" / "b", false},
+        {"a\\b", projects / "a\\b", false},
+        {"C:\\x", projects / "C:\\x", false},
+        {"Plant_B", projects / "Plant_B", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directories(c.existing);
+        ws.projectname = c.name;
+        ws.Project_Dir = "stale";
+        reopenLastProject(ws);
+        EXPECT_EQ(ws.projectOpen(), c.opens);
+        if (c.opens) {
+            EXPECT_EQ(ws.Project_Dir, c.existing);
+        }
+        EXPECT_EQ(ws.projectname, c.name);
+        EXPECT_NE(settingsDocumentText(ws).find(std::string("<projectname>") + c.name + "</projectname>"),
+                  std::string::npos);
+    }
+}
