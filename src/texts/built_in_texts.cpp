@@ -306,6 +306,12 @@ constexpr std::pair<int, const char*> kBuiltIn[] = {
         {800, "Row Already used. Do you want to overwrite the values?"},
         {801, "Error in the Copy values!!! Copy a valid row before Paste it"},
         {802, "Error!!! Copy a valid row before Paste it"},
+        {803, "Row "},
+        {804, " has an empty CobID, where the list of rules ends. Rows after it that will not be saved: "},
+        {805, ". Save anyway?"},
+        {806, "The frame document holds "},
+        {807, " rows; only the first "},
+        {808, " are kept and the others are lost. Save anyway?"},
 };
 
 std::array<std::string, TextTable::Table_Size> makeBuiltIn() {

@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "model/integer.h"
 #include "model/xml_document.h"
 #include "ui/dialog_look.h"
 #include "ui/flat_button.h"
@@ -37,6 +38,10 @@ struct EditorTexts {
     int buttonHints;     // hints of Btn_OK to Btn_PasteRow
     int deleteQuestion;  // "Are you sure to delete the Row number "
 };
+
+// Questions shared by both editors, each composed of three texts around two numbers.
+constexpr int kRowListEndsText = 803;   // empty CobID row, rows left out after it
+constexpr int kDocumentRowsText = 806;  // document rows, rows the table holds
 
 EditorTexts editorTexts(FrameTableKind kind) {
     return kind == FrameTableKind::Receive ? EditorTexts{524, 559} : EditorTexts{625, 661};
@@ -272,7 +277,40 @@ int FrameEditorBase::currentRow() const {
     return current.isValid() ? current.row() + 1 : 0;
 }
 
+bool FrameEditorBase::confirmRowsLeftOut() {
+    const int end = table_.rowListLength() + 1;  // the first row with an empty CobID
+    if (end <= Frame_Table_Rows) {
+        // A row holds something when a field other than Enable is not blank:
+        // a reset, cleared or deleted-into row does not count, whatever its Enable.
+        int held = 0;
+        for (int r = end + 1; r <= Frame_Table_Rows; ++r) {
+            const FrameRow& row = table_.row(r);
+            for (int f = Field_Enable + 1; f <= table_.fieldCount(); ++f) {
+                if (!trimBlanks(row[f]).empty()) {
+                    ++held;
+                    break;
+                }
+            }
+        }
+        if (held > 0 && !ctx_.interaction.askYesNo(ctx_.text(kRowListEndsText) + std::to_string(end) +
+                                                    ctx_.text(kRowListEndsText + 1) + std::to_string(held) +
+                                                    ctx_.text(kRowListEndsText + 2))) {
+            grid_->setCurrentIndex(model_->index(end - 1, Field_CobID));
+            return false;
+        }
+    }
+    if (table_.holdsFewerRowsThanDocument()) {
+        return ctx_.interaction.askYesNo(ctx_.text(kDocumentRowsText) + std::to_string(table_.documentRows) +
+                                         ctx_.text(kDocumentRowsText + 1) + std::to_string(Frame_Table_Rows) +
+                                         ctx_.text(kDocumentRowsText + 2));
+    }
+    return true;
+}
+
 void FrameEditorBase::Btn_OKClick() {
+    // What the save would leave out is asked first: the answer may be to edit
+    // the table rather than to mend what the check reports.
+    if (!confirmRowsLeftOut()) return;
     const CheckResult check = Controllo_dati(table_, ctx_.texts);
     if (!check) {
         // The failing cell becomes the current one, so the user lands on it.

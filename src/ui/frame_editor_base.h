@@ -34,7 +34,8 @@ public:
     // showing when FormShow fails.
     int execute();
 
-    // The check, then the save; closes with OK only when both succeed.
+    // The questions on rows the save would leave out, the check, then the
+    // save; closes with OK only when all succeed.
     void Btn_OKClick();
     void Btn_DelRowClick();
     void Btn_InsRowClick();
@@ -86,6 +87,11 @@ private:
     void FormCreate(int clientWidth, const QList<int>& columnWidths);
     void createGrid(const QList<int>& columnWidths);
     void createButtons(int clientWidth);
+    // Asks before rows that hold something past the first empty CobID, or the
+    // rows of the document past the table, are left out of the save. False,
+    // after a No, when OK must stop; on the empty CobID the current cell is
+    // put on it.
+    bool confirmRowsLeftOut();
     void applyColumnVisibility();
     void rebuildHintList();
     void showHeaderHints();

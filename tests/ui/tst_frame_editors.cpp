@@ -362,7 +362,9 @@ void TestFrameEditors::okSavesExactlyWhatTheGridHolds() {
     QVERIFY(model->setData(model->index(1, ReceiveField::Enable), int(Qt::Unchecked), Qt::CheckStateRole));
     set(4, ReceiveField::CobID, "9");  // after the empty CobID of row 3: not a rule
 
+    project.ui.answers.push_back(true);  // save without it
     QTest::mouseClick(editor.Btn_OK, Qt::LeftButton);
+    QCOMPARE(project.ui.questions.size(), std::size_t(1));
     QVERIFY2(project.ui.messages.empty(), project.ui.lastMessage().c_str());
     QCOMPARE(editor.result(), int(QDialog::Accepted));
     QVERIFY(!editor.isVisible());
