@@ -4,6 +4,7 @@
 
 #include "image/text_join.h"
 #include "model/atomic_file.h"
+#include "model/file_set.h"
 #include "model/workspace.h"
 
 namespace raduvaviri {
@@ -30,6 +31,7 @@ bool ImageBuilder::Build_Bank2(ProjectDocuments& documents, std::string& error) 
 
 bool ImageBuilder::Write_Images(const fs::path& projectDir, std::string& error) const {
     const fs::path bin = projectDir / "bin";
+    recoverInterruptedCommit(bin);
     std::error_code ec;
     if (!fs::is_directory(bin, ec)) {
         fs::create_directory(bin, ec);
@@ -39,12 +41,11 @@ bool ImageBuilder::Write_Images(const fs::path& projectDir, std::string& error) 
             return false;
         }
     }
-    // Both temporary files are complete before either replaces its file, so a
-    // failed write leaves the images of the earlier build as a pair.
-    AtomicFile first(bankPath(projectDir));
-    AtomicFile second(bank2Path(projectDir));
-    return first.write(bank_.content(), error) && second.write(bank2_.content(), error) && first.commit(error) &&
-           second.commit(error);
+    // The updater sends both images to the device: they come from one build or
+    // the earlier build's pair stays.
+    const FileSetEntry images[] = {{bankPath(projectDir), std::string(bank_.content())},
+                                   {bank2Path(projectDir), std::string(bank2_.content())}};
+    return commitFileSet(images, error);
 }
 
 bool buildImages(ImageBuilder& builder, const Workspace& ws, std::string& error) {

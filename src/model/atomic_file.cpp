@@ -7,9 +7,21 @@
 #include <cstring>
 #include <system_error>
 
+#include "model/file_fault.h"
+#include "model/file_set.h"
+
 #ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 #include <io.h>
 #else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -22,15 +34,52 @@ std::string pathText(const fs::path& path) {
     return std::string(u8.begin(), u8.end());
 }
 
+namespace file_io {
+
 namespace {
 
-fs::path temporaryName(const fs::path& target) {
+// Linux gives up after 40 links as well.
+constexpr int kMaxLinkHops = 40;
+
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr std::string_view kBackupMark = ".bak-";
+
+fs::path numberedName(const fs::path& target, std::string_view mark) {
     static std::atomic<unsigned> counter{0};
     const auto tick = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
     auto name = target.filename();
-    name += ".tmp-" + std::to_string(tick % 1000000007ull) + "-" + std::to_string(counter++);
+    name += std::string(mark) + std::to_string(tick % 1000000007ull) + "-" + std::to_string(counter++);
     return target.parent_path() / name;
 }
+
+bool allDigits(std::string_view s) {
+    if (s.empty()) return false;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+// Whether name ends in mark + digits + "-" + digits at position mark of it.
+bool numberedSuffix(std::string_view suffix) {
+    const std::size_t dash = suffix.find('-');
+    return dash != std::string_view::npos && allDigits(suffix.substr(0, dash)) && allDigits(suffix.substr(dash + 1));
+}
+
+bool numberedOf(const fs::path& name, const fs::path& base, std::string_view mark) {
+    const std::string n = pathText(name);
+    const std::string b = pathText(base);
+    if (b.empty() || n.size() <= b.size() + mark.size() || n.compare(0, b.size(), b) != 0) return false;
+    const std::string_view rest = std::string_view(n).substr(b.size());
+    return rest.substr(0, mark.size()) == mark && numberedSuffix(rest.substr(mark.size()));
+}
+
+bool numberedAny(std::string_view name, std::string_view mark) {
+    const std::size_t at = name.rfind(mark);
+    return at != std::string_view::npos && at > 0 && numberedSuffix(name.substr(at + mark.size()));
+}
+
+std::string systemReason(int error) { return std::generic_category().message(error); }
 
 std::FILE* openForWriting(const fs::path& path) {
 #ifdef _WIN32
@@ -40,13 +89,168 @@ std::FILE* openForWriting(const fs::path& path) {
 #endif
 }
 
-std::string failure(const fs::path& path, const std::string& reason) {
-    return "Cannot write \"" + pathText(path) + "\": " + reason;
-}
+int errnoOr(int fallback) { return errno ? errno : fallback; }
 
 }  // namespace
 
-AtomicFile::AtomicFile(fs::path target) : target_(std::move(target)), temp_(temporaryName(target_)) {}
+std::string cannotWrite(const fs::path& path, const std::string& reason) {
+    return "Cannot write \"" + pathText(path) + "\": " + reason;
+}
+
+bool prepareTarget(const fs::path& target, WriteTarget& out, std::string& error) {
+    fs::path p = target;
+    std::error_code ec;
+    for (int hops = 0;; ++hops) {
+        const fs::file_status link = fs::symlink_status(p, ec);
+        if (!fs::is_symlink(link)) break;
+        if (hops == kMaxLinkHops) {
+            error = cannotWrite(target, systemReason(ELOOP));
+            return false;
+        }
+        const fs::path next = fs::read_symlink(p, ec);
+        if (ec) {
+            error = cannotWrite(target, ec.message());
+            return false;
+        }
+        // A relative link is relative to the folder the link is in.
+        p = next.is_absolute() ? next : p.parent_path() / next;
+    }
+    out = WriteTarget{};
+    out.destination = p;
+    const fs::file_status status = fs::symlink_status(p, ec);
+    if (status.type() == fs::file_type::not_found) return true;
+    if (ec) {
+        error = cannotWrite(target, ec.message());
+        return false;
+    }
+    if (fs::is_directory(status)) {
+        error = cannotWrite(target, systemReason(EISDIR));
+        return false;
+    }
+    if (!fs::is_regular_file(status)) {
+        error = cannotWrite(target, "it is not a regular file");
+        return false;
+    }
+    out.existed = true;
+    // Checked here rather than left to the system, which lets root replace any file.
+#ifdef _WIN32
+    const DWORD attributes = GetFileAttributesW(p.c_str());
+    const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+#else
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0) {
+        error = cannotWrite(target, systemReason(errno));
+        return false;
+    }
+    out.mode = static_cast<int>(st.st_mode & 07777);
+    const bool readOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+#endif
+    if (readOnly) {
+        error = cannotWrite(target, "the file is read-only");
+        return false;
+    }
+    return true;
+}
+
+fs::path temporaryName(const fs::path& target) { return numberedName(target, kTemporaryMark); }
+fs::path backupName(const fs::path& target) { return numberedName(target, kBackupMark); }
+
+bool isTemporaryOf(const fs::path& name, const fs::path& base) { return numberedOf(name, base, kTemporaryMark); }
+bool isBackupOf(const fs::path& name, const fs::path& base) { return numberedOf(name, base, kBackupMark); }
+
+bool isLeftoverName(const fs::path& name) {
+    const std::string n = pathText(name);
+    return numberedAny(n, kTemporaryMark) || numberedAny(n, kBackupMark);
+}
+
+bool writeNewFile(const fs::path& file, std::string_view content, int mode, std::string& reason) {
+    errno = 0;
+    std::FILE* f = openForWriting(file);
+    if (!f) {
+        reason = errno ? systemReason(errno) : "the file cannot be created";
+        return false;
+    }
+    int failed = fileFault(FileStep::Write, file);
+    if (!failed && !content.empty() && std::fwrite(content.data(), 1, content.size(), f) != content.size()) {
+        failed = errnoOr(EIO);
+    }
+    if (!failed) failed = fileFault(FileStep::Flush, file);
+    if (!failed && std::fflush(f) != 0) failed = errnoOr(EIO);
+#ifndef _WIN32
+    // Best effort: a file system without POSIX permissions refuses, and the file then has its default ones.
+    if (!failed && mode >= 0) (void)::fchmod(fileno(f), static_cast<mode_t>(mode));
+#else
+    (void)mode;
+#endif
+    if (!failed) failed = fileFault(FileStep::Sync, file);
+#ifdef _WIN32
+    if (!failed && _commit(_fileno(f)) != 0) failed = errnoOr(EIO);
+#else
+    if (!failed && ::fsync(fileno(f)) != 0) failed = errnoOr(EIO);
+#endif
+    if (std::fclose(f) != 0 && !failed) failed = errnoOr(EIO);
+    if (failed) {
+        std::error_code ec;
+        fs::remove(file, ec);
+        reason = systemReason(failed);
+        return false;
+    }
+    return true;
+}
+
+bool renameFile(const fs::path& from, const fs::path& to, std::string& reason) {
+    if (const int failed = fileFault(FileStep::Rename, from, to)) {
+        reason = systemReason(failed);
+        return false;
+    }
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    if (ec) {
+        reason = ec.message();
+        return false;
+    }
+    return true;
+}
+
+bool syncFolder(const fs::path& folder, std::string& reason) {
+    const fs::path dir = folder.empty() ? fs::path(".") : folder;
+    if (const int failed = fileFault(FileStep::Sync, dir)) {
+        reason = systemReason(failed);
+        return false;
+    }
+#ifdef _WIN32
+    return true;
+#else
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        reason = systemReason(errno);
+        return false;
+    }
+    int failed = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    // Some file systems cannot sync a folder and say so; their renames are as durable as they get.
+    if (failed == EINVAL || failed == ENOTSUP) failed = 0;
+    if (failed) reason = systemReason(failed);
+    return failed == 0;
+#endif
+}
+
+void removeLeftovers(const fs::path& folder) {
+    std::error_code ec;
+    fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
+    if (ec) return;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        const fs::path name = it->path().filename();
+        if (!isLeftoverName(name)) continue;
+        std::error_code statusError;
+        if (!fs::is_regular_file(it->symlink_status(statusError))) continue;
+        fs::remove(it->path(), statusError);
+    }
+}
+
+}  // namespace file_io
+
+AtomicFile::AtomicFile(fs::path target) : target_(std::move(target)) {}
 
 AtomicFile::~AtomicFile() {
     if (written_) {
@@ -56,45 +260,42 @@ AtomicFile::~AtomicFile() {
 }
 
 bool AtomicFile::write(std::string_view content, std::string& error) {
-    errno = 0;
-    std::FILE* f = openForWriting(temp_);
-    if (!f) {
-        error = failure(target_, errno ? std::strerror(errno) : "the file cannot be created");
+    if (written_) {
+        std::error_code ec;
+        fs::remove(temp_, ec);
+        written_ = false;
+    }
+    file_io::WriteTarget where;
+    if (!file_io::prepareTarget(target_, where, error)) return false;
+    destination_ = where.destination;
+    temp_ = file_io::temporaryName(destination_);
+    std::string reason;
+    if (!file_io::writeNewFile(temp_, content, where.mode, reason)) {
+        error = file_io::cannotWrite(target_, reason);
         return false;
     }
     written_ = true;
-    bool ok = content.empty() || std::fwrite(content.data(), 1, content.size(), f) == content.size();
-    ok = ok && std::fflush(f) == 0;
-#ifdef _WIN32
-    ok = ok && _commit(_fileno(f)) == 0;
-#else
-    ok = ok && ::fsync(fileno(f)) == 0;
-#endif
-    const int savedErrno = errno;
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok) {
-        error = failure(target_, savedErrno ? std::strerror(savedErrno) : (errno ? std::strerror(errno) : "write failed"));
-        return false;
-    }
     return true;
 }
 
 bool AtomicFile::commit(std::string& error) {
     if (!written_) {
-        error = failure(target_, "nothing was written");
+        error = file_io::cannotWrite(target_, "nothing was written");
         return false;
     }
-    std::error_code ec;
-    fs::rename(temp_, target_, ec);
-    if (ec) {
-        error = failure(target_, ec.message());
+    std::string reason;
+    if (!file_io::renameFile(temp_, destination_, reason)) {
+        error = file_io::cannotWrite(target_, reason);
         return false;
     }
     written_ = false;
+    // The new content is in place; a folder that cannot be synced only makes the rename less durable.
+    (void)file_io::syncFolder(destination_.parent_path(), reason);
     return true;
 }
 
 bool writeFileAtomically(const fs::path& path, std::string_view content, std::string& error) {
+    prepareFolderForSave(path.parent_path());
     AtomicFile file(path);
     return file.write(content, error) && file.commit(error);
 }

@@ -10,6 +10,9 @@ namespace raduvaviri {
 // A file replaced atomically: the content goes to a temporary file in the same
 // folder first, and only a complete temporary file is renamed over the target,
 // so a failed or interrupted write never leaves a truncated file behind.
+// A target that is a symbolic link is written through the link: the file at
+// the end of the link chain is replaced in its own folder and the link stays.
+// A read-only target is refused; a replaced file keeps its permissions.
 class AtomicFile {
 public:
     explicit AtomicFile(std::filesystem::path target);
@@ -26,14 +29,56 @@ public:
 
 private:
     std::filesystem::path target_;
+    std::filesystem::path destination_;  // target_, or the end of its link chain
     std::filesystem::path temp_;
     bool written_ = false;
 };
 
 // Writes content to path atomically; false with a reason that names the file.
+// Leftover temporary files of an earlier, killed run in the folder are removed first.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view content, std::string& error);
 
 // The text of a path for messages, in UTF-8.
 std::string pathText(const std::filesystem::path& path);
+
+// The building blocks that AtomicFile and commitFileSet share. Every step that
+// touches the disk asks the file fault hook (model/file_fault.h) first.
+namespace file_io {
+
+// Where a write to a path lands, and what is there now.
+struct WriteTarget {
+    std::filesystem::path destination;  // the path itself, or the end of its chain of symbolic links
+    bool existed = false;
+    int mode = -1;  // the permission bits of the existing file (POSIX), -1 when none
+};
+
+// Follows the target's links and refuses a folder, anything else that is not a
+// regular file, and a read-only file. False with a message that names target.
+bool prepareTarget(const std::filesystem::path& target, WriteTarget& out, std::string& error);
+
+// "<name>.tmp-<digits>-<digits>" and "<name>.bak-<digits>-<digits>" beside the target.
+std::filesystem::path temporaryName(const std::filesystem::path& target);
+std::filesystem::path backupName(const std::filesystem::path& target);
+// Whether a file name is one that temporaryName or backupName makes from base.
+bool isTemporaryOf(const std::filesystem::path& name, const std::filesystem::path& base);
+bool isBackupOf(const std::filesystem::path& name, const std::filesystem::path& base);
+// Whether a file name is one that temporaryName or backupName makes from any name.
+bool isLeftoverName(const std::filesystem::path& name);
+
+// Creates file with the content, written, flushed and synced, with the
+// permission bits mode when it is not -1. False with the system's reason; the
+// partial file is removed.
+bool writeNewFile(const std::filesystem::path& file, std::string_view content, int mode, std::string& reason);
+// Renames from to to, replacing to. False with the system's reason.
+bool renameFile(const std::filesystem::path& from, const std::filesystem::path& to, std::string& reason);
+// Makes the renames and new names in a folder durable (nothing to do on Windows).
+bool syncFolder(const std::filesystem::path& folder, std::string& reason);
+// Removes the regular files whose names are leftover names.
+void removeLeftovers(const std::filesystem::path& folder);
+
+// "Cannot write "<path>": <reason>".
+std::string cannotWrite(const std::filesystem::path& path, const std::string& reason);
+
+}  // namespace file_io
 
 }  // namespace raduvaviri

@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include "model/atomic_file.h"
+#include "model/file_set.h"
 #include "model/frame_table.h"
 #include "model/integer.h"
 #include "model/xml_document.h"
@@ -254,12 +255,10 @@ LoadResult Load_Frame_Table(FrameTable& table, FrameTableKind kind, const FrameT
 }
 
 bool Save_Frame_Table(const FrameTable& table, const FrameTablePaths& paths, std::string& error) {
-    // Both documents are complete on disk before the first one replaces its
-    // file, so a full disk or a locked folder leaves the old pair as it was.
-    AtomicFile frame(paths.frame);
-    AtomicFile info(paths.info);
-    return frame.write(frameDocumentText(table), error) && info.write(infoDocumentText(table), error) &&
-           frame.commit(error) && info.commit(error);
+    // The info document holds the byte positions of the frame document's rows:
+    // the two are replaced together or not at all.
+    const FileSetEntry pair[] = {{paths.frame, frameDocumentText(table)}, {paths.info, infoDocumentText(table)}};
+    return commitFileSet(pair, error);
 }
 
 }  // namespace raduvaviri
