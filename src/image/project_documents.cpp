@@ -45,7 +45,8 @@ bool ProjectDocuments::exists(ProjectDocument which) {
     Slot& s = slot(which);
     if (s.state != State::NotRead) return true;
     std::error_code ec;
-    return !s.path.empty() && std::filesystem::exists(s.path, ec);
+    // A link whose file is gone is there all the same: reading it says why it cannot be read.
+    return !s.path.empty() && std::filesystem::exists(std::filesystem::symlink_status(s.path, ec));
 }
 
 void ProjectDocuments::load(ProjectDocument which, Slot& s) {

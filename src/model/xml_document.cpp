@@ -1,34 +1,112 @@
 #include "model/xml_document.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <system_error>
+#include <utility>
 
 #include "model/atomic_file.h"
+#include "model/file_set.h"
+#include "texts/document_limits.h"
 
 namespace raduvaviri {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// A buffer from pugixml's allocator, so that the parser can take it over
+// instead of copying up to 16 MiB.
+class ParseBuffer {
+public:
+    ~ParseBuffer() {
+        if (data_) pugi::get_memory_deallocation_function()(data_);
+    }
+    bool reserve(std::size_t capacity) {
+        char* bigger = static_cast<char*>(pugi::get_memory_allocation_function()(capacity));
+        if (!bigger) return false;
+        if (size_) std::memcpy(bigger, data_, size_);
+        if (data_) pugi::get_memory_deallocation_function()(data_);
+        data_ = bigger;
+        capacity_ = capacity;
+        return true;
+    }
+    char* release() { return std::exchange(data_, nullptr); }
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+std::FILE* openForReading(const fs::path& path) {
+#ifdef _WIN32
+    return _wfopen(path.c_str(), L"rb");
+#else
+    return std::fopen(path.c_str(), "rb");
+#endif
+}
+
+std::string reasonOf(int error) { return std::generic_category().message(error); }
+
+}  // namespace
+
 XmlLoadResult loadXmlFile(pugi::xml_document& doc, const fs::path& path) {
     doc.reset();
+    // A save cut short in this folder is finished or undone before anything of it is read.
+    recoverInterruptedCommit(path.parent_path());
+    const std::string quoted = "\"" + pathText(path) + "\"";
+    auto unreadable = [&](const std::string& reason) {
+        return XmlLoadResult{XmlLoadResult::Status::Unreadable, quoted + " cannot be read: " + reason};
+    };
+    auto tooLarge = [&] {
+        return XmlLoadResult{XmlLoadResult::Status::Unreadable,
+                             quoted + " is larger than " + documentLimitText() + ", the most a document may hold"};
+    };
+
     std::error_code ec;
-    if (!fs::exists(path, ec)) {
-        return {XmlLoadResult::Status::Missing, "\"" + pathText(path) + "\" does not exist"};
+    // A symbolic link whose file is gone is not a missing document: it is one that cannot be read.
+    if (fs::symlink_status(path, ec).type() == fs::file_type::not_found) {
+        return {XmlLoadResult::Status::Missing, quoted + " does not exist"};
     }
-    // A folder in the document's place would have pugixml ask for a buffer of
-    // the folder's bogus size.
-    if (!fs::is_regular_file(path, ec)) {
-        return {XmlLoadResult::Status::Unreadable, "\"" + pathText(path) + "\" cannot be read: it is not a file"};
+    const fs::file_status status = fs::status(path, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status)) return unreadable("it is not a file");
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (!ec && size > kMaxDocumentBytes) return tooLarge();
+
+    errno = 0;
+    std::FILE* f = openForReading(path);
+    if (!f) return unreadable(errno ? reasonOf(errno) : "the file cannot be opened");
+    ParseBuffer buffer;
+    // One byte more than the file is long, so that the read that meets the end comes at once.
+    std::size_t capacity = ec ? std::size_t(64 * 1024) : static_cast<std::size_t>(size) + 1;
+    int readError = buffer.reserve(capacity) ? 0 : ENOMEM;
+    while (!readError) {
+        if (buffer.size_ == buffer.capacity_) {
+            if (buffer.capacity_ > kMaxDocumentBytes) break;
+            if (!buffer.reserve(std::min(buffer.capacity_ * 2, kMaxDocumentBytes + 1))) readError = ENOMEM;
+            continue;
+        }
+        errno = 0;
+        const std::size_t n = std::fread(buffer.data_ + buffer.size_, 1, buffer.capacity_ - buffer.size_, f);
+        buffer.size_ += n;
+        if (n == 0) {
+            if (std::ferror(f)) readError = errno ? errno : EIO;
+            break;
+        }
     }
+    std::fclose(f);
+    if (readError) return unreadable(reasonOf(readError));
+    if (buffer.size_ > kMaxDocumentBytes) return tooLarge();
+
     const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
-    const pugi::xml_parse_result result = doc.load_file(path.c_str(), options, pugi::encoding_auto);
+    const std::size_t length = buffer.size_;
+    const pugi::xml_parse_result result =
+        doc.load_buffer_inplace_own(buffer.release(), length, options, pugi::encoding_auto);
     if (result) return {};
-    if (result.status == pugi::status_file_not_found || result.status == pugi::status_io_error ||
-        result.status == pugi::status_out_of_memory) {
-        doc.reset();
-        return {XmlLoadResult::Status::Unreadable, "\"" + pathText(path) + "\" cannot be read: " + result.description()};
-    }
     doc.reset();
-    return {XmlLoadResult::Status::Malformed, "\"" + pathText(path) + "\" is not a well-formed XML document: " +
+    if (result.status == pugi::status_out_of_memory) return unreadable(result.description());
+    return {XmlLoadResult::Status::Malformed, quoted + " is not a well-formed XML document: " +
                                                   result.description() + " at offset " +
                                                   std::to_string(result.offset)};
 }

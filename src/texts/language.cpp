@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "texts/document_limits.h"
 #include "texts/text_decoding.h"
 
 namespace raduvaviri {
@@ -14,9 +15,8 @@ namespace raduvaviri {
 namespace {
 
 // A language file holds at most a few hundred short lines (well under 100 KiB).
-// Only the first 16 MiB of a file are read, so that a wrong or hostile file
-// cannot exhaust memory; whatever lies beyond is ignored.
-constexpr std::size_t kMaxLanguageFileBytes = 16u * 1024u * 1024u;
+// Only the first kMaxDocumentBytes of a file are read; whatever lies beyond is ignored.
+constexpr std::size_t kMaxLanguageFileBytes = kMaxDocumentBytes;
 
 constexpr std::string_view kPilcrow = "\xC2\xB6";  // "¶" in UTF-8
 constexpr std::string_view kComment = "/#/";
