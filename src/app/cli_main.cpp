@@ -1,5 +1,6 @@
 // raduvaviri-cli: builds, checks, re-saves and decodes configuration projects
 // from scripts, with the same core code as the configurator.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -7,12 +8,14 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "image/image_builder.h"
 #include "image/image_dump.h"
 #include "model/atomic_file.h"
+#include "model/file_set.h"
 #include "model/frame_table.h"
 #include "model/general_parameters.h"
 #include "model/workspace.h"
@@ -31,21 +34,28 @@ namespace {
 enum Exit { Exit_Ok = 0, Exit_Failed = 1, Exit_Usage = 2 };
 
 const char* const kUsage =
-    "Usage: raduvaviri-cli COMMAND ARGUMENT\n"
+    "Usage: raduvaviri-cli COMMAND [--] ARGUMENT\n"
     "\n"
     "Commands:\n"
     "  build PROJECT_DIR    compile the project into PROJECT_DIR/bin/bank.bin and bank2.bin,\n"
     "                       exactly as \"Update Device\" does\n"
     "  check PROJECT_DIR    check ParGen.xml, Receive_Frame.xml and Send_Frame.xml as the\n"
-    "                       dialogs do on OK; one line per failing document\n"
-    "  resave PROJECT_DIR   load, check and save each of those documents that exists, as\n"
-    "                       its dialog's OK does; a document that fails its check is not written\n"
+    "                       dialogs do on OK, one line per failing document, then compile the\n"
+    "                       project as build does, writing nothing; a line \"build: ...\" says\n"
+    "                       why build would stop\n"
+    "  resave PROJECT_DIR   load and check each of those documents that exists, as its\n"
+    "                       dialog's OK does, and save those that pass (with their info\n"
+    "                       documents) together; a document that fails its check, or that\n"
+    "                       holds more rows than a table, is not written\n"
     "  dump [--json] FILE   decode a bank.bin or bank2.bin into readable text (or JSON)\n"
-    "  --help               show this text\n"
+    "  --help, -h           show this text\n"
     "\n"
-    "Exit status: 0 success; 1 the build stopped, a check failed, or the file is not an\n"
-    "image (or a bank2.bin whose General_Sum does not match); 2 wrong arguments or a\n"
-    "missing project folder or file.\n";
+    "After \"--\" no argument is an option, so a PROJECT_DIR or FILE whose name starts\n"
+    "with \"-\" can be given: raduvaviri-cli check -- -h\n"
+    "\n"
+    "Exit status: 0 success; 1 the build stopped (or would stop), a check failed, a\n"
+    "document could not be saved, or the file is not an image (or a bank2.bin whose\n"
+    "General_Sum does not match); 2 wrong arguments or a missing project folder or file.\n";
 
 int usageError(const std::string& message) {
     std::cerr << "raduvaviri-cli: " << message << "\n\n" << kUsage;
@@ -59,6 +69,8 @@ bool openProject(const std::string& argument, Workspace& ws) {
     if (ec || !fs::is_directory(dir, ec)) return false;
     ws.Project_Dir = dir;
     Set_Files(ws);
+    // A resave cut short leaves its files half replaced until this completes or undoes it.
+    recoverInterruptedCommit(dir);
     return true;
 }
 
@@ -81,12 +93,18 @@ int build(const Workspace& ws) {
     return Exit_Ok;
 }
 
-// One document's check; on failure the line "<name>: <message>" has been printed.
-struct DocumentCheck {
+// The failing documents of a check: one line "<document>: <message>" each.
+struct CheckReport {
     bool ok = true;
-    void fail(const char* name, const std::string& message) {
+    std::vector<std::string> messages;
+
+    void fail(std::string_view name, const std::string& message) {
         std::cout << name << ": " << message << "\n";
+        messages.push_back(message);
         ok = false;
+    }
+    bool reported(std::string_view message) const {
+        return std::find(messages.begin(), messages.end(), message) != messages.end();
     }
 };
 
@@ -95,39 +113,67 @@ const char* frameDocumentName(FrameTableKind kind) {
 }
 
 // Loads ParGen.xml as the communication settings dialog does and checks it.
-bool loadAndCheckGeneral(const Workspace& ws, const TextTable& texts, GeneralParameters& parameters) {
-    DocumentCheck check;
+bool loadAndCheckGeneral(const Workspace& ws, const TextTable& texts, GeneralParameters& parameters,
+                         CheckReport& report) {
     const LoadResult loaded = loadGeneralParameters(ws.File_ParGen, parameters);
     if (!loaded.usable()) {
-        check.fail("ParGen.xml", loaded.message);
-    } else if (const CheckResult result = Controllo_Dati(parameters, texts); !result.ok) {
-        check.fail("ParGen.xml", result.message);
+        report.fail("ParGen.xml", loaded.message);
+        return false;
     }
-    return check.ok;
+    if (const CheckResult result = Controllo_Dati(parameters, texts); !result.ok) {
+        report.fail("ParGen.xml", result.message);
+        return false;
+    }
+    return true;
 }
 
-// Loads a rule table as its editor does and checks it.
-bool loadAndCheckTable(const Workspace& ws, FrameTableKind kind, const TextTable& texts, FrameTable& table) {
-    DocumentCheck check;
+enum class RowLimit { Ignore, Refuse };
+
+// Loads a rule table as its editor does and checks it. With RowLimit::Refuse a
+// document holding more rows than the table fails, as saving it would drop them.
+bool loadAndCheckTable(const Workspace& ws, FrameTableKind kind, const TextTable& texts, RowLimit limit,
+                       FrameTable& table, CheckReport& report) {
     const LoadResult loaded = Load_Frame_Table(table, kind, frameTablePaths(ws, kind));
     if (!loaded.usable()) {
-        check.fail(frameDocumentName(kind), loaded.message);
-    } else if (const CheckResult result = Controllo_dati(table, texts); !result.ok) {
-        check.fail(frameDocumentName(kind), result.message);
+        report.fail(frameDocumentName(kind), loaded.message);
+        return false;
     }
-    return check.ok;
+    if (limit == RowLimit::Refuse && table.holdsFewerRowsThanDocument()) {
+        report.fail(frameDocumentName(kind),
+                    "the document holds " + std::to_string(table.documentRows) + " rows and a table holds " +
+                        std::to_string(Frame_Table_Rows) + "; saving it would drop the rows beyond them");
+        return false;
+    }
+    if (const CheckResult result = Controllo_dati(table, texts); !result.ok) {
+        report.fail(frameDocumentName(kind), result.message);
+        return false;
+    }
+    return true;
 }
 
+// The dialogs' checks, then the build without writing: check fails whenever
+// build would stop, with build's reason.
 int check(const Workspace& ws) {
     const TextTable texts;
-    bool ok = true;
+    CheckReport report;
     GeneralParameters parameters;
-    ok = loadAndCheckGeneral(ws, texts, parameters) && ok;
+    loadAndCheckGeneral(ws, texts, parameters, report);
     for (FrameTableKind kind : {FrameTableKind::Receive, FrameTableKind::Transmit}) {
         auto table = std::make_unique<FrameTable>(kind);
-        ok = loadAndCheckTable(ws, kind, texts, *table) && ok;
+        loadAndCheckTable(ws, kind, texts, RowLimit::Ignore, *table, report);
     }
-    return ok ? Exit_Ok : Exit_Failed;
+
+    auto builder = std::make_unique<ImageBuilder>();
+    std::string error;
+    if (!buildImages(*builder, ws, error)) {
+        // A document that cannot be read fails both ways with one reason: it is said once.
+        constexpr std::string_view prefix = "The images were not built: ";
+        const std::string_view reason =
+            std::string_view(error).substr(error.rfind(prefix, 0) == 0 ? prefix.size() : 0);
+        if (!report.reported(reason)) std::cout << "build: " << error << "\n";
+        report.ok = false;
+    }
+    return report.ok ? Exit_Ok : Exit_Failed;
 }
 
 bool fileExists(const fs::path& path) {
@@ -135,35 +181,39 @@ bool fileExists(const fs::path& path) {
     return fs::exists(path, ec);
 }
 
+// Every document that exists and passes its check is written in one file set,
+// so that a failure leaves all of them as they were; a document that fails is
+// left out of the set and makes the command fail.
 int resave(const Workspace& ws) {
     const TextTable texts;
-    bool ok = true;
-    std::string error;
+    CheckReport report;
+    std::vector<FileSetEntry> files;
+    std::vector<const char*> saved;
     if (fileExists(ws.File_ParGen)) {
         GeneralParameters parameters;
-        if (!loadAndCheckGeneral(ws, texts, parameters)) {
-            ok = false;
-        } else if (!saveGeneralParameters(parameters, ws.File_ParGen, error)) {
-            std::cerr << "ParGen.xml: " << error << "\n";
-            ok = false;
-        } else {
-            std::cout << "ParGen.xml: saved\n";
+        if (loadAndCheckGeneral(ws, texts, parameters, report)) {
+            files.push_back({ws.File_ParGen, generalParametersDocumentText(parameters)});
+            saved.push_back("ParGen.xml");
         }
     }
     for (FrameTableKind kind : {FrameTableKind::Receive, FrameTableKind::Transmit}) {
         const FrameTablePaths paths = frameTablePaths(ws, kind);
         if (!fileExists(paths.frame)) continue;
         auto table = std::make_unique<FrameTable>(kind);
-        if (!loadAndCheckTable(ws, kind, texts, *table)) {
-            ok = false;
-        } else if (!Save_Frame_Table(*table, paths, error)) {
-            std::cerr << frameDocumentName(kind) << ": " << error << "\n";
-            ok = false;
-        } else {
-            std::cout << frameDocumentName(kind) << ": saved\n";
-        }
+        if (!loadAndCheckTable(ws, kind, texts, RowLimit::Refuse, *table, report)) continue;
+        files.push_back({paths.frame, frameDocumentText(*table)});
+        files.push_back({paths.info, infoDocumentText(*table)});
+        saved.push_back(frameDocumentName(kind));
     }
-    return ok ? Exit_Ok : Exit_Failed;
+    if (!files.empty()) {
+        std::string error;
+        if (!commitFileSet(files, error)) {
+            std::cerr << error << "\n";
+            return Exit_Failed;
+        }
+        for (const char* name : saved) std::cout << name << ": saved\n";
+    }
+    return report.ok ? Exit_Ok : Exit_Failed;
 }
 
 int dump(const fs::path& file, bool json) {
@@ -205,41 +255,63 @@ std::vector<std::string> programArguments(int argc, char** argv) {
     return std::vector<std::string>(argv + 1, argv + argc);
 }
 
+// The command line: options are recognised up to "--", and every other
+// argument is an operand, the command first.
+struct Arguments {
+    bool help = false;
+    bool json = false;
+    std::string unknownOption;  // the first one
+    std::vector<std::string> operands;
+};
+
+Arguments parseArguments(const std::vector<std::string>& list) {
+    Arguments args;
+    bool optionsEnded = false;
+    for (const std::string& a : list) {
+        if (optionsEnded || a.size() < 2 || a[0] != '-') {
+            args.operands.push_back(a);
+        } else if (a == "--") {
+            optionsEnded = true;
+        } else if (a == "--help" || a == "-h") {
+            args.help = true;
+        } else if (a == "--json") {
+            args.json = true;
+        } else if (args.unknownOption.empty()) {
+            args.unknownOption = a;
+        }
+    }
+    return args;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args = programArguments(argc, argv);
-    for (const std::string& a : args) {
-        if (a == "--help" || a == "-h") {
-            std::cout << kUsage;
-            return Exit_Ok;
-        }
+    const Arguments args = parseArguments(programArguments(argc, argv));
+    if (args.help) {
+        std::cout << kUsage;
+        return Exit_Ok;
     }
-    if (args.empty()) return usageError("no command given");
+    if (args.operands.empty()) return usageError("no command given");
 
-    const std::string command = args[0];
-    if (command == "dump") {
-        bool json = false;
-        std::vector<std::string> files;
-        for (std::size_t i = 1; i < args.size(); ++i) {
-            if (args[i] == "--json") {
-                json = true;
-            } else if (args[i].rfind("--", 0) == 0) {
-                return usageError("unknown option \"" + args[i] + "\"");
-            } else {
-                files.push_back(args[i]);
-            }
-        }
-        if (files.size() != 1) return usageError("dump takes one FILE");
-        return dump(pathFromUtf8(files[0]), json);
-    }
-    if (command != "build" && command != "check" && command != "resave") {
+    const std::string& command = args.operands[0];
+    const bool dumpCommand = command == "dump";
+    if (!dumpCommand && command != "build" && command != "check" && command != "resave") {
         return usageError("unknown command \"" + command + "\"");
     }
-    if (args.size() != 2) return usageError(command + " takes one PROJECT_DIR");
+    std::string unknown = args.unknownOption;
+    if (unknown.empty() && args.json && !dumpCommand) unknown = "--json";
+    if (!unknown.empty()) {
+        return usageError("unknown option \"" + unknown + "\" (put -- before a name that starts with -)");
+    }
+    if (dumpCommand) {
+        if (args.operands.size() != 2) return usageError("dump takes one FILE");
+        return dump(pathFromUtf8(args.operands[1]), args.json);
+    }
+    if (args.operands.size() != 2) return usageError(command + " takes one PROJECT_DIR");
+    const std::string& folder = args.operands[1];
     Workspace ws;
-    if (!openProject(args[1], ws)) {
-        std::cerr << "raduvaviri-cli: the project folder \"" << args[1] << "\" does not exist\n";
+    if (!openProject(folder, ws)) {
+        std::cerr << "raduvaviri-cli: the project folder \"" << folder << "\" does not exist\n";
         return Exit_Usage;
     }
     if (command == "build") return build(ws);

@@ -111,6 +111,7 @@ TEST(CliUsage, HelpPrintsTheUsage) {
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_TRUE(contains(run.out, "Usage: raduvaviri-cli COMMAND")) << run.out;
         EXPECT_TRUE(contains(run.out, "dump [--json] FILE")) << run.out;
+        EXPECT_TRUE(contains(run.out, "After \"--\" no argument is an option")) << run.out;
         EXPECT_EQ(run.err, "");
     }
 }
@@ -157,8 +158,10 @@ const std::string kGoodParGen =
     parGen("<Hardware_Type>0</Hardware_Type><Can_Baud>5</Can_Baud><CAN_Type>0</CAN_Type><TimeOut_Data>10</TimeOut_Data>"
            "<How_Send>0</How_Send><Delay_Send>1000</Delay_Send><Net_Dev_Id>5</Net_Dev_Id><Net_Baud>1</Net_Baud>"
            "<Net_In>16</Net_In><Net_Out>8</Net_Out>");
+// Fails the dialog's check, yet holds every value a build needs.
 const std::string kBadParGen =
-    parGen("<Hardware_Type>0</Hardware_Type><TimeOut_Data>10</TimeOut_Data><Net_Dev_Id>64</Net_Dev_Id>");
+    parGen("<Hardware_Type>0</Hardware_Type><Can_Baud>5</Can_Baud><CAN_Type>0</CAN_Type><TimeOut_Data>10</TimeOut_Data>"
+           "<How_Send>0</How_Send><Delay_Send>1000</Delay_Send><Net_Dev_Id>64</Net_Dev_Id><Net_Baud>1</Net_Baud>");
 const std::string kBadReceive = receiveFrame(
     R"x(<row Enable="Y" COBID="1" Dim="1" Byte1="0"/><row Enable="Y" COBID="2048" Dim="1" Byte1="0"/>)x");
 const std::string kBadSend = sendFrame(R"x(<row Enable="Y" COBID="1" Dim="9"/>)x");
@@ -208,6 +211,89 @@ TEST(CliCheck, ADocumentThatIsNotWellFormedFails) {
               0u)
         << run.out;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+}
+
+// A receive rule holding all eight Byte attributes, so that loading its table
+// never reads the info document.
+std::string fullRow(const std::string& byte1, const std::string& byte2, const std::string& cobId = "1") {
+    return R"x(<row Enable="Y" COBID=")x" + cobId + R"x(" Dim="2" Byte1=")x" + byte1 + R"x(" Byte2=")x" + byte2 +
+           R"x(" Byte3="None" Byte4="None" Byte5="None" Byte6="None" Byte7="None" Byte8="None"/>)x";
+}
+
+std::string transmitRows(int count) {
+    std::string rows;
+    for (int i = 0; i < count; ++i) {
+        rows += R"x(<row Enable="Y" COBID=")x" + std::to_string(i + 1) +
+                R"x(" Dim="1" OnChange="Y" OnTimer="N" Time="100" Byte1="0" Byte2="None" Byte3="None" Byte4="None" Byte5="None" Byte6="None" Byte7="None" Byte8="None"/>)x";
+    }
+    return rows;
+}
+
+void sendInfoIsAFolder(const Workspace& ws) { fs::create_directory(ws.File_Send_Info); }
+
+struct CheckBuildCase {
+    const char* name;
+    Documents docs;
+    void (*prepare)(const Workspace&);
+    int exitCode;
+    std::vector<std::string> reasonParts;
+    friend void PrintTo(const CheckBuildCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CliCheckSaysWhatBuildSays : public ::testing::TestWithParam<CheckBuildCase> {};
+
+TEST_P(CliCheckSaysWhatBuildSays, SameExitStatusAndReason) {
+    const CheckBuildCase& c = GetParam();
+    TempProject project(c.docs);
+    if (c.prepare) c.prepare(project.workspace());
+    const CliRun check = runCli({"check", pathText(project.dir())});
+    EXPECT_FALSE(fs::exists(project.dir() / "bin")) << "check wrote images";
+    const CliRun build = runCli({"build", pathText(project.dir())});
+    EXPECT_EQ(build.exitCode, c.exitCode) << build.err;
+    EXPECT_EQ(check.exitCode, c.exitCode) << check.out;
+    EXPECT_EQ(check.err, "");
+    if (c.exitCode == 0) {
+        EXPECT_EQ(check.out, "");
+        return;
+    }
+    EXPECT_EQ(check.out, "build: " + build.err);
+    for (const std::string& part : c.reasonParts) EXPECT_TRUE(contains(build.err, part)) << build.err;
+}
+
+const CheckBuildCase checkBuildCases[] = {
+    {"InfoNotWellFormed", {{}, receiveFrame(fullRow("0", "1")), "<Receive_Frames_Info><row", {}, {}}, nullptr, 1,
+     {"The images were not built: ", "Receive_Info.xml\" is not a well-formed XML document"}},
+    {"InfoIsAFolder", {{}, {}, {}, sendFrame(transmitRows(1)), {}}, sendInfoIsAFolder, 1,
+     {"The images were not built: ", "Send_Info.xml"}},
+    {"InfoMissing", {{}, receiveFrame(fullRow("0", "1")), {}, sendFrame(transmitRows(1)), {}}, nullptr, 0, {}},
+    {"RuleDocumentOf513Rows", {{}, {}, {}, sendFrame(transmitRows(513)), {}}, nullptr, 1,
+     {"Send_Frame.xml\" holds 513 rows", "at most 512"}},
+    {"MismatchNumberAgainstNumber", {{}, receiveFrame(fullRow("0", "7")), receiveInfo(infoRow("0", "0")), {}, {}},
+     nullptr, 1, {"Receive_Frame.xml\", row 1, Byte2 is 7 but \"", "Receive_Info.xml\" gives B2 = 0: "}},
+    {"MismatchNumberAgainst65535",
+     {{}, receiveFrame(fullRow("0", "1") + fullRow("3", "None", "2")), receiveInfo(infoRow("0", "1") + infoRow("65535")),
+      {}, {}},
+     nullptr, 1, {"row 2, Byte1 is 3 but", "gives B1 = none (\"65535\")"}},
+    {"MismatchNoneAgainstNumber", {{}, receiveFrame(fullRow("None", "None")), receiveInfo(infoRow("3")), {}, {}}, nullptr,
+     1, {"row 1, Byte1 is none but", "gives B1 = 3: "}},
+    {"MismatchEmptyAgainstNumber", {{}, receiveFrame(fullRow("", "None")), receiveInfo(infoRow("3")), {}, {}}, nullptr, 1,
+     {"row 1, Byte1 is none (\"\") but", "gives B1 = 3: "}},
+    {"NoneAgrees65535", {{}, receiveFrame(fullRow("None", "None")), receiveInfo(infoRow("65535")), {}, {}}, nullptr, 0,
+     {}},
+    {"BlankBeforeANumberAgrees", {{}, receiveFrame(fullRow(" 7", "None")), receiveInfo(infoRow("7")), {}, {}}, nullptr,
+     0, {}},
+    {"HexadecimalAgrees", {{}, receiveFrame(fullRow("$7", "None")), receiveInfo(infoRow("7")), {}, {}}, nullptr, 0, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliCheckSaysWhatBuildSays, ::testing::ValuesIn(checkBuildCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliCheck, DocumentLinesComeBeforeTheBuildLine) {
+    TempProject project({kBadParGen, receiveFrame(fullRow("0", "7")), receiveInfo(infoRow("0", "0")), {}, {}});
+    const CliRun run = runCli({"check", pathText(project.dir())});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out.rfind(kParGenLine + "build: The images were not built: \"", 0), 0u) << run.out;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2) << run.out;
 }
 
 // ---- resave ----
@@ -267,6 +353,114 @@ TEST(CliResave, AGoodDocumentIsSavedBesideAFailingOne) {
     EXPECT_EQ(readText(project.workspace().File_ParGen), kBadParGen);
     EXPECT_TRUE(fs::exists(project.workspace().File_Receive_Info));
 }
+
+TEST(CliResave, ADocumentOfMoreRowsThanATableIsRefused) {
+    const std::string frame = sendFrame(transmitRows(513));
+    const std::string info = sendInfo(infoRow("0"));
+    TempProject project({{}, {}, {}, frame, info});
+    const CliRun run = runCli({"resave", pathText(project.dir())});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "Send_Frame.xml: the document holds 513 rows and a table holds 512; saving it would drop the "
+                       "rows beyond them\n");
+    EXPECT_TRUE(readText(project.workspace().File_Send_Frame) == frame) << "Send_Frame.xml was rewritten";
+    EXPECT_EQ(readText(project.workspace().File_Send_Info), info);
+    EXPECT_EQ(std::distance(fs::directory_iterator(project.dir()), fs::directory_iterator()), 2);
+}
+
+TEST(CliResave, AFailedReplacementLeavesEveryDocumentAsItWas) {
+    // Nothing reads Send_Info.xml before the save, so only replacing it fails.
+    const std::string receive = receiveFrame(fullRow("0", "1"));
+    const std::string info = receiveInfo(infoRow("0", "1"));
+    TempProject project({kGoodParGen, receive, info, sendFrame(transmitRows(1)), {}});
+    fs::create_directory(project.workspace().File_Send_Info);
+    const CliRun run = runCli({"resave", pathText(project.dir())});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(contains(run.err, "Send_Info.xml")) << run.err;
+    EXPECT_EQ(readText(project.workspace().File_ParGen), kGoodParGen);
+    EXPECT_EQ(readText(project.workspace().File_Receive_Frame), receive);
+    EXPECT_EQ(readText(project.workspace().File_Receive_Info), info);
+    EXPECT_EQ(readText(project.workspace().File_Send_Frame), sendFrame(transmitRows(1)));
+}
+
+TEST(CliResave, WritesTheInfoDocumentFromTheFrameDocument) {
+    TempProject project({{}, receiveFrame(fullRow("0", "7")), receiveInfo(infoRow("0", "0")), {}, {}});
+    ASSERT_EQ(runCli({"check", pathText(project.dir())}).exitCode, 1);
+    const CliRun run = runCli({"resave", pathText(project.dir())});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "Receive_Frame.xml: saved\n");
+    EXPECT_EQ(readText(project.workspace().File_Receive_Info), receiveInfo(infoRow("0", "7")));
+    const CliRun check = runCli({"check", pathText(project.dir())});
+    EXPECT_EQ(check.exitCode, 0) << check.out;
+}
+
+// ---- "--" ends the options ----
+
+// Runs the tool in a folder holding a project "-h" whose ParGen.xml fails its
+// check, an empty project "--help" and a bank.bin named "-image.bin".
+class CliOptionsEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directory(folder_.dir() / "-h");
+        writeText(folder_.dir() / "-h" / "ParGen.xml", kBadParGen);
+        fs::create_directory(folder_.dir() / "--help");
+        TempProject image;
+        image.copyFixture("bank_example");
+        ASSERT_EQ(runCli({"build", pathText(image.dir())}).exitCode, 0);
+        fs::copy_file(bankPath(image.dir()), folder_.dir() / "-image.bin");
+        previous_ = fs::current_path();
+        fs::current_path(folder_.dir());
+    }
+    void TearDown() override { fs::current_path(previous_); }
+
+    TempProject folder_;
+    fs::path previous_;
+};
+
+TEST_F(CliOptionsEnd, AFolderNamedLikeAnOptionIsAProject) {
+    const CliRun check = runCli({"check", "--", "-h"});
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_EQ(check.out, kParGenLine);
+    const CliRun build = runCli({"build", "--", "--help"});
+    EXPECT_EQ(build.exitCode, 0) << build.err;
+    EXPECT_TRUE(fs::exists(folder_.dir() / "--help" / "bin" / "bank.bin"));
+    const CliRun resave = runCli({"resave", "--", "-h"});
+    EXPECT_EQ(resave.exitCode, 1);
+    EXPECT_EQ(resave.out, kParGenLine);
+}
+
+struct OptionsEndCase {
+    const char* name;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string outPart;
+    std::string errPart;
+    friend void PrintTo(const OptionsEndCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CliOptionsEndCases : public CliOptionsEnd, public ::testing::WithParamInterface<OptionsEndCase> {};
+
+TEST_P(CliOptionsEndCases, Arguments) {
+    const OptionsEndCase& c = GetParam();
+    const CliRun run = runCli(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.out << run.err;
+    EXPECT_TRUE(contains(run.out, c.outPart)) << run.out;
+    EXPECT_TRUE(contains(run.err, c.errPart)) << run.err;
+}
+
+const OptionsEndCase optionsEndCases[] = {
+    {"HelpBeforeTheEndShowsTheUsage", {"check", "-h"}, 0, "Usage: raduvaviri-cli", ""},
+    {"HelpAnywhereBeforeTheEnd", {"check", "-h", "--", "--help"}, 0, "Usage: raduvaviri-cli", ""},
+    {"NothingAfterTheEndIsAnOption", {"check", "--", "-h", "--help"}, 2, "", "check takes one PROJECT_DIR"},
+    {"AMissingFolderAfterTheEnd", {"check", "--", "-q"}, 2, "", "the project folder \"-q\" does not exist"},
+    {"DumpAFileNamedLikeAnOption", {"dump", "--json", "--", "-image.bin"}, 0, R"x({"image":"bank.bin")x", ""},
+    {"JsonAfterTheEndIsAFile", {"dump", "--", "--json"}, 2, "", "\"--json\" is not a file"},
+    {"AnUnknownOptionPointsToTheEnd", {"check", "-x"}, 2, "", "unknown option \"-x\" (put -- before a name"},
+    {"JsonIsAnOptionOfDumpOnly", {"build", "--json", "--", "--help"}, 2, "", "unknown option \"--json\""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliOptionsEndCases, ::testing::ValuesIn(optionsEndCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- dump ----
 
