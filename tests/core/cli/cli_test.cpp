@@ -288,6 +288,19 @@ const CheckBuildCase checkBuildCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, CliCheckSaysWhatBuildSays, ::testing::ValuesIn(checkBuildCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(CliCheck, AReasonTheTableAlreadyGaveIsNotRepeated) {
+    // The row lacks Byte attributes, so loading its table reads the info document too.
+    TempProject project({{}, receiveFrame(R"x(<row COBID="1" Dim="1"/>)x"), {}, {}, {}});
+    fs::create_directory(project.workspace().File_Receive_Info);
+    const CliRun check = runCli({"check", pathText(project.dir())});
+    const CliRun build = runCli({"build", pathText(project.dir())});
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_EQ(build.exitCode, 1);
+    const std::string prefix = "The images were not built: ";
+    ASSERT_EQ(build.err.rfind(prefix, 0), 0u) << build.err;
+    EXPECT_EQ(check.out, "Receive_Frame.xml: " + build.err.substr(prefix.size()));
+}
+
 TEST(CliCheck, DocumentLinesComeBeforeTheBuildLine) {
     TempProject project({kBadParGen, receiveFrame(fullRow("0", "7")), receiveInfo(infoRow("0", "0")), {}, {}});
     const CliRun run = runCli({"check", pathText(project.dir())});
