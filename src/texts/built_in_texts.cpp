@@ -303,6 +303,7 @@ constexpr std::pair<int, const char*> kBuiltIn[] = {
         {735, "Start the update of Device"},
         {736, "Device Not Found!"},
         {737, "Error!!! Check the Ip Address"},
+        {738, "Update not started! The updater cannot be given a folder whose path holds a double quote (\"): "},
         {800, "Row Already used. Do you want to overwrite the values?"},
         {801, "Error in the Copy values!!! Copy a valid row before Paste it"},
         {802, "Error!!! Copy a valid row before Paste it"},

@@ -21,6 +21,7 @@ namespace raduvaviri {
 namespace {
 
 constexpr int kWidth = 449;
+constexpr int kUnfitFolderText = 738;
 
 QWidget* makePanel(QWidget* parent, const char* name, int height) {
     auto* panel = new QWidget(parent);
@@ -219,6 +220,10 @@ bool TFBoot::Send_Ping() {
 
 void TFBoot::Btn_UpdateClick() {
     Workspace& ws = ctx_.workspace;
+    if (const std::optional<std::string> folder = folderUnfitForUpdater(ws)) {
+        ctx_.interaction.error(ctx_.text(kUnfitFolderText) + *folder);
+        return;
+    }
     if (Form_Type == 0) {
         ws.updateoption = CB_Update_Options->currentIndex();
         ws.readback = CB_Update_Option_Read_Back->isChecked();

@@ -111,6 +111,16 @@ std::string tcpParameterText(const Workspace& ws, std::string_view address, int 
                             nativeUpdaterStyle());
 }
 
+bool fitsInParameterText(std::string_view folder) { return folder.find('"') == std::string_view::npos; }
+
+std::optional<std::string> folderUnfitForUpdater(const Workspace& ws) {
+    for (const std::filesystem::path* dir : {&ws.Master_Dir, &ws.Project_Dir}) {
+        std::string text = folderText(*dir);
+        if (!fitsInParameterText(text)) return text;
+    }
+    return std::nullopt;
+}
+
 std::filesystem::path serialUpdaterPath(const Workspace& ws) {
 #ifdef _WIN32
     return ws.Program_Dir / "Ser_43916_Update.exe";

@@ -46,6 +46,16 @@ std::string tcpParameterText(std::string_view address, int item, bool readBack, 
 std::string serialParameterText(const Workspace& ws, std::string_view port, int item, bool readBack);
 std::string tcpParameterText(const Workspace& ws, std::string_view address, int item, bool readBack);
 
+// Whether a folder text can travel inside one quoted argument of a parameter
+// text. A double quote would end the quoting early, and the updater would get
+// other arguments than the folder (Windows folders cannot hold one).
+bool fitsInParameterText(std::string_view folder);
+
+// The text of the first of the workspace's MASTER and project folders that the
+// parameter texts cannot carry; nothing when both fit. The update must not
+// start then.
+std::optional<std::string> folderUnfitForUpdater(const Workspace& ws);
+
 // The updater programs in the program folder (".exe" on Windows).
 std::filesystem::path serialUpdaterPath(const Workspace& ws);
 std::filesystem::path tcpUpdaterPath(const Workspace& ws);

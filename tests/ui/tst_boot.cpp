@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "model/atomic_file.h"
 #include "support/fake_interaction.h"
 #include "support/fake_platform.h"
 #include "support/temp_program_dir.h"
@@ -22,7 +23,9 @@ namespace {
 
 // A configurator whose computer is replaced by fakes the test can reach.
 struct Rig {
-    explicit Rig(std::vector<std::string> ports = {"ttyS0", "ttyUSB1"}) {
+    // programFolder: a folder inside the temporary one to run from, "" for the temporary one itself.
+    explicit Rig(std::vector<std::string> ports = {"ttyS0", "ttyUSB1"}, const std::string& programFolder = "") {
+        const fs::path program = programFolder.empty() ? dir.path() : dir / programFolder;
         DevicePlatform p;
         auto portList = std::make_unique<FixedPorts>(std::move(ports));
         auto echoClient = std::make_unique<ScriptedEcho>();
@@ -34,10 +37,10 @@ struct Rig {
         p.echo = std::move(echoClient);
         p.clock = std::move(manual);
         p.starter = std::move(recorder);
-        fs::create_directories(dir / "PROJECTS" / "Plant_A" / "bin");
-        writeFile(dir / "Raduvaviri.xml",
+        fs::create_directories(program / "PROJECTS" / "Plant_A" / "bin");
+        writeFile(program / "Raduvaviri.xml",
                   "<Conf_Settings><lastproj><projectname>Plant_A</projectname></lastproj></Conf_Settings>");
-        app = std::make_unique<Configurator>(ui, dir.path(), std::move(p));
+        app = std::make_unique<Configurator>(ui, program, std::move(p));
     }
     TFBoot& boot() { return app->bootDialog(); }
     Workspace& ws() { return app->context().workspace; }
@@ -71,6 +74,8 @@ private slots:
     void failedEchoIsReported_data();
     void failedEchoIsReported();
     void updateDeviceOpensTheFormOfTheHardwareType();
+    void folderWithADoubleQuoteStopsTheUpdate_data();
+    void folderWithADoubleQuoteStopsTheUpdate();
 };
 
 void TestBoot::serialFormIsPresetFromTheSettings() {
@@ -261,6 +266,48 @@ void TestBoot::updateDeviceOpensTheFormOfTheHardwareType() {
     QCOMPARE(title, QStringLiteral("Update Device by Ethernet (UDP)"));
     QVERIFY(fs::exists(rig.dir / "PROJECTS" / "Plant_A" / "bin" / "bank.bin"));
     QVERIFY(fs::exists(rig.dir / "PROJECTS" / "Plant_A" / "bin" / "bank2.bin"));
+}
+
+void TestBoot::folderWithADoubleQuoteStopsTheUpdate_data() {
+    QTest::addColumn<int>("formType");
+    QTest::addColumn<QString>("programFolder");
+    QTest::addColumn<QString>("project");
+    QTest::addColumn<bool>("stops");
+    QTest::newRow("serial, program folder") << 0 << "Con\"f" << "Plant_A" << true;
+    QTest::newRow("serial, project folder") << 0 << "" << "Pl\"ant" << true;
+    QTest::newRow("TCP/IP, program folder") << 1 << "\"Conf\"" << "Plant_A" << true;
+    QTest::newRow("TCP/IP, project folder") << 1 << "" << "\"" << true;
+    QTest::newRow("serial, blanks and a single quote") << 0 << "My Conf's" << "Plant A" << false;
+}
+
+void TestBoot::folderWithADoubleQuoteStopsTheUpdate() {
+    QFETCH(int, formType);
+    QFETCH(QString, programFolder);
+    QFETCH(QString, project);
+    QFETCH(bool, stops);
+    Rig rig({"ttyS0"}, programFolder.toStdString());
+    rig.ws().projectname = project.toStdString();
+    rig.ws().Project_Dir = rig.ws().Projects_Dir / project.toStdString();
+    fs::create_directories(rig.ws().Project_Dir / "bin");
+    rig.ws().ipaddress = "127.0.0.1";
+    rig.show(formType);
+    rig.echo->replies = {true, true};
+    QTest::mouseClick(rig.boot().Btn_Update, Qt::LeftButton);
+    if (stops) {
+        QVERIFY(rig.starter->started.empty());
+        QVERIFY(rig.echo->hosts.empty());  // not even the reachability check
+        QCOMPARE(rig.ui.messages.size(), std::size_t(1));
+        QCOMPARE(rig.ui.messages[0].icon, UserInteraction::Icon::Error);
+        const std::string unfit = pathText(programFolder.isEmpty() ? rig.ws().Project_Dir : rig.ws().Master_Dir);
+        QCOMPARE(rig.ui.messages[0].text,
+                 "Update not started! The updater cannot be given a folder whose path holds a double quote (\"): " +
+                     unfit);
+    } else {
+        QVERIFY2(rig.ui.messages.empty(), rig.ui.lastMessage().c_str());
+        QCOMPARE(rig.starter->started.size(), std::size_t(1));
+    }
+    QVERIFY(rig.boot().isVisible());
+    rig.boot().reject();
 }
 
 QTEST_MAIN(TestBoot)

@@ -2,6 +2,7 @@
 
 #include "model/atomic_file.h"
 #include "model/workspace.h"
+#include "update/command_line_arguments.h"
 #include "update/ipv4_address.h"
 #include "update/updater_command_line.h"
 
@@ -99,6 +100,56 @@ TEST(UpdaterParameterText, FromTheWorkspaceInTheNativeStyle) {
     EXPECT_EQ(serialUpdaterPath(ws), std::filesystem::path("/opt/conf/Ser_43916_Update"));
     EXPECT_EQ(tcpUpdaterPath(ws), std::filesystem::path("/opt/conf/TCP_43916_Update"));
 #endif
+}
+
+// A folder is accepted exactly when the updater, splitting the parameter text
+// into arguments, gets the folder back whole.
+TEST(UpdaterParameterText, FolderFitsWhenTheSplitGivesItBack) {
+    const char* folders[] = {
+        "/opt/conf",   "/opt/my conf",    "/opt/it's",      "/opt/a\\b",      "/opt/a\\",
+        "/opt/tab\tx", "/opt/q\"uote",   "/opt/\"",       "/opt/two\"\"s",  "/opt/x\\\"y",
+        "\"/opt",      "/opt/\" FW NO",
+    };
+    for (const std::string folder : folders) {
+        SCOPED_TRACE(folder);
+        const std::string master = folder + "/MASTER";
+        const std::string project = folder + "/PROJECTS/P";
+        const std::vector<std::string> serial =
+            splitCommandLine(serialParameterText("ttyS0", 0, true, master, project, Linux_Updater_Style));
+        const std::vector<std::string> tcp =
+            splitCommandLine(tcpParameterText("10.0.0.1", 2, false, master, project, Linux_Updater_Style));
+        const bool intact = serial.size() == 7 && serial[5] == master + "/sim43916.sim" && serial[6] == project + "/bin/" &&
+                            tcp.size() == 8 && tcp[6] == master + "/sim43916K.sim" &&
+                            tcp[7] == project + "/bin/bank2.bin";
+        EXPECT_EQ(fitsInParameterText(master) && fitsInParameterText(project), intact);
+    }
+}
+
+TEST(UpdaterParameterText, UnfitFolderOfTheWorkspaceIsNamed) {
+    struct Case {
+        const char* programDir;
+        const char* project;
+        std::optional<std::string> unfit;  // relative to the program folder
+    };
+    const Case cases[] = {
+        {"conf", "Plant_A", std::nullopt},
+        {"co\"nf", "Plant_A", "MASTER"},
+        {"conf", "Pl\"ant", "PROJECTS/Pl\"ant"},
+        {"\"conf\"", "Plant_A", "MASTER"},  // the first of the two is named
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.programDir) + " " + c.project);
+        Workspace ws;
+        ws.Program_Dir = std::filesystem::path("/opt") / c.programDir;
+        ws.Master_Dir = ws.Program_Dir / "MASTER";
+        ws.Projects_Dir = ws.Program_Dir / "PROJECTS";
+        ws.Project_Dir = ws.Projects_Dir / c.project;
+        const std::optional<std::string> unfit = folderUnfitForUpdater(ws);
+        ASSERT_EQ(unfit.has_value(), c.unfit.has_value());
+        if (unfit) {
+            EXPECT_EQ(*unfit, pathText((ws.Program_Dir / *c.unfit).make_preferred()));
+        }
+    }
 }
 
 TEST(SplitIpAddress, FillsTheBoxesOnlyFromFourBytes) {
