@@ -228,6 +228,12 @@ void TFVozoruvuravIdidEdez::applyTimerRule() {
 
 void TFVozoruvuravIdidEdez::Timer_UpdateTimer() {
     Timer_Update->stop();
+    // The wait repaints through the event loop, where the timer still fires;
+    // the query may block for seconds, so it waits for the updater's end.
+    if (waitingForUpdater_) {
+        versionCheckDue_ = true;
+        return;
+    }
     const bool newer = updateCheck_ && updateCheck_();
     if (newer) {
         LL_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>")
@@ -315,7 +321,15 @@ ProgramRun TFVozoruvuravIdidEdez::Start_Program(const std::filesystem::path& Nom
     WaitOptions wait;
     wait.limit = updaterLimit_;
     wait.onTick = [&indicator] { indicator.tick(); };
-    return starter_->Start_Program(NomeSW, Parameter, tipo, wait);
+    waitingForUpdater_ = true;
+    ProgramRun run = starter_->Start_Program(NomeSW, Parameter, tipo, wait);
+    waitingForUpdater_ = false;
+    if (versionCheckDue_) {
+        versionCheckDue_ = false;
+        // After the caller has dealt with the updater's end, not before.
+        QTimer::singleShot(0, this, &TFVozoruvuravIdidEdez::Timer_UpdateTimer);
+    }
+    return run;
 }
 
 int TFVozoruvuravIdidEdez::Select_Hard_Type() { return readHardwareType(ctx_.workspace.File_ParGen); }

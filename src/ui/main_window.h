@@ -111,6 +111,8 @@ private:
     std::function<bool()> updateCheck_;
     ProgramStarter* starter_ = nullptr;
     std::chrono::milliseconds updaterLimit_{150000};
+    bool waitingForUpdater_ = false;
+    bool versionCheckDue_ = false;  // the timer fell due while an updater ran
     int timerFirstMs_ = 60000;
     int timerRepeatMs_ = 7200000;
 };

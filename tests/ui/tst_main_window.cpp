@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -8,6 +9,7 @@
 #include "ui/configurator.h"
 #include "ui/flat_button.h"
 #include "ui/qt_convert.h"
+#include "update/program_starter.h"
 
 namespace fs = std::filesystem;
 using namespace raduvaviri;
@@ -44,6 +46,7 @@ private slots:
     void timerFollowsBothSwitches_data();
     void timerFollowsBothSwitches();
     void timerTickShowsTheLinkThenRepeats();
+    void versionQueryWaitsForTheUpdaterAndRunsOnceAfter();
     void changeLanguageReachesEveryWindowInOrder();
     void languageFileTranslatesTheMainWindow();
     void webLabelOpensTheHomePage();
@@ -293,6 +296,60 @@ void TestMainWindow::timerTickShowsTheLinkThenRepeats() {
     // Applying the rule again with a switch off stops it.
     w.applyTimerRule();
     QVERIFY(!w.Timer_Update->isActive());
+}
+
+void TestMainWindow::versionQueryWaitsForTheUpdaterAndRunsOnceAfter() {
+    // An updater that runs for a while and, like the real wait, ticks every 10 ms.
+    class SlowStarter : public ProgramStarter {
+    public:
+        ProgramRun Start_Program(const std::filesystem::path&, const std::string&, std::uint8_t,
+                                 const WaitOptions& wait) override {
+            QElapsedTimer running;
+            running.start();
+            while (running.elapsed() < 300) {
+                QTest::qSleep(10);
+                if (wait.onTick) wait.onTick();
+            }
+            checksDuringTheRun = *checks;
+            ProgramRun run;
+            run.started = run.exited = true;
+            run.exitCode = 0;
+            return run;
+        }
+        const int* checks = nullptr;
+        int checksDuringTheRun = -1;
+    };
+
+    TempProgramDir dir;
+    FakeInteraction ui;
+    Configurator app(ui, dir.path());
+    auto& w = app.mainWindow();
+    int checks = 0;
+    w.setUpdateCheck([&] {
+        ++checks;
+        return false;
+    });
+    SlowStarter starter;
+    starter.checks = &checks;
+    w.setProgramStarter(&starter, std::chrono::milliseconds(1000));
+    w.setTimerIntervals(20, 3600000);
+    app.context().workspace.enable_internet = true;
+    app.context().workspace.enable_update = true;
+    w.applyTimerRule();
+
+    const ProgramRun run = w.Start_Program(dir / "TCP_43916_Update", "127.0.0.1 2007", 0);
+    QVERIFY(run.exited);
+    QCOMPARE(starter.checksDuringTheRun, 0);
+    QTRY_COMPARE(checks, 1);
+    QCOMPARE(w.Timer_Update->interval(), 3600000);
+    QVERIFY(w.Timer_Update->isActive());
+    QTest::qWait(100);
+    QCOMPARE(checks, 1);
+
+    // A run during which the timer does not fall due leaves no query behind.
+    w.Start_Program(dir / "TCP_43916_Update", "127.0.0.1 2007", 0);
+    QTest::qWait(50);
+    QCOMPARE(checks, 1);
 }
 
 void TestMainWindow::changeLanguageReachesEveryWindowInOrder() {
