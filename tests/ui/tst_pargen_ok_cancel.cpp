@@ -26,6 +26,7 @@ private slots:
     void okSavesTheDocument();
     void okWritesFieldsThatDoNotApplyUnchanged();
     void malformedDocumentDoesNotOpen();
+    void danglingLinkDoesNotOpen();
     void failedSaveKeepsTheDialogOpen();
     void mainWindowOpensTheDialog();
 };
@@ -214,6 +215,32 @@ void TestParGenOkCancel::malformedDocumentDoesNotOpen() {
     QVERIFY2(text.find("ParGen.xml") != std::string::npos, text.c_str());
     QVERIFY2(text.find("well-formed") != std::string::npos, text.c_str());
     QCOMPARE(f.parGenText(), damaged);
+}
+
+// A link whose file is gone is not a project without settings: opening with the
+// defaults would let OK write through the link.
+void TestParGenOkCancel::danglingLinkDoesNotOpen() {
+    ParGenFixture f;
+    const fs::path parGen = f.ctx.workspace.File_ParGen;
+    fs::create_symlink(f.dir / "gone.xml", parGen);
+    bool shown = false;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            shown = true;
+            modal->close();
+        }
+    });
+    guard.start(50);
+    QCOMPARE(f.dialog->execute(), int(QDialog::Rejected));
+    QVERIFY(!shown);
+    QCOMPARE(f.ui.messages.size(), std::size_t(1));
+    QVERIFY(f.ui.messages[0].icon == UserInteraction::Icon::Error);
+    const std::string& text = f.ui.messages[0].text;
+    QVERIFY2(text.find("ParGen.xml") != std::string::npos, text.c_str());
+    QVERIFY2(text.find("cannot be read") != std::string::npos, text.c_str());
+    QVERIFY(fs::is_symlink(parGen));
+    QVERIFY(!fs::exists(f.dir / "gone.xml"));
 }
 
 void TestParGenOkCancel::failedSaveKeepsTheDialogOpen() {
