@@ -265,12 +265,14 @@ bool rollBack(std::vector<Entry>& entries, const fs::path& journal, const fs::pa
     (void)writeJournal(journal, journalText(Phase::Rollback, entries, journalFolder), reason);
     bool restored = true;
     for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
+        if (e->backedUp) restored = renameFile(e->backup, e->target, reason) && restored;
+    }
+    for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
         if (e->placed && !e->existed) {
             std::error_code ec;
             fs::remove(e->target, ec);
             restored = restored && !ec;
         }
-        if (e->backedUp) restored = renameFile(e->backup, e->target, reason) && restored;
         if (!e->placed) removeQuietly(e->temp);
     }
     for (const fs::path& folder : foldersOf(entries)) (void)syncFolder(folder, reason);

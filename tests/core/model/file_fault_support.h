@@ -1,0 +1,79 @@
+#pragma once
+
+// Faults injected into the file writers through the fault hook, in this
+// process or in a child that the fault kills.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "model/file_fault.h"
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace raduvaviri::test_faults {
+
+// Fails the nth time (from 1) a step of one kind is asked for, with error; the
+// hook is removed when the object goes.
+class FailNth {
+public:
+    FailNth(FileStep step, int n, int error = EIO) : state_(std::make_shared<State>()) {
+        auto state = state_;
+        setFileFaultHook([state, step, n, error](FileStep s, const std::filesystem::path& path,
+                                                  const std::filesystem::path&) {
+            if (s != step || ++state->seen != n) return 0;
+            state->failedPath = path;
+            return error;
+        });
+    }
+    ~FailNth() { setFileFaultHook({}); }
+    FailNth(const FailNth&) = delete;
+    FailNth& operator=(const FailNth&) = delete;
+
+    bool fired() const { return !state_->failedPath.empty(); }
+    // The file or folder whose step failed.
+    const std::filesystem::path& failedPath() const { return state_->failedPath; }
+
+private:
+    struct State {
+        int seen = 0;
+        std::filesystem::path failedPath;
+    };
+    std::shared_ptr<State> state_;
+};
+
+#ifndef _WIN32
+enum class ChildEnd { Killed, Completed, Other };
+
+// Runs body in a child process in which the failAt-th rename fails (0: none)
+// and the process is killed when it is about to make its killAt-th rename.
+inline ChildEnd runUntilKilled(int failAt, int killAt, const std::function<void()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        int renames = 0;
+        setFileFaultHook([&renames, failAt, killAt](FileStep s, const std::filesystem::path&,
+                                                    const std::filesystem::path&) {
+            if (s != FileStep::Rename) return 0;
+            ++renames;
+            if (renames == killAt) ::raise(SIGKILL);
+            return renames == failAt ? EIO : 0;
+        });
+        body();
+        ::_exit(0);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return ChildEnd::Other;
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return ChildEnd::Killed;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return ChildEnd::Completed;
+    return ChildEnd::Other;
+}
+#endif
+
+}  // namespace raduvaviri::test_faults

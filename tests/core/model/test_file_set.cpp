@@ -1,0 +1,479 @@
+// Sets of files replaced together: every step of a commit failed or cut short
+// leaves the set whole, old or new; and what a save does to the files it meets.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "file_fault_support.h"
+#include "model/atomic_file.h"
+#include "model/file_set.h"
+#include "model/frame_layout.h"
+#include "model/frame_table.h"
+#include "model/xml_document.h"
+#include "test_frame_table_support.h"
+
+namespace raduvaviri {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readFile;
+using testing::TempFolderTest;
+using test_faults::FailNth;
+
+// The file names in a folder, sorted.
+std::vector<std::string> listing(const fs::path& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) names.push_back(pathText(e.path().filename()));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// File name -> content; nothing for a file that is not there.
+using Contents = std::map<std::string, std::optional<std::string>>;
+
+void put(const fs::path& dir, const Contents& contents) {
+    for (const auto& [name, text] : contents) {
+        std::error_code ec;
+        fs::remove(dir / name, ec);
+        if (text) {
+            std::ofstream out(dir / name, std::ios::binary);
+            out << *text;
+        }
+    }
+}
+
+Contents read(const fs::path& dir, const Contents& like) {
+    Contents out;
+    for (const auto& [name, text] : like) {
+        std::error_code ec;
+        out[name] = fs::exists(fs::symlink_status(dir / name, ec)) ? std::optional(readFile(dir / name)) : std::nullopt;
+    }
+    return out;
+}
+
+// The names of the files that a set of contents has.
+std::vector<std::string> presentNames(const Contents& contents) {
+    std::vector<std::string> names;
+    for (const auto& [name, text] : contents) {
+        if (text) names.push_back(name);
+    }
+    return names;
+}
+
+std::string describe(const Contents& c) {
+    std::string out;
+    for (const auto& [name, text] : c) out += name + "=" + (text ? "\"" + text->substr(0, 40) + "\"" : "(none)") + " ";
+    return out;
+}
+
+FrameTable sampleTable() {
+    FrameTable table(FrameTableKind::Receive);
+    table.row(1)[Field_CobID] = "0x10";
+    table.row(2)[Field_CobID] = "0x20";
+    return table;
+}
+
+// ---- Every step of a pair's commit, failed ----
+
+struct StepCase {
+    const char* name;
+    FileStep step;
+    bool earlierPair;  // whether frame.xml and info.xml are there before the save
+    friend void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PairStepFails : public TempFolderTest, public ::testing::WithParamInterface<StepCase> {};
+
+// The file a failed step names in the message: the target whose temporary or
+// backup file it was, the journal, or the folder that could not be synced.
+std::vector<fs::path> namedFiles(const fs::path& failed, const std::vector<fs::path>& targets) {
+    const std::string name = pathText(failed.filename());
+    if (name.rfind(".raduvaviri-commit", 0) == 0) return {commitJournalPath(failed.parent_path())};
+    for (const fs::path& t : targets) {
+        const std::string base = pathText(t.filename());
+        if (name == base || name.rfind(base + ".", 0) == 0) return {t};
+    }
+    // A folder: the journal's sync names the journal, the others the folder.
+    return {failed, commitJournalPath(failed)};
+}
+
+bool namesOneOf(const std::string& error, const std::vector<fs::path>& files) {
+    return std::any_of(files.begin(), files.end(),
+                       [&](const fs::path& f) { return error.find("\"" + pathText(f) + "\"") != std::string::npos; });
+}
+
+TEST_P(PairStepFails, LeavesTheEarlierPairWholeAndSaysWhy) {
+    const StepCase& c = GetParam();
+    const Contents old = c.earlierPair ? Contents{{"frame.xml", "old frame"}, {"info.xml", "old info"}}
+                                       : Contents{{"frame.xml", std::nullopt}, {"info.xml", std::nullopt}};
+    const FrameTable table = sampleTable();
+    const Contents fresh{{"frame.xml", frameDocumentText(table)}, {"info.xml", infoDocumentText(table)}};
+    const FrameTablePaths paths{path("ParGen.xml"), path("frame.xml"), path("info.xml")};
+
+    int failures = 0;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE("occurrence " + std::to_string(n) + " of the step");
+        put(dir_, old);
+        std::string error;
+        bool saved = false;
+        bool fired = false;
+        fs::path failed;
+        {
+            FailNth fault(c.step, n, ENOSPC);
+            saved = Save_Frame_Table(table, paths, error);
+            fired = fault.fired();
+            failed = fault.failedPath();
+        }
+        const Contents now = read(dir_, old);
+        if (saved) {
+            EXPECT_EQ(now, fresh) << describe(now);
+            EXPECT_EQ(listing(dir_), presentNames(fresh));
+        } else {
+            ++failures;
+            EXPECT_TRUE(fired) << error;
+            EXPECT_EQ(now, old) << describe(now);
+            EXPECT_EQ(listing(dir_), presentNames(old));
+            EXPECT_NE(error.find(std::strerror(ENOSPC)), std::string::npos) << error;
+            EXPECT_TRUE(namesOneOf(error, namedFiles(failed, {paths.frame, paths.info})))
+                << error << " (the step failed on " << pathText(failed) << ")";
+        }
+        if (!fired) break;
+    }
+    // Both files have a step of each kind that stops the save.
+    EXPECT_GE(failures, 2);
+}
+
+const StepCase stepCases[] = {
+    {"Write", FileStep::Write, true},    {"Flush", FileStep::Flush, true},
+    {"Sync", FileStep::Sync, true},      {"Rename", FileStep::Rename, true},
+    {"RenameNoEarlierPair", FileStep::Rename, false}, {"SyncNoEarlierPair", FileStep::Sync, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Steps, PairStepFails, ::testing::ValuesIn(stepCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A commit killed at every rename, in its forward and its rollback phase ----
+
+#ifndef _WIN32
+
+enum class RecoveredBy { Function, LoadingADocument, FunctionAfterMovingTheFolder };
+
+struct KillCase {
+    const char* name;
+    RecoveredBy by;
+    friend void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class KilledCommit : public TempFolderTest, public ::testing::WithParamInterface<KillCase> {
+protected:
+    // a.xml is replaced, b.xml is new: both kinds of entry of a journal.
+    const Contents old{{"a.xml", "<a>old</a>"}, {"b.xml", std::nullopt}};
+    const Contents fresh{{"a.xml", "<a>new</a>"}, {"b.xml", "<b>new</b>"}};
+
+    void commitIn(const fs::path& dir) const {
+        const FileSetEntry set[] = {{dir / "a.xml", *fresh.at("a.xml")}, {dir / "b.xml", *fresh.at("b.xml")}};
+        std::string error;
+        (void)commitFileSet(set, error);
+    }
+    void recoverIn(const fs::path& dir) const {
+        if (GetParam().by == RecoveredBy::LoadingADocument) {
+            pugi::xml_document doc;
+            (void)loadXmlFile(doc, dir / "a.xml");
+        } else {
+            recoverInterruptedCommit(dir);
+        }
+    }
+    static void copyFolder(const fs::path& from, const fs::path& to) {
+        fs::remove_all(to);
+        fs::create_directories(to);
+        for (const auto& e : fs::directory_iterator(from)) fs::copy_file(e.path(), to / e.path().filename());
+    }
+};
+
+TEST_P(KilledCommit, EndsWithTheOldOrTheNewSetAfterRecovery) {
+    const fs::path work = path("work");
+    const fs::path saved = path("saved");
+    const fs::path recovery = GetParam().by == RecoveredBy::FunctionAfterMovingTheFolder ? path("moved") : work;
+
+    // The renames of a commit that nothing disturbs.
+    fs::create_directories(work);
+    put(work, old);
+    int renames = 0;
+    setFileFaultHook([&](FileStep s, const fs::path&, const fs::path&) { return s == FileStep::Rename ? (++renames, 0) : 0; });
+    commitIn(work);
+    setFileFaultHook({});
+    ASSERT_GE(renames, 3);
+
+    int mixedBeforeRecovery = 0;
+    bool oldSeen = false;
+    bool newSeen = false;
+    for (int failAt = 0; failAt <= renames; ++failAt) {
+        for (int killAt = failAt + 1;; ++killAt) {
+            SCOPED_TRACE("rename " + std::to_string(failAt) + " fails, killed at rename " + std::to_string(killAt));
+            fs::remove_all(work);
+            fs::create_directories(work);
+            put(work, old);
+            const auto end = test_faults::runUntilKilled(failAt, killAt, [&] { commitIn(work); });
+            ASSERT_NE(end, test_faults::ChildEnd::Other);
+            if (end == test_faults::ChildEnd::Completed) {
+                // A commit that ran to its end is whole without any recovery.
+                EXPECT_EQ(read(work, old), failAt == 0 ? fresh : old);
+                EXPECT_EQ(listing(work), presentNames(failAt == 0 ? fresh : old));
+                break;
+            }
+            const Contents killed = read(work, old);
+            if (killed != old && killed != fresh) ++mixedBeforeRecovery;
+            copyFolder(work, saved);
+
+            // The recovery is cut short at each of its renames too, and finished by the next one.
+            for (int recoveryKill = 1;; ++recoveryKill) {
+                SCOPED_TRACE("recovery killed at rename " + std::to_string(recoveryKill));
+                copyFolder(saved, recovery);
+                const auto recovered = test_faults::runUntilKilled(0, recoveryKill, [&] { recoverIn(recovery); });
+                ASSERT_NE(recovered, test_faults::ChildEnd::Other);
+                if (recovered == test_faults::ChildEnd::Killed) recoverIn(recovery);
+                const Contents after = read(recovery, old);
+                EXPECT_TRUE(after == old || after == fresh) << describe(after);
+                oldSeen = oldSeen || after == old;
+                newSeen = newSeen || after == fresh;
+                EXPECT_FALSE(fs::exists(commitJournalPath(recovery)));
+                // What is left besides the set are the leftovers of the killed run, cleared by the next save.
+                prepareFolderForSave(recovery);
+                EXPECT_EQ(listing(recovery), presentNames(after));
+                if (recovered == test_faults::ChildEnd::Completed) break;
+            }
+        }
+    }
+    EXPECT_GT(mixedBeforeRecovery, 0);
+    EXPECT_TRUE(oldSeen);
+    EXPECT_TRUE(newSeen);
+}
+
+const KillCase killCases[] = {
+    {"RecoveredDirectly", RecoveredBy::Function},
+    {"RecoveredByTheNextRead", RecoveredBy::LoadingADocument},
+    {"RecoveredInAMovedFolder", RecoveredBy::FunctionAfterMovingTheFolder},
+};
+
+INSTANTIATE_TEST_SUITE_P(Points, KilledCommit, ::testing::ValuesIn(killCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A journal that cannot be trusted ----
+
+struct DamagedJournalCase {
+    const char* name;
+    std::function<std::string(const std::string&)> damage;
+    friend void PrintTo(const DamagedJournalCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DamagedJournal : public TempFolderTest, public ::testing::WithParamInterface<DamagedJournalCase> {};
+
+TEST_P(DamagedJournal, LeavesEveryFileAloneAndStopsTheNextSet) {
+    // A commit killed after a.xml went to its backup name: a.xml is only in the backup now.
+    put(dir_, {{"a.xml", "<a>old</a>"}, {"b.xml", "<b>old</b>"}});
+    const auto end = test_faults::runUntilKilled(0, 3, [&] {
+        const FileSetEntry set[] = {{path("a.xml"), "<a>new</a>"}, {path("b.xml"), "<b>new</b>"}};
+        std::string error;
+        (void)commitFileSet(set, error);
+    });
+    ASSERT_EQ(end, test_faults::ChildEnd::Killed);
+    ASSERT_FALSE(fs::exists(path("a.xml")));
+    const fs::path journal = commitJournalPath(dir_);
+    {
+        const std::string damaged = GetParam().damage(readFile(journal));
+        std::ofstream out(journal, std::ios::binary | std::ios::trunc);
+        out << damaged;
+    }
+    const std::vector<std::string> before = listing(dir_);
+    std::map<std::string, std::string> contents;
+    for (const std::string& name : before) contents[name] = readFile(dir_ / name);
+
+    recoverInterruptedCommit(dir_);
+    pugi::xml_document doc;
+    (void)loadXmlFile(doc, path("b.xml"));
+    std::string error;
+    const FileSetEntry set[] = {{path("a.xml"), "<a>third</a>"}, {path("b.xml"), "<b>third</b>"}};
+    EXPECT_FALSE(commitFileSet(set, error));
+    EXPECT_NE(error.find(pathText(journal)), std::string::npos) << error;
+    EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
+    // A single document beside it is still saved, but the leftovers that may be all there is of a.xml stay.
+    ASSERT_TRUE(writeFileAtomically(path("c.xml"), "<c/>", error)) << error;
+
+    std::vector<std::string> after = listing(dir_);
+    after.erase(std::remove(after.begin(), after.end(), "c.xml"), after.end());
+    EXPECT_EQ(after, before);
+    for (const std::string& name : before) EXPECT_EQ(readFile(dir_ / name), contents[name]) << name;
+}
+
+std::string replaceFirst(std::string text, const std::string& from, const std::string& to) {
+    const auto at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+const DamagedJournalCase damagedJournalCases[] = {
+    {"Empty", [](const std::string&) { return std::string(); }},
+    {"CutInHalf", [](const std::string& j) { return j.substr(0, j.size() / 2); }},
+    {"LastLineCut", [](const std::string& j) { return j.substr(0, j.size() - 1); }},
+    {"OtherHeader", [](const std::string& j) { return replaceFirst(j, "raduvaviri-commit 1", "raduvaviri-commit 9"); }},
+    {"UnknownPhase", [](const std::string& j) { return replaceFirst(j, "phase forward", "phase sideways"); }},
+    {"CountDisagrees", [](const std::string& j) { return replaceFirst(j, "end 2", "end 3"); }},
+    {"TemporaryOfAnotherFile", [](const std::string& j) { return replaceFirst(j, "a.xml.tmp-", "b.xml.tmp-"); }},
+    {"TemporaryInAnotherFolder", [](const std::string& j) { return replaceFirst(j, " a.xml.tmp-", " ../a.xml.tmp-"); }},
+    {"TemporaryHoldsOtherContent", [](const std::string& j) { return replaceFirst(j, "entry 1 10 ", "entry 1 11 "); }},
+    {"Garbage", [](const std::string&) { return std::string("\x01\x02 not a journal\n"); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Journals, DamagedJournal, ::testing::ValuesIn(damagedJournalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class RolledBackCommit : public TempFolderTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RolledBackCommit, RemovesOnlyTheNewFileItsCommitCreated) {
+    const bool usersOwn = GetParam();
+    // Renames: the journal, a.xml away and back in new, b.xml in, c.xml away (fails), the
+    // rollback journal, and the restoring of a.xml, where the process dies.
+    put(dir_, {{"a.xml", "<a>old</a>"}, {"c.xml", "<c>old</c>"}});
+    const auto end = test_faults::runUntilKilled(5, 7, [&] {
+        const FileSetEntry set[] = {
+            {path("a.xml"), "<a>new</a>"}, {path("b.xml"), "<b>new</b>"}, {path("c.xml"), "<c>new</c>"}};
+        std::string error;
+        (void)commitFileSet(set, error);
+    });
+    ASSERT_EQ(end, test_faults::ChildEnd::Killed);
+    ASSERT_NE(readFile(commitJournalPath(dir_)).find("phase rollback"), std::string::npos);
+    ASSERT_EQ(readFile(path("b.xml")), "<b>new</b>");
+    if (usersOwn) put(dir_, {{"b.xml", "<b>the user's own</b>"}});
+    recoverInterruptedCommit(dir_);
+    EXPECT_EQ(readFile(path("a.xml")), "<a>old</a>");
+    EXPECT_EQ(readFile(path("c.xml")), "<c>old</c>");
+    EXPECT_EQ(fs::exists(path("b.xml")), usersOwn);
+    if (usersOwn) {
+        EXPECT_EQ(readFile(path("b.xml")), "<b>the user's own</b>");
+    }
+    EXPECT_FALSE(fs::exists(commitJournalPath(dir_)));
+}
+
+INSTANTIATE_TEST_SUITE_P(NewFile, RolledBackCommit, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ReplacedByTheUser" : "AsCommitted"; });
+
+#endif  // !_WIN32
+
+// ---- What a save meets in the folder ----
+
+class SaveMeets : public TempFolderTest {
+protected:
+    FrameTablePaths paths() const { return {path("ParGen.xml"), path("frame.xml"), path("info.xml")}; }
+    const FrameTable table = sampleTable();
+};
+
+#ifndef _WIN32
+TEST_F(SaveMeets, AReadOnlyDocumentStopsThePairEvenForRoot) {
+    for (const char* readOnly : {"frame.xml", "info.xml"}) {
+        SCOPED_TRACE(readOnly);
+        put(dir_, {{"frame.xml", "old frame"}, {"info.xml", "old info"}});
+        fs::permissions(path(readOnly), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        std::string error;
+        EXPECT_FALSE(Save_Frame_Table(table, paths(), error));
+        EXPECT_NE(error.find("\"" + pathText(path(readOnly)) + "\""), std::string::npos) << error;
+        EXPECT_NE(error.find("read-only"), std::string::npos) << error;
+        EXPECT_EQ(readFile(path("frame.xml")), "old frame");
+        EXPECT_EQ(readFile(path("info.xml")), "old info");
+        EXPECT_EQ(listing(dir_), (std::vector<std::string>{"frame.xml", "info.xml"}));
+        EXPECT_FALSE(writeFileAtomically(path(readOnly), "x", error));
+        EXPECT_NE(error.find("read-only"), std::string::npos) << error;
+        fs::permissions(path(readOnly), fs::perms::owner_write, std::filesystem::perm_options::add);
+    }
+}
+
+TEST_F(SaveMeets, ReplacedDocumentsKeepTheirPermissions) {
+    put(dir_, {{"frame.xml", "old frame"}, {"info.xml", "old info"}, {"ParGen.xml", "old"}});
+    const auto frameMode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    const auto infoMode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read | fs::perms::others_write;
+    fs::permissions(path("frame.xml"), frameMode);
+    fs::permissions(path("info.xml"), infoMode);
+    fs::permissions(path("ParGen.xml"), frameMode);
+    std::string error;
+    ASSERT_TRUE(Save_Frame_Table(table, paths(), error)) << error;
+    ASSERT_TRUE(writeFileAtomically(path("ParGen.xml"), "new", error)) << error;
+    EXPECT_EQ(fs::status(path("frame.xml")).permissions(), frameMode);
+    EXPECT_EQ(fs::status(path("info.xml")).permissions(), infoMode);
+    EXPECT_EQ(fs::status(path("ParGen.xml")).permissions(), frameMode);
+    EXPECT_EQ(readFile(path("frame.xml")), frameDocumentText(table));
+}
+
+TEST_F(SaveMeets, LinksAreWrittenThroughAndStayLinks) {
+    fs::create_directories(path("store"));
+    fs::create_directories(path("elsewhere"));
+    put(path("store"), {{"frame-real.xml", "old frame"}});
+    // frame.xml -> chain -> store/frame-real.xml (relative links); info.xml -> an absolute link to a file not there yet.
+    fs::create_symlink("store/frame-chain.xml", path("frame.xml"));
+    fs::create_symlink("frame-real.xml", path("store") / "frame-chain.xml");
+    fs::create_symlink(path("elsewhere") / "info-real.xml", path("info.xml"));
+    std::string error;
+    ASSERT_TRUE(Save_Frame_Table(table, paths(), error)) << error;
+    EXPECT_TRUE(fs::is_symlink(path("frame.xml")));
+    EXPECT_TRUE(fs::is_symlink(path("store") / "frame-chain.xml"));
+    EXPECT_TRUE(fs::is_symlink(path("info.xml")));
+    EXPECT_EQ(fs::read_symlink(path("frame.xml")), "store/frame-chain.xml");
+    EXPECT_EQ(readFile(path("store") / "frame-real.xml"), frameDocumentText(table));
+    EXPECT_EQ(readFile(path("elsewhere") / "info-real.xml"), infoDocumentText(table));
+    EXPECT_EQ(listing(path("store")), (std::vector<std::string>{"frame-chain.xml", "frame-real.xml"}));
+    EXPECT_EQ(listing(path("elsewhere")), (std::vector<std::string>{"info-real.xml"}));
+    EXPECT_EQ(listing(dir_), (std::vector<std::string>{"elsewhere", "frame.xml", "info.xml", "store"}));
+}
+
+TEST_F(SaveMeets, ALinkLoopIsRefused) {
+    put(dir_, {{"info.xml", "old info"}});
+    fs::create_symlink("loop-b.xml", path("frame.xml"));
+    fs::create_symlink("frame.xml", path("loop-b.xml"));
+    std::string error;
+    EXPECT_FALSE(Save_Frame_Table(table, paths(), error));
+    EXPECT_NE(error.find(std::strerror(ELOOP)), std::string::npos) << error;
+    EXPECT_EQ(readFile(path("info.xml")), "old info");
+}
+#endif
+
+TEST_F(SaveMeets, AFolderInPlaceOfTheSecondDocumentStopsThePair) {
+    put(dir_, {{"frame.xml", "old frame"}});
+    fs::create_directories(path("info.xml") / "inside");
+    std::string error;
+    EXPECT_FALSE(Save_Frame_Table(table, paths(), error));
+    EXPECT_NE(error.find("\"" + pathText(path("info.xml")) + "\""), std::string::npos) << error;
+    EXPECT_NE(error.find(std::generic_category().message(EISDIR)), std::string::npos) << error;
+    EXPECT_EQ(readFile(path("frame.xml")), "old frame");
+    EXPECT_TRUE(fs::is_directory(path("info.xml") / "inside"));
+    EXPECT_EQ(listing(dir_), (std::vector<std::string>{"frame.xml", "info.xml"}));
+}
+
+TEST_F(SaveMeets, LeftoversOfAKilledRunGoAndNothingElse) {
+    const std::vector<std::string> leftovers{"frame.xml.tmp-123-4", "info.xml.bak-5-67", ".raduvaviri-commit.tmp-1-2",
+                                             "Other.xml.tmp-9-0"};
+    const std::vector<std::string> kept{"notes.tmp-1", "x.tmp-1-2a", "x.tmp--1", "y.bak-1-2.txt", "frame.xml.tmp-",
+                                        "frame.xml.tmp-1-", ".tmp-1-2"};
+    for (const auto& group : {leftovers, kept}) {
+        for (const std::string& name : group) put(dir_, {{name, "x"}});
+    }
+    fs::create_directories(path("folder.tmp-1-2"));
+    std::string error;
+    for (bool pair : {true, false}) {
+        ASSERT_TRUE(pair ? Save_Frame_Table(table, paths(), error) : writeFileAtomically(path("ParGen.xml"), "<p/>", error))
+            << error;
+        std::vector<std::string> expected = kept;
+        expected.insert(expected.end(), {"folder.tmp-1-2", "frame.xml", "info.xml"});
+        if (!pair) expected.push_back("ParGen.xml");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(listing(dir_), expected);
+        for (const std::string& name : leftovers) put(dir_, {{name, "x"}});
+    }
+}
+
+}  // namespace
+}  // namespace raduvaviri
