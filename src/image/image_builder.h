@@ -33,14 +33,16 @@ public:
     ImageBuilder& operator=(const ImageBuilder&) = delete;
 
     // bank.bin into the first buffer. False with the reason when a document is
-    // not well-formed, a rule document holds more than 512 rows, or a required
+    // not well-formed or cannot be read, a rule document holds more than 512 rows, or a required
     // value is missing or not an integer.
     bool Build_Bank(ProjectDocuments& documents, std::string& error);
 
     // bank2.bin into the second buffer: Reset_General, Clear_Frame_Table,
     // Read_General, Read_Frame_Rules, Put_Frames, Put_General. False with the
-    // reason when a document is not well-formed, a rule document holds more
-    // than 512 rows, or an info row that is consulted lacks a position.
+    // reason when a document is not well-formed or cannot be read, a rule
+    // document holds more than 512 rows, an info row that is consulted lacks a
+    // position, or an enabled rule's frame and info rows give a byte two
+    // different positions (bank.bin and bank2.bin would disagree).
     bool Build_Bank2(ProjectDocuments& documents, std::string& error);
 
     void Reset_General();
