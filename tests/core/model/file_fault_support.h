@@ -9,8 +9,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+#include <algorithm>
 
+#include "model/atomic_file.h"
 #include "model/file_fault.h"
+#include "model/file_set.h"
 
 #ifndef _WIN32
 #include <csignal>
@@ -48,6 +52,26 @@ private:
     };
     std::shared_ptr<State> state_;
 };
+
+// The files a message may name when a step failed on failed: the target whose
+// temporary or backup file it was, the journal, or a folder that could not be
+// synced (the journal's own sync names the journal).
+inline std::vector<std::filesystem::path> namedFiles(const std::filesystem::path& failed,
+                                                     const std::vector<std::filesystem::path>& targets) {
+    const std::string name = pathText(failed.filename());
+    if (name.rfind(".raduvaviri-commit", 0) == 0) return {commitJournalPath(failed.parent_path())};
+    for (const std::filesystem::path& t : targets) {
+        const std::string base = pathText(t.filename());
+        if (name == base || name.rfind(base + ".", 0) == 0) return {t};
+    }
+    return {failed, commitJournalPath(failed)};
+}
+
+inline bool namesOneOf(const std::string& error, const std::vector<std::filesystem::path>& files) {
+    return std::any_of(files.begin(), files.end(), [&](const std::filesystem::path& f) {
+        return error.find("\"" + pathText(f) + "\"") != std::string::npos;
+    });
+}
 
 #ifndef _WIN32
 enum class ChildEnd { Killed, Completed, Other };

@@ -25,6 +25,8 @@ namespace fs = std::filesystem;
 using testing::readFile;
 using testing::TempFolderTest;
 using test_faults::FailNth;
+using test_faults::namedFiles;
+using test_faults::namesOneOf;
 
 // The file names in a folder, sorted.
 std::vector<std::string> listing(const fs::path& dir) {
@@ -90,24 +92,6 @@ struct StepCase {
 };
 
 class PairStepFails : public TempFolderTest, public ::testing::WithParamInterface<StepCase> {};
-
-// The file a failed step names in the message: the target whose temporary or
-// backup file it was, the journal, or the folder that could not be synced.
-std::vector<fs::path> namedFiles(const fs::path& failed, const std::vector<fs::path>& targets) {
-    const std::string name = pathText(failed.filename());
-    if (name.rfind(".raduvaviri-commit", 0) == 0) return {commitJournalPath(failed.parent_path())};
-    for (const fs::path& t : targets) {
-        const std::string base = pathText(t.filename());
-        if (name == base || name.rfind(base + ".", 0) == 0) return {t};
-    }
-    // A folder: the journal's sync names the journal, the others the folder.
-    return {failed, commitJournalPath(failed)};
-}
-
-bool namesOneOf(const std::string& error, const std::vector<fs::path>& files) {
-    return std::any_of(files.begin(), files.end(),
-                       [&](const fs::path& f) { return error.find("\"" + pathText(f) + "\"") != std::string::npos; });
-}
 
 TEST_P(PairStepFails, LeavesTheEarlierPairWholeAndSaysWhy) {
     const StepCase& c = GetParam();
