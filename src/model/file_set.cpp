@@ -108,10 +108,13 @@ std::optional<fs::path> unescape(std::string_view text) {
         for (std::size_t k = 1; k <= 2; ++k) {
             if (i + k >= text.size()) return std::nullopt;
             const char c = text[i + k];
-            value = value * 16 + static_cast<unsigned>(c >= '0' && c <= '9'   ? c - '0'
-                                                       : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                                              : 99);
-            if (value >= 256) return std::nullopt;
+            if (c >= '0' && c <= '9') {
+                value = value * 16 + unsigned(c - '0');
+            } else if (c >= 'A' && c <= 'F') {
+                value = value * 16 + unsigned(c - 'A' + 10);
+            } else {
+                return std::nullopt;
+            }
         }
         out += static_cast<char8_t>(value);
         i += 2;

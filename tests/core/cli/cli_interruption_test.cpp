@@ -10,6 +10,7 @@
 #include "model/file_set.h"
 
 #ifndef _WIN32
+#include <csignal>
 #include <sys/wait.h>
 #endif
 

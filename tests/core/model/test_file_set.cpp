@@ -348,6 +348,27 @@ TEST_P(RolledBackCommit, RemovesOnlyTheNewFileItsCommitCreated) {
 INSTANTIATE_TEST_SUITE_P(NewFile, RolledBackCommit, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "ReplacedByTheUser" : "AsCommitted"; });
 
+TEST_F(TempFolderTest, FileNamesWithBlanksAndPercentSignsRecover) {
+    const std::string first = "a b%41 %.xml";
+    const std::string second = "line\nbreak\t\xC3\xA8.xml";
+    put(dir_, {{first, "<a>old</a>"}, {second, "<b>old</b>"}});
+    // Killed after the journal and the first file's move to its backup name.
+    const auto end = test_faults::runUntilKilled(0, 3, [&] {
+        const FileSetEntry set[] = {{path(first), "<a>new</a>"}, {path(second), "<b>new</b>"}};
+        std::string error;
+        (void)commitFileSet(set, error);
+    });
+    ASSERT_EQ(end, test_faults::ChildEnd::Killed);
+    ASSERT_FALSE(fs::exists(path(first)));
+    recoverInterruptedCommit(dir_);
+    EXPECT_EQ(readFile(path(first)), "<a>new</a>");
+    EXPECT_EQ(readFile(path(second)), "<b>new</b>");
+    prepareFolderForSave(dir_);
+    std::vector<std::string> expected{first, second};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listing(dir_), expected);
+}
+
 #endif  // !_WIN32
 
 // ---- What a save meets in the folder ----
