@@ -143,6 +143,8 @@ bool prepareTarget(const fs::path& target, WriteTarget& out, std::string& error)
         return false;
     }
     out.mode = static_cast<int>(st.st_mode & 07777);
+    out.owner = static_cast<long>(st.st_uid);
+    out.group = static_cast<long>(st.st_gid);
     const bool readOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 #endif
     if (readOnly) {
@@ -163,7 +165,7 @@ bool isLeftoverName(const fs::path& name) {
     return numberedAny(n, kTemporaryMark) || numberedAny(n, kBackupMark);
 }
 
-bool writeNewFile(const fs::path& file, std::string_view content, int mode, std::string& reason) {
+bool writeNewFile(const fs::path& file, std::string_view content, const WriteTarget& like, std::string& reason) {
     errno = 0;
     std::FILE* f = openForWriting(file);
     if (!f) {
@@ -177,10 +179,15 @@ bool writeNewFile(const fs::path& file, std::string_view content, int mode, std:
     if (!failed) failed = fileFault(FileStep::Flush, file);
     if (!failed && std::fflush(f) != 0) failed = errnoOr(EIO);
 #ifndef _WIN32
-    // Best effort: a file system without POSIX permissions refuses, and the file then has its default ones.
-    if (!failed && mode >= 0) (void)::fchmod(fileno(f), static_cast<mode_t>(mode));
+    // Best effort: only root may give a file away, and a file system without
+    // POSIX permissions refuses; the file then keeps the defaults. The owner
+    // goes first, as changing it clears the set-user-ID bits.
+    if (!failed && like.owner >= 0 && (static_cast<long>(::geteuid()) != like.owner || static_cast<long>(::getegid()) != like.group)) {
+        (void)!::fchown(fileno(f), static_cast<uid_t>(like.owner), static_cast<gid_t>(like.group));
+    }
+    if (!failed && like.mode >= 0) (void)::fchmod(fileno(f), static_cast<mode_t>(like.mode));
 #else
-    (void)mode;
+    (void)like;
 #endif
     if (!failed) failed = fileFault(FileStep::Sync, file);
 #ifdef _WIN32
@@ -270,7 +277,7 @@ bool AtomicFile::write(std::string_view content, std::string& error) {
     destination_ = where.destination;
     temp_ = file_io::temporaryName(destination_);
     std::string reason;
-    if (!file_io::writeNewFile(temp_, content, where.mode, reason)) {
+    if (!file_io::writeNewFile(temp_, content, where, reason)) {
         error = file_io::cannotWrite(target_, reason);
         return false;
     }

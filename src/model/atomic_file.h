@@ -49,7 +49,10 @@ namespace file_io {
 struct WriteTarget {
     std::filesystem::path destination;  // the path itself, or the end of its chain of symbolic links
     bool existed = false;
-    int mode = -1;  // the permission bits of the existing file (POSIX), -1 when none
+    // The existing file's permission bits and owner (POSIX), -1 when there is none.
+    int mode = -1;
+    long owner = -1;
+    long group = -1;
 };
 
 // Follows the target's links and refuses a folder, anything else that is not a
@@ -66,9 +69,11 @@ bool isBackupOf(const std::filesystem::path& name, const std::filesystem::path& 
 bool isLeftoverName(const std::filesystem::path& name);
 
 // Creates file with the content, written, flushed and synced, with the
-// permission bits mode when it is not -1. False with the system's reason; the
-// partial file is removed.
-bool writeNewFile(const std::filesystem::path& file, std::string_view content, int mode, std::string& reason);
+// permission bits and owner of the file it is to replace (like; a default
+// WriteTarget for a new file). False with the system's reason; the partial
+// file is removed.
+bool writeNewFile(const std::filesystem::path& file, std::string_view content, const WriteTarget& like,
+                  std::string& reason);
 // Renames from to to, replacing to. False with the system's reason.
 bool renameFile(const std::filesystem::path& from, const std::filesystem::path& to, std::string& reason);
 // Makes the renames and new names in a folder durable (nothing to do on Windows).

@@ -31,7 +31,7 @@ struct Entry {
     fs::path temp;
     fs::path backup;
     bool existed = false;
-    int mode = -1;
+    WriteTarget like;  // the permissions and owner the new file takes over
     std::uint64_t size = 0;
     std::uint64_t hash = 0;
     bool backedUp = false;
@@ -235,7 +235,7 @@ std::optional<std::pair<Phase, std::vector<Entry>>> parseJournal(const std::stri
 // so that a journal on disk is always complete.
 bool writeJournal(const fs::path& journal, const std::string& text, std::string& reason) {
     const fs::path temp = temporaryName(journal);
-    if (!writeNewFile(temp, text, -1, reason)) return false;
+    if (!writeNewFile(temp, text, WriteTarget{}, reason)) return false;
     if (!renameFile(temp, journal, reason)) {
         std::error_code ec;
         fs::remove(temp, ec);
@@ -331,7 +331,7 @@ bool commitFileSet(std::span<const FileSetEntry> files, std::string& error) {
         e.shown = f.target;
         e.target = where.destination;
         e.existed = where.existed;
-        e.mode = where.mode;
+        e.like = where;
         e.temp = temporaryName(e.target);
         e.backup = backupName(e.target);
         e.size = f.content.size();
@@ -344,7 +344,7 @@ bool commitFileSet(std::span<const FileSetEntry> files, std::string& error) {
         for (std::size_t i = 0; i < count; ++i) removeQuietly(entries[i].temp);
     };
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (!writeNewFile(entries[i].temp, files[i].content, entries[i].mode, reason)) {
+        if (!writeNewFile(entries[i].temp, files[i].content, entries[i].like, reason)) {
             removeTemps(i);
             error = cannotWrite(entries[i].shown, reason);
             return false;

@@ -18,6 +18,11 @@
 #include "model/xml_document.h"
 #include "test_frame_table_support.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace raduvaviri {
 namespace {
 
@@ -348,6 +353,22 @@ TEST_P(RolledBackCommit, RemovesOnlyTheNewFileItsCommitCreated) {
 INSTANTIATE_TEST_SUITE_P(NewFile, RolledBackCommit, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "ReplacedByTheUser" : "AsCommitted"; });
 
+TEST_F(TempFolderTest, TheNextSaveFinishesAPendingCommitBeforeItClearsLeftovers) {
+    put(dir_, {{"a.xml", "<a>old</a>"}, {"b.xml", "<b>old</b>"}});
+    // Killed with a.xml moved to its backup name: the new contents are only in temporary files.
+    const auto end = test_faults::runUntilKilled(0, 3, [&] {
+        const FileSetEntry set[] = {{path("a.xml"), "<a>new</a>"}, {path("b.xml"), "<b>new</b>"}};
+        std::string error;
+        (void)commitFileSet(set, error);
+    });
+    ASSERT_EQ(end, test_faults::ChildEnd::Killed);
+    std::string error;
+    ASSERT_TRUE(writeFileAtomically(path("c.xml"), "<c/>", error)) << error;
+    EXPECT_EQ(readFile(path("a.xml")), "<a>new</a>");
+    EXPECT_EQ(readFile(path("b.xml")), "<b>new</b>");
+    EXPECT_EQ(listing(dir_), (std::vector<std::string>{"a.xml", "b.xml", "c.xml"}));
+}
+
 TEST_F(TempFolderTest, FileNamesWithBlanksAndPercentSignsRecover) {
     const std::string first = "a b%41 %.xml";
     const std::string second = "line\nbreak\t\xC3\xA8.xml";
@@ -412,6 +433,21 @@ TEST_F(SaveMeets, ReplacedDocumentsKeepTheirPermissions) {
     EXPECT_EQ(fs::status(path("info.xml")).permissions(), infoMode);
     EXPECT_EQ(fs::status(path("ParGen.xml")).permissions(), frameMode);
     EXPECT_EQ(readFile(path("frame.xml")), frameDocumentText(table));
+}
+
+TEST_F(SaveMeets, RootKeepsTheOwnerOfTheDocumentsItReplaces) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+    put(dir_, {{"frame.xml", "old frame"}, {"info.xml", "old info"}});
+    for (const char* name : {"frame.xml", "info.xml"}) ASSERT_EQ(::chown(path(name).c_str(), 65534, 65534), 0);
+    std::string error;
+    ASSERT_TRUE(Save_Frame_Table(table, paths(), error)) << error;
+    for (const char* name : {"frame.xml", "info.xml"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(path(name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 65534u) << name;
+        EXPECT_EQ(st.st_gid, 65534u) << name;
+    }
+    EXPECT_EQ(readFile(path("info.xml")), infoDocumentText(table));
 }
 
 TEST_F(SaveMeets, LinksAreWrittenThroughAndStayLinks) {
