@@ -60,7 +60,7 @@ bool allDigits(std::string_view s) {
     return true;
 }
 
-// Whether name ends in mark + digits + "-" + digits at position mark of it.
+// Whether suffix is digits, "-", digits.
 bool numberedSuffix(std::string_view suffix) {
     const std::size_t dash = suffix.find('-');
     return dash != std::string_view::npos && allDigits(suffix.substr(0, dash)) && allDigits(suffix.substr(dash + 1));

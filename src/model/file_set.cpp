@@ -286,9 +286,69 @@ bool rollBack(std::vector<Entry>& entries, const fs::path& journal, const fs::pa
     return restored;
 }
 
+enum class Recovery { NoJournal, Done, Untrusted, Failed };
+
+Recovery recover(const fs::path& folder, std::string& reason) {
+    const fs::path journal = commitJournalPath(folder);
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(journal, ec);
+    if (status.type() == fs::file_type::not_found) return Recovery::NoJournal;
+    if (!fs::is_regular_file(status)) return Recovery::Untrusted;
+    const std::optional<std::string> text = readSmallFile(journal, kMaxJournalBytes);
+    if (!text) return Recovery::Untrusted;
+    auto parsed = parseJournal(*text, folder);
+    if (!parsed) return Recovery::Untrusted;
+    const Phase phase = parsed->first;
+    std::vector<Entry>& entries = parsed->second;
+
+    // The temporary files were complete before the journal was written; one
+    // that does not hold the recorded content means the journal is not to be trusted.
+    if (phase == Phase::Forward) {
+        for (const Entry& e : entries) {
+            if (present(e.temp) && !holdsContent(e.temp, e.size, e.hash)) return Recovery::Untrusted;
+        }
+    }
+
+    bool done = true;
+    for (const Entry& e : entries) {
+        if (phase == Phase::Forward) {
+            // With its new content gone (nothing of ours removes it while a
+            // journal is there), the earlier content is better than none.
+            const fs::path& source = present(e.temp) ? e.temp : !present(e.target) ? e.backup : fs::path();
+            if (!source.empty() && present(source) && !renameFile(source, e.target, reason)) {
+                done = false;
+                continue;
+            }
+            removeQuietly(e.backup);
+        } else {
+            if (present(e.backup)) {
+                if (!renameFile(e.backup, e.target, reason)) {
+                    done = false;
+                    continue;
+                }
+            } else if (!e.existed && !present(e.temp) && holdsContent(e.target, e.size, e.hash)) {
+                // Only the file this commit created goes; anything else of that name stays.
+                removeQuietly(e.target);
+            }
+            removeQuietly(e.temp);
+        }
+    }
+    if (!done) return Recovery::Failed;
+    std::string ignored;
+    for (const fs::path& f : foldersOf(entries)) (void)syncFolder(f, ignored);
+    removeQuietly(journal);
+    (void)syncFolder(folder, ignored);
+    return Recovery::Done;
+}
+
 }  // namespace
 
 fs::path commitJournalPath(const fs::path& folder) { return folder / kJournalName; }
+
+void recoverInterruptedCommit(const fs::path& folder) {
+    std::string reason;
+    (void)recover(folder, reason);
+}
 
 void prepareFolderForSave(const fs::path& folder) {
     recoverInterruptedCommit(folder);
@@ -306,12 +366,21 @@ bool commitFileSet(std::span<const FileSetEntry> files, std::string& error) {
         for (const fs::path& g : givenFolders) known = known || sameFolder(g, f.target.parent_path());
         if (!known) givenFolders.push_back(f.target.parent_path());
     }
-    for (const fs::path& folder : givenFolders) prepareFolderForSave(folder);
+    Recovery pending = Recovery::NoJournal;
+    std::string reason;
+    for (const fs::path& folder : givenFolders) {
+        const Recovery outcome = recover(folder, reason);
+        if (sameFolder(folder, journalFolder)) pending = outcome;
+        if (!present(commitJournalPath(folder))) removeLeftovers(folder);
+    }
     if (present(journal)) {
-        error = cannotWrite(files.front().target,
-                            "\"" + pathText(journal) +
-                                "\", left by a save that did not finish, cannot be read; nothing was replaced. "
-                                "Check the files it names, then remove it");
+        const std::string what = pending == Recovery::Failed
+                                     ? "could not be finished (" + reason + ")"
+                                     : "cannot be read";
+        error = cannotWrite(files.front().target, "\"" + pathText(journal) +
+                                                      "\", left by a save that did not finish, " + what +
+                                                      "; nothing was replaced. Check the files it names, then "
+                                                      "remove it");
         return false;
     }
 
@@ -339,7 +408,6 @@ bool commitFileSet(std::span<const FileSetEntry> files, std::string& error) {
         entries.push_back(std::move(e));
     }
 
-    std::string reason;
     auto removeTemps = [&](std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) removeQuietly(entries[i].temp);
     };
@@ -392,56 +460,6 @@ bool commitFileSet(std::span<const FileSetEntry> files, std::string& error) {
         if (e.backedUp) removeQuietly(e.backup);
     }
     return true;
-}
-
-void recoverInterruptedCommit(const fs::path& folder) {
-    const fs::path journal = commitJournalPath(folder);
-    std::error_code ec;
-    if (!fs::is_regular_file(fs::symlink_status(journal, ec))) return;
-    const std::optional<std::string> text = readSmallFile(journal, kMaxJournalBytes);
-    if (!text) return;
-    auto parsed = parseJournal(*text, folder);
-    if (!parsed) return;
-    const Phase phase = parsed->first;
-    std::vector<Entry>& entries = parsed->second;
-
-    // The temporary files were complete before the journal was written; one
-    // that does not hold the recorded content means the journal is not to be trusted.
-    if (phase == Phase::Forward) {
-        for (const Entry& e : entries) {
-            if (present(e.temp) && !holdsContent(e.temp, e.size, e.hash)) return;
-        }
-    }
-
-    std::string reason;
-    bool done = true;
-    for (const Entry& e : entries) {
-        if (phase == Phase::Forward) {
-            // With its new content gone (nothing of ours removes it while a
-            // journal is there), the earlier content is better than none.
-            const fs::path& source = present(e.temp) ? e.temp : !present(e.target) ? e.backup : fs::path();
-            if (!source.empty() && present(source) && !renameFile(source, e.target, reason)) {
-                done = false;
-                continue;
-            }
-            removeQuietly(e.backup);
-        } else {
-            if (present(e.backup)) {
-                if (!renameFile(e.backup, e.target, reason)) {
-                    done = false;
-                    continue;
-                }
-            } else if (!e.existed && !present(e.temp) && holdsContent(e.target, e.size, e.hash)) {
-                // Only the file this commit created goes; anything else of that name stays.
-                removeQuietly(e.target);
-            }
-            removeQuietly(e.temp);
-        }
-    }
-    if (!done) return;
-    for (const fs::path& f : foldersOf(entries)) (void)syncFolder(f, reason);
-    removeQuietly(journal);
-    (void)syncFolder(folder, reason);
 }
 
 }  // namespace raduvaviri

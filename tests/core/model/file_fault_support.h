@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 #include <algorithm>
@@ -21,6 +22,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
+
+namespace raduvaviri {
+inline void PrintTo(FileStep step, std::ostream* os) { *os << fileStepName(step); }
+}  // namespace raduvaviri
 
 namespace raduvaviri::test_faults {
 

@@ -353,6 +353,33 @@ TEST_P(RolledBackCommit, RemovesOnlyTheNewFileItsCommitCreated) {
 INSTANTIATE_TEST_SUITE_P(NewFile, RolledBackCommit, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "ReplacedByTheUser" : "AsCommitted"; });
 
+TEST_F(TempFolderTest, ACommitThatCannotBeFinishedStopsTheNextSetWithTheReason) {
+    put(dir_, {{"a.xml", "<a>old</a>"}, {"b.xml", "<b>old</b>"}});
+    const auto end = test_faults::runUntilKilled(0, 3, [&] {
+        const FileSetEntry set[] = {{path("a.xml"), "<a>new</a>"}, {path("b.xml"), "<b>new</b>"}};
+        std::string error;
+        (void)commitFileSet(set, error);
+    });
+    ASSERT_EQ(end, test_faults::ChildEnd::Killed);
+    // Something else took a.xml's place meanwhile: the new a.xml cannot be put there.
+    fs::create_directories(path("a.xml") / "inside");
+    std::string error;
+    const FileSetEntry set[] = {{path("a.xml"), "<a>third</a>"}, {path("b.xml"), "<b>third</b>"}};
+    EXPECT_FALSE(commitFileSet(set, error));
+    EXPECT_NE(error.find("could not be finished (" + std::generic_category().message(EISDIR) + ")"),
+              std::string::npos)
+        << error;
+    EXPECT_TRUE(fs::exists(commitJournalPath(dir_)));
+    // The journal was past its point of no return: what could go forward did, the set's third version did not.
+    EXPECT_EQ(readFile(path("b.xml")), "<b>new</b>");
+    // Once the way is clear, the interrupted commit is finished.
+    fs::remove_all(path("a.xml"));
+    recoverInterruptedCommit(dir_);
+    EXPECT_EQ(readFile(path("a.xml")), "<a>new</a>");
+    EXPECT_EQ(readFile(path("b.xml")), "<b>new</b>");
+    EXPECT_FALSE(fs::exists(commitJournalPath(dir_)));
+}
+
 TEST_F(TempFolderTest, TheNextSaveFinishesAPendingCommitBeforeItClearsLeftovers) {
     put(dir_, {{"a.xml", "<a>old</a>"}, {"b.xml", "<b>old</b>"}});
     // Killed with a.xml moved to its backup name: the new contents are only in temporary files.
