@@ -102,10 +102,17 @@ Files read(const fs::path& dir, const std::vector<std::string>& names) {
     return out;
 }
 
+// Entry by entry: MinGW's std::filesystem::copy refuses a folder that exists.
 void copyFolder(const fs::path& from, const fs::path& to) {
     fs::remove_all(to);
     fs::create_directories(to);
-    fs::copy(from, to, fs::copy_options::recursive);
+    for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
+        if (entry.is_directory()) {
+            copyFolder(entry.path(), to / entry.path().filename());
+        } else {
+            fs::copy_file(entry.path(), to / entry.path().filename());
+        }
+    }
 }
 
 // Which whole version a group of files is: "old", "new" or "mixed".
