@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "../image/image_test_support.h"
+#include "tool_run.h"
 #include "image/image_builder.h"
 #include "model/file_set.h"
 
@@ -18,69 +18,6 @@ using namespace raduvaviri;
 using namespace raduvaviri::test;
 
 namespace {
-
-struct ToolRun {
-    int exitCode = -1;
-    bool killed = false;
-    std::string out;
-    std::string err;
-};
-
-std::string quoted(const std::string& s) {
-#ifdef _WIN32
-    return "\"" + s + "\"";
-#else
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-#endif
-}
-
-void setFault(const std::string& value) {
-#ifdef _WIN32
-    _putenv_s("RADUVAVIRI_FAULT", value.c_str());
-#else
-    if (value.empty()) {
-        unsetenv("RADUVAVIRI_FAULT");
-    } else {
-        setenv("RADUVAVIRI_FAULT", value.c_str(), 1);
-    }
-#endif
-}
-
-// Runs a program with the arguments, RADUVAVIRI_FAULT set to fault (empty: unset).
-ToolRun runTool(const std::string& program, const std::vector<std::string>& args, const std::string& fault = {}) {
-    static const std::string session = std::to_string(std::random_device{}());
-    static int counter = 0;
-    const fs::path base = fs::temp_directory_path() / ("raduvaviri-cut-" + session + "-" + std::to_string(counter++));
-    std::string command = quoted(program);
-    for (const std::string& a : args) command += " " + quoted(a);
-    command += " >" + quoted(pathText(base) + ".out") + " 2>" + quoted(pathText(base) + ".err");
-#ifdef _WIN32
-    command = "\"" + command + "\"";
-#endif
-    setFault(fault);
-    const int status = std::system(command.c_str());
-    setFault({});
-    ToolRun run;
-#ifdef _WIN32
-    run.exitCode = status;
-#else
-    if (WIFSIGNALED(status)) {
-        run.killed = WTERMSIG(status) == SIGKILL;
-    } else if (WIFEXITED(status)) {
-        run.exitCode = WEXITSTATUS(status);
-    }
-#endif
-    // The shell in between reports a killed program as 128 + 9.
-    run.killed = run.killed || run.exitCode == 137;
-    run.out = readText(pathText(base) + ".out");
-    run.err = readText(pathText(base) + ".err");
-    std::error_code ec;
-    fs::remove(pathText(base) + ".out", ec);
-    fs::remove(pathText(base) + ".err", ec);
-    return run;
-}
 
 std::string killAtRename(int n) { return "kill-at-rename:" + std::to_string(n); }
 

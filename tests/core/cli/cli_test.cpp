@@ -1,7 +1,7 @@
 // raduvaviri-cli end to end: the built program is run on small projects.
 #include <cstdlib>
 
-#include "../image/image_test_support.h"
+#include "tool_run.h"
 #include "image/image_builder.h"
 
 #ifndef _WIN32
@@ -13,59 +13,9 @@ using namespace raduvaviri::test;
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using CliRun = ToolRun;
 
-std::string quoted(const std::string& s) {
-#ifdef _WIN32
-    return "\"" + s + "\"";
-#else
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-#endif
-}
-
-// Runs the tool with the arguments; standard output and error go to files beside the project.
-CliRun runCli(const std::vector<std::string>& args) {
-    static const std::string session = std::to_string(std::random_device{}());
-    static int counter = 0;
-    const fs::path base =
-        fs::temp_directory_path() / ("raduvaviri-cli-out-" + session + "-" + std::to_string(counter++));
-    std::string command = quoted(RADUVAVIRI_CLI);
-    for (const std::string& a : args) command += " " + quoted(a);
-    command += " >" + quoted(pathText(base) + ".out") + " 2>" + quoted(pathText(base) + ".err");
-#ifdef _WIN32
-    // cmd /c drops the first and the last quote of a line that starts with one.
-    command = "\"" + command + "\"";
-#endif
-    CliRun run;
-    const int status = std::system(command.c_str());
-#ifdef _WIN32
-    run.exitCode = status;
-#else
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-    run.out = readText(pathText(base) + ".out");
-    run.err = readText(pathText(base) + ".err");
-#ifdef _WIN32
-    // A Windows console program ends its text lines with CR LF.
-    for (std::string* text : {&run.out, &run.err}) {
-        std::string lines;
-        for (std::size_t i = 0; i < text->size(); ++i) {
-            if (!((*text)[i] == '\r' && i + 1 < text->size() && (*text)[i + 1] == '\n')) lines += (*text)[i];
-        }
-        *text = lines;
-    }
-#endif
-    std::error_code ec;
-    fs::remove(pathText(base) + ".out", ec);
-    fs::remove(pathText(base) + ".err", ec);
-    return run;
-}
+CliRun runCli(const std::vector<std::string>& args) { return runTool(RADUVAVIRI_CLI, args); }
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

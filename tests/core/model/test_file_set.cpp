@@ -256,6 +256,17 @@ INSTANTIATE_TEST_SUITE_P(Points, KilledCommit, ::testing::ValuesIn(killCases),
 
 // ---- A journal that cannot be trusted ----
 
+// A commit of <a>new</a> and <b>new</b> over two files, killed at its third
+// rename: after the journal and the first file's move to its backup name, so
+// the first file is only in its backup and the new contents in temporary files.
+test_faults::ChildEnd killCommitOfTwo(const fs::path& dir, const std::string& first, const std::string& second) {
+    return test_faults::runUntilKilled(0, 3, [&] {
+        const FileSetEntry set[] = {{dir / first, "<a>new</a>"}, {dir / second, "<b>new</b>"}};
+        std::string error;
+        (void)commitFileSet(set, error);
+    });
+}
+
 struct DamagedJournalCase {
     const char* name;
     std::function<std::string(const std::string&)> damage;
@@ -267,12 +278,7 @@ class DamagedJournal : public TempFolderTest, public ::testing::WithParamInterfa
 TEST_P(DamagedJournal, LeavesEveryFileAloneAndStopsTheNextSet) {
     // A commit killed after a.xml went to its backup name: a.xml is only in the backup now.
     put(dir_, {{"a.xml", "<a>old</a>"}, {"b.xml", "<b>old</b>"}});
-    const auto end = test_faults::runUntilKilled(0, 3, [&] {
-        const FileSetEntry set[] = {{path("a.xml"), "<a>new</a>"}, {path("b.xml"), "<b>new</b>"}};
-        std::string error;
-        (void)commitFileSet(set, error);
-    });
-    ASSERT_EQ(end, test_faults::ChildEnd::Killed);
+    ASSERT_EQ(killCommitOfTwo(dir_, "a.xml", "b.xml"), test_faults::ChildEnd::Killed);
     ASSERT_FALSE(fs::exists(path("a.xml")));
     const fs::path journal = commitJournalPath(dir_);
     {
@@ -355,12 +361,7 @@ INSTANTIATE_TEST_SUITE_P(NewFile, RolledBackCommit, ::testing::Bool(),
 
 TEST_F(TempFolderTest, ACommitThatCannotBeFinishedStopsTheNextSetWithTheReason) {
     put(dir_, {{"a.xml", "<a>old</a>"}, {"b.xml", "<b>old</b>"}});
-    const auto end = test_faults::runUntilKilled(0, 3, [&] {
-        const FileSetEntry set[] = {{path("a.xml"), "<a>new</a>"}, {path("b.xml"), "<b>new</b>"}};
-        std::string error;
-        (void)commitFileSet(set, error);
-    });
-    ASSERT_EQ(end, test_faults::ChildEnd::Killed);
+    ASSERT_EQ(killCommitOfTwo(dir_, "a.xml", "b.xml"), test_faults::ChildEnd::Killed);
     // Something else took a.xml's place meanwhile: the new a.xml cannot be put there.
     fs::create_directories(path("a.xml") / "inside");
     std::string error;
@@ -383,12 +384,7 @@ TEST_F(TempFolderTest, ACommitThatCannotBeFinishedStopsTheNextSetWithTheReason) 
 TEST_F(TempFolderTest, TheNextSaveFinishesAPendingCommitBeforeItClearsLeftovers) {
     put(dir_, {{"a.xml", "<a>old</a>"}, {"b.xml", "<b>old</b>"}});
     // Killed with a.xml moved to its backup name: the new contents are only in temporary files.
-    const auto end = test_faults::runUntilKilled(0, 3, [&] {
-        const FileSetEntry set[] = {{path("a.xml"), "<a>new</a>"}, {path("b.xml"), "<b>new</b>"}};
-        std::string error;
-        (void)commitFileSet(set, error);
-    });
-    ASSERT_EQ(end, test_faults::ChildEnd::Killed);
+    ASSERT_EQ(killCommitOfTwo(dir_, "a.xml", "b.xml"), test_faults::ChildEnd::Killed);
     std::string error;
     ASSERT_TRUE(writeFileAtomically(path("c.xml"), "<c/>", error)) << error;
     EXPECT_EQ(readFile(path("a.xml")), "<a>new</a>");
@@ -401,12 +397,7 @@ TEST_F(TempFolderTest, FileNamesWithBlanksAndPercentSignsRecover) {
     const std::string second = "line\nbreak\t\xC3\xA8.xml";
     put(dir_, {{first, "<a>old</a>"}, {second, "<b>old</b>"}});
     // Killed after the journal and the first file's move to its backup name.
-    const auto end = test_faults::runUntilKilled(0, 3, [&] {
-        const FileSetEntry set[] = {{path(first), "<a>new</a>"}, {path(second), "<b>new</b>"}};
-        std::string error;
-        (void)commitFileSet(set, error);
-    });
-    ASSERT_EQ(end, test_faults::ChildEnd::Killed);
+    ASSERT_EQ(killCommitOfTwo(dir_, first, second), test_faults::ChildEnd::Killed);
     ASSERT_FALSE(fs::exists(path(first)));
     recoverInterruptedCommit(dir_);
     EXPECT_EQ(readFile(path(first)), "<a>new</a>");
