@@ -46,7 +46,7 @@ QStringList headersThatDoNotFit(QTableView* grid) {
 
 }  // namespace
 
-class TestScreenshotsDialogs7 : public QObject {
+class TestScreenshotsRuleEditors : public QObject {
     Q_OBJECT
 private slots:
     void ruleEditors_data() {
@@ -79,5 +79,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestScreenshotsDialogs7)
-#include "tst_screenshots_dialogs7.moc"
+QTEST_MAIN(TestScreenshotsRuleEditors)
+#include "tst_screenshots_rule_editors.moc"

@@ -58,7 +58,7 @@ void checkAndSave(QWidget* window, const QString& name) {
 
 // Renders the New, Open and Communication settings dialogs; without
 // RADUVAVIRI_SCREENSHOTS it only checks that no text is cut off.
-class TestScreenshotsDialogs6 : public QObject {
+class TestScreenshotsProjectDialogs : public QObject {
     Q_OBJECT
 private slots:
     void newAndOpenDialogs() {
@@ -116,5 +116,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestScreenshotsDialogs6)
-#include "tst_screenshots_dialogs6.moc"
+QTEST_MAIN(TestScreenshotsProjectDialogs)
+#include "tst_screenshots_project_dialogs.moc"

@@ -39,7 +39,7 @@ void checkAndSave(QWidget* window, const QString& name) {
 
 // Renders the Options dialog on each of its pages and the About dialog; without
 // RADUVAVIRI_SCREENSHOTS it only checks that no text is cut off.
-class TestScreenshotsDialogs8 : public QObject {
+class TestScreenshotsOptionsAbout : public QObject {
     Q_OBJECT
 private slots:
     void optionsAndAbout() {
@@ -87,5 +87,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestScreenshotsDialogs8)
-#include "tst_screenshots_dialogs8.moc"
+QTEST_MAIN(TestScreenshotsOptionsAbout)
+#include "tst_screenshots_options_about.moc"
