@@ -7,6 +7,7 @@
 #include "image/build_messages.h"
 #include "image/image_builder.h"
 #include "image/row_attributes.h"
+#include "model/general_parameter_table.h"
 #include "model/integer.h"
 #include "model/xml_document.h"
 
@@ -35,8 +36,9 @@ bool requiredAttribute(const char* text, std::optional<std::int32_t> value, cons
 }
 
 // A required general value as an integer.
-bool requiredElement(pugi::xml_node root, const std::filesystem::path& document, const char* name,
+bool requiredElement(pugi::xml_node root, const std::filesystem::path& document, GeneralField field,
                      std::int32_t& out, std::string& error) {
+    const char* name = elementName(field);
     if (!root.child(name)) {
         error = missingElementMessage(document, name);
         return false;
@@ -49,11 +51,6 @@ bool requiredElement(pugi::xml_node root, const std::filesystem::path& document,
     }
     out = *value;
     return true;
-}
-
-std::int32_t optionalElement(pugi::xml_node root, const char* name, std::int32_t fallback) {
-    const std::optional<std::string> text = childText(root, name);
-    return text ? integerOr(*text, fallback) : fallback;
 }
 
 }  // namespace
@@ -126,12 +123,12 @@ bool ImageBuilder::buildBankGeneral(ProjectDocuments& documents, int& position, 
     const std::filesystem::path& path = documents.path(ProjectDocument::ParGen);
 
     std::int32_t canBaud = 0, canType = 0, howSend = 0, delaySend = 0, devId = 0, netBaud = 0;
-    if (!requiredElement(root, path, "Can_Baud", canBaud, error) ||
-        !requiredElement(root, path, "CAN_Type", canType, error) ||
-        !requiredElement(root, path, "How_Send", howSend, error) ||
-        !requiredElement(root, path, "Delay_Send", delaySend, error) ||
-        !requiredElement(root, path, "Net_Dev_Id", devId, error) ||
-        !requiredElement(root, path, "Net_Baud", netBaud, error)) {
+    if (!requiredElement(root, path, GeneralField::Can_Baud, canBaud, error) ||
+        !requiredElement(root, path, GeneralField::CAN_Type, canType, error) ||
+        !requiredElement(root, path, GeneralField::How_Send, howSend, error) ||
+        !requiredElement(root, path, GeneralField::Delay_Send, delaySend, error) ||
+        !requiredElement(root, path, GeneralField::Net_Dev_Id, devId, error) ||
+        !requiredElement(root, path, GeneralField::Net_Baud, netBaud, error)) {
         return false;
     }
     int p = position;
@@ -143,9 +140,9 @@ bool ImageBuilder::buildBankGeneral(ProjectDocuments& documents, int& position, 
     p = putU8(bank_, p, static_cast<std::uint32_t>(netBaud));
     p = putU16(bank_, p, receiveCount);
     p = putU16(bank_, p, transmitCount);
-    p = putU16(bank_, p, static_cast<std::uint32_t>(optionalElement(root, "TimeOut_Data", 0)));
-    p = putU16(bank_, p, static_cast<std::uint32_t>(optionalElement(root, "Net_In", 455)));
-    p = putU16(bank_, p, static_cast<std::uint32_t>(optionalElement(root, "Net_Out", 455)));
+    p = putU16(bank_, p, static_cast<std::uint32_t>(elementInteger(root, GeneralField::TimeOut_Data, Rule_TimeOut_Data_Default)));
+    p = putU16(bank_, p, static_cast<std::uint32_t>(elementInteger(root, GeneralField::Net_In)));
+    p = putU16(bank_, p, static_cast<std::uint32_t>(elementInteger(root, GeneralField::Net_Out)));
     position = p;
     return true;
 }

@@ -1,8 +1,9 @@
 // Read_General: the general record of bank2.bin and the row defaults from ParGen.xml.
 #include <optional>
+#include <utility>
 
 #include "image/image_builder.h"
-#include "model/integer.h"
+#include "model/general_parameter_table.h"
 #include "model/xml_document.h"
 
 namespace raduvaviri {
@@ -20,13 +21,6 @@ std::uint32_t netBitrate(std::int32_t index) {
     return 500000;
 }
 
-// The integer of an element's text, or the key's default when the element is
-// absent or its text is not an integer.
-std::int32_t keyValue(pugi::xml_node root, const char* key, std::int32_t fallback) {
-    const std::optional<std::string> text = childText(root, key);
-    return text ? integerOr(*text, fallback) : fallback;
-}
-
 }  // namespace
 
 bool ImageBuilder::Read_General(ProjectDocuments& documents, std::string& error) {
@@ -38,36 +32,31 @@ bool ImageBuilder::Read_General(ProjectDocuments& documents, std::string& error)
     if (!documents.root(ProjectDocument::ParGen, root, error)) return false;
 
     Image_General& g = general_;
-    g.Can_Bitrate = canBitrate(keyValue(root, "Can_Baud", 8));
-    defaults_.Def_CAN_Type = keyValue(root, "CAN_Type", 0);
+    g.Can_Bitrate = canBitrate(elementInteger(root, GeneralField::Can_Baud));
+    defaults_.Def_CAN_Type = elementInteger(root, GeneralField::CAN_Type);
     defaults_.Def_TimeOut_ms =
-        static_cast<std::int32_t>(static_cast<std::uint32_t>(keyValue(root, "TimeOut_Data", 10)) * 1000u);
-    defaults_.Def_How_Send = keyValue(root, "How_Send", 0);
-    defaults_.Def_Delay_Send = keyValue(root, "Delay_Send", 1000);
-    g.Net_Node_Id = static_cast<std::uint32_t>(keyValue(root, "Net_Dev_Id", 10));
-    g.Net_Bitrate = netBitrate(keyValue(root, "Net_Baud", 2));
-    g.Net_In_Size = static_cast<std::uint32_t>(keyValue(root, "Net_In", 455));
-    g.Net_Out_Size = static_cast<std::uint32_t>(keyValue(root, "Net_Out", 455));
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(elementInteger(root, GeneralField::TimeOut_Data)) * 1000u);
+    defaults_.Def_How_Send = elementInteger(root, GeneralField::How_Send);
+    defaults_.Def_Delay_Send = elementInteger(root, GeneralField::Delay_Send);
+    g.Net_Node_Id = static_cast<std::uint32_t>(elementInteger(root, GeneralField::Net_Dev_Id));
+    g.Net_Bitrate = netBitrate(elementInteger(root, GeneralField::Net_Baud));
+    g.Net_In_Size = static_cast<std::uint32_t>(elementInteger(root, GeneralField::Net_In));
+    g.Net_Out_Size = static_cast<std::uint32_t>(elementInteger(root, GeneralField::Net_Out));
 
-    struct Quad {
-        const char* keys[4];
-        std::int32_t defaults[4];
-        std::array<std::uint8_t, 4>* target;
+    const std::pair<GeneralField, std::array<std::uint8_t, 4>*> quads[] = {
+        {GeneralField::Ethernet_IP1, &g.Ip_Address},
+        {GeneralField::Ethernet_SM1, &g.Subnet_Mask},
+        {GeneralField::Ethernet_GAT1, &g.Gateway},
     };
-    const Quad quads[] = {
-        {{"Ethernet_IP1", "Ethernet_IP2", "Ethernet_IP3", "Ethernet_IP4"}, {192, 168, 0, 5}, &g.Ip_Address},
-        {{"Ethernet_SM1", "Ethernet_SM2", "Ethernet_SM3", "Ethernet_SM4"}, {255, 255, 255, 0}, &g.Subnet_Mask},
-        {{"Ethernet_GAT1", "Ethernet_GAT2", "Ethernet_GAT3", "Ethernet_GAT4"}, {192, 168, 0, 1}, &g.Gateway},
-    };
-    for (const Quad& q : quads) {
-        for (std::size_t i = 0; i < 4; ++i) {
-            (*q.target)[i] = static_cast<std::uint8_t>(keyValue(root, q.keys[i], q.defaults[i]));
+    for (const auto& [first, target] : quads) {
+        for (int i = 0; i < 4; ++i) {
+            (*target)[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(elementInteger(root, first + i));
         }
     }
 
     // The gateway is dropped only by an absent flag or the exact text "0"; any
     // other text, an empty one included, keeps it.
-    const pugi::xml_node flag = root.child("Ethernet_En_GAT");
+    const pugi::xml_node flag = root.child(elementName(GeneralField::Ethernet_En_GAT));
     if (!flag || elementText(flag) == std::optional<std::string>("0")) g.Gateway = {255, 255, 255, 255};
     return true;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace raduvaviri {
+
+enum class GeneralField : int;
 
 // Outcome of a check before saving: the first failure only, its message
 // already composed from the text table.
@@ -10,7 +13,8 @@ struct CheckResult {
     bool ok = true;
     std::string message;  // empty when ok
     int row = 0;          // rule tables: the failing row number (1 to 512); 0 otherwise
-    int field = -1;       // the failing field: rule field number, or general parameter position; -1 when ok
+    int ruleField = -1;   // rule tables: the failing field number; -1 otherwise
+    std::optional<GeneralField> generalField;  // general parameters: the failing element
 
     explicit operator bool() const { return ok; }
 };

@@ -81,7 +81,12 @@ CheckResult Controllo_dati(const FrameTable& table, const TextTable& texts) {
         if (!table.ruleEnabled(r)) continue;
         const FrameRow& row = table.row(r);
         auto failure = [&](int problemText, int field) {
-            return CheckResult{false, texts.text(t.errorRow) + std::to_string(r) + texts.text(problemText), r, field};
+            CheckResult result;
+            result.ok = false;
+            result.message = texts.text(t.errorRow) + std::to_string(r) + texts.text(problemText);
+            result.row = r;
+            result.ruleField = field;
+            return result;
         };
 
         if (table.ruleUses11Bits(r)) {

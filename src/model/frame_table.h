@@ -9,6 +9,7 @@
 #include "model/check_result.h"
 #include "model/frame_layout.h"
 #include "model/frame_row.h"
+#include "model/general_parameter_table.h"
 #include "model/load_result.h"
 
 namespace raduvaviri {
@@ -18,13 +19,16 @@ struct Workspace;
 
 // The values of ParGen.xml that shape a table, read at every load. A
 // default-constructed context holds the values used when ParGen.xml does not exist.
+static_assert(generalElement(GeneralField::Net_In).withoutDocument ==
+                  generalElement(GeneralField::Net_Out).withoutDocument,
+              "one MAX_Byte default serves both tables");
 struct FrameTableContext {
-    std::int32_t Hard_Type = 1;     // Hardware_Type
-    std::int32_t CAN_Type = 0;      // 0: 11-bit identifiers, otherwise 29-bit
-    std::int32_t TimeOut = 0;       // receive: TimeOut_Data, seconds
-    std::int32_t MAX_Byte = 455;    // receive: Net_Out, transmit: Net_In
-    std::int32_t Send_Type = 0;     // transmit: How_Send, 0 on data change, 1 on timer
-    std::int32_t Send_Time = 1000;  // transmit: Delay_Send, milliseconds
+    std::int32_t Hard_Type = generalElement(GeneralField::Hardware_Type).withoutDocument;
+    std::int32_t CAN_Type = generalElement(GeneralField::CAN_Type).withoutDocument;  // 0: 11-bit identifiers, otherwise 29-bit
+    std::int32_t TimeOut = Rule_TimeOut_Data_Default;  // receive: TimeOut_Data, seconds
+    std::int32_t MAX_Byte = generalElement(GeneralField::Net_In).withoutDocument;  // receive: Net_Out, transmit: Net_In
+    std::int32_t Send_Type = generalElement(GeneralField::How_Send).withoutDocument;  // transmit: How_Send, 0 on data change, 1 on timer
+    std::int32_t Send_Time = generalElement(GeneralField::Delay_Send).withoutDocument;  // transmit: Delay_Send, milliseconds
 
     friend bool operator==(const FrameTableContext&, const FrameTableContext&) = default;
 };

@@ -8,6 +8,7 @@
 #include "model/atomic_file.h"
 #include "model/file_set.h"
 #include "model/frame_table.h"
+#include "model/general_parameter_table.h"
 #include "model/integer.h"
 #include "model/xml_document.h"
 
@@ -34,19 +35,15 @@ void readContext(FrameTableContext& c, FrameTableKind kind, const fs::path& parG
     if (loaded.status != LoadResult::Status::Ok) return;  // missing or unusable: the defaults, Hard_Type 1
 
     const pugi::xml_node root = documentRoot(doc);
-    auto read = [&](std::int32_t& value, const char* element, std::int32_t fallback) {
-        const std::optional<std::string> text = childText(root, element);
-        value = text ? integerOr(*text, fallback) : fallback;
-    };
-    read(c.Hard_Type, "Hardware_Type", 0);
-    read(c.CAN_Type, "CAN_Type", 0);
+    c.Hard_Type = elementInteger(root, GeneralField::Hardware_Type);
+    c.CAN_Type = elementInteger(root, GeneralField::CAN_Type);
     if (kind == FrameTableKind::Receive) {
-        read(c.TimeOut, "TimeOut_Data", 0);
-        read(c.MAX_Byte, "Net_Out", 455);
+        c.TimeOut = elementInteger(root, GeneralField::TimeOut_Data, Rule_TimeOut_Data_Default);
+        c.MAX_Byte = elementInteger(root, GeneralField::Net_Out);
     } else {
-        read(c.MAX_Byte, "Net_In", 455);
-        read(c.Send_Type, "How_Send", 0);
-        read(c.Send_Time, "Delay_Send", 1000);
+        c.MAX_Byte = elementInteger(root, GeneralField::Net_In);
+        c.Send_Type = elementInteger(root, GeneralField::How_Send);
+        c.Send_Time = elementInteger(root, GeneralField::Delay_Send);
     }
 }
 

@@ -1,15 +1,15 @@
 #include "model/general_parameters_reader.h"
 
-#include "model/integer.h"
+#include "model/general_parameter_table.h"
 #include "model/xml_document.h"
 
 namespace raduvaviri {
 
 int readHardwareType(const std::filesystem::path& parGenPath) {
-    if (parGenPath.empty()) return 0;
+    if (parGenPath.empty()) return Update_Hardware_Type_Without_Document;
     pugi::xml_document doc;
-    if (!loadXmlFile(doc, parGenPath)) return 0;
-    return integerOr(childText(documentRoot(doc), "Hardware_Type").value_or(""), 0);
+    if (!loadXmlFile(doc, parGenPath)) return Update_Hardware_Type_Without_Document;
+    return elementInteger(documentRoot(doc), GeneralField::Hardware_Type);
 }
 
 }  // namespace raduvaviri

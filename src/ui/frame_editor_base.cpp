@@ -314,8 +314,8 @@ void FrameEditorBase::Btn_OKClick() {
     const CheckResult check = Controllo_dati(table_, ctx_.texts);
     if (!check) {
         // The failing cell becomes the current one, so the user lands on it.
-        if (check.row >= 1 && check.field >= 1 && !grid_->isColumnHidden(check.field)) {
-            grid_->setCurrentIndex(model_->index(check.row - 1, check.field));
+        if (check.row >= 1 && check.ruleField >= 1 && !grid_->isColumnHidden(check.ruleField)) {
+            grid_->setCurrentIndex(model_->index(check.row - 1, check.ruleField));
         }
         ctx_.interaction.error(check.message);
         return;

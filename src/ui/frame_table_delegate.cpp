@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 
+#include "model/frame_table.h"
 #include "ui/qt_convert.h"
 
 namespace raduvaviri {
@@ -30,7 +31,7 @@ bool isToggleKey(const QKeyEvent* key) {
 
 FrameTableDelegate::FrameTableDelegate(FrameTableKind kind, QObject* parent)
     : QStyledItemDelegate(parent), kind_(kind) {
-    setByteEntries(455);
+    setByteEntries(FrameTableContext{}.MAX_Byte);
 }
 
 void FrameTableDelegate::setByteEntries(std::int32_t maxByte) {

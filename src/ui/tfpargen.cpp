@@ -191,17 +191,18 @@ GeneralParameters TFParGen::parametersFromControls() const {
     return p;
 }
 
-QWidget* TFParGen::controlOfField(int field) const {
-    switch (field) {
-    case Field_TimeOut_Data: return E_CAN_TO;
-    case Field_Delay_Send: return E_CAN_OnTimerTime;
-    case Field_Net_Dev_Id: return E_ID_DNET_Slave;
-    case Field_Net_In: return E_NB_IN_DNET_Slave;
-    case Field_Net_Out: return E_NB_OUT_DNET_Slave;
+QWidget* TFParGen::controlOfField(std::optional<GeneralField> field) const {
+    if (!field) return nullptr;
+    switch (*field) {
+    case GeneralField::TimeOut_Data: return E_CAN_TO;
+    case GeneralField::Delay_Send: return E_CAN_OnTimerTime;
+    case GeneralField::Net_Dev_Id: return E_ID_DNET_Slave;
+    case GeneralField::Net_In: return E_NB_IN_DNET_Slave;
+    case GeneralField::Net_Out: return E_NB_OUT_DNET_Slave;
     default: break;
     }
-    if (field >= Field_Ethernet_IP1 && field < Field_Ethernet_En_GAT) {
-        return addressChain()[static_cast<std::size_t>(field - Field_Ethernet_IP1)];
+    if (*field >= GeneralField::Ethernet_IP1 && *field < GeneralField::Ethernet_En_GAT) {
+        return addressChain()[static_cast<std::size_t>(*field - GeneralField::Ethernet_IP1)];
     }
     return nullptr;
 }
@@ -211,7 +212,7 @@ void TFParGen::Btn_OKClick() {
     const CheckResult check = Controllo_Dati(parameters, ctx_.texts);
     if (!check) {
         ctx_.interaction.error(check.message);
-        if (QWidget* failing = controlOfField(check.field); failing && failing->isVisibleTo(this)) {
+        if (QWidget* failing = controlOfField(check.generalField); failing && failing->isVisibleTo(this)) {
             failing->setFocus(Qt::OtherFocusReason);
         }
         return;

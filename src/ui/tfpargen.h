@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include <QDialog>
 
@@ -134,7 +135,7 @@ private:
     void On_Change(QObject* sender);
     void On_Click();
     bool KeyPress(QLineEdit* field, QKeyEvent* event);
-    QWidget* controlOfField(int field) const;
+    QWidget* controlOfField(std::optional<GeneralField> field) const;
 
     AppContext& ctx_;
     std::array<Group, 4> groups_{};

@@ -212,7 +212,7 @@ TEST(FrameTableCheckMessages, ByteMessageIsComposedFromFiveParts) {
     const CheckResult r = Controllo_dati(table, texts);
     EXPECT_EQ(r.message, "Fehler Zeile 3: Byte2 zwischen 0 und 454 oder None");
     EXPECT_EQ(r.row, 3);
-    EXPECT_EQ(r.field, byteField(Rx, 2));
+    EXPECT_EQ(r.ruleField, byteField(Rx, 2));
 }
 
 TEST(FrameTableCheckMessages, TransmitTableUsesItsOwnTexts) {
