@@ -14,6 +14,8 @@
 #include <sstream>
 #include <thread>
 
+#include "image/bank2_fields.h"
+#include "image/bank_fields.h"
 #include "model/atomic_file.h"
 #include "model/integer.h"
 #include "model/workspace.h"
@@ -22,7 +24,6 @@
 
 #ifdef _WIN32
 #include <windows.h>
-#include <shellapi.h>
 #else
 #include <unistd.h>
 #endif
@@ -33,16 +34,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kBank2Size = 34816;
-constexpr std::size_t kGeneralStart = 32768;
-constexpr std::size_t kSumOffset = 34812;
-constexpr std::size_t kMarkerOffset = 33112;
-constexpr std::size_t kRecordCountOffset = 32880;
-constexpr std::size_t kBankHeaderSize = 12;
-constexpr std::size_t kReceiveEntrySize = 22;
-constexpr std::size_t kTransmitEntrySize = 21;
-constexpr std::size_t kBankGeneralSize = 17;
-constexpr std::size_t kBankBufferSize = 131072;
+namespace general_block = bank2_fields::general_block;
+namespace header = bank_fields::header;
+namespace general_section = bank_fields::general_section;
+
+constexpr auto kBank2Size = static_cast<std::size_t>(bank2_fields::Image_Size);
+constexpr auto kGeneralStart = static_cast<std::size_t>(bank2_fields::General_Block_Offset);
+constexpr auto kBankHeaderSize = static_cast<std::size_t>(bank_fields::Header.size);
+constexpr auto kReceiveEntrySize = static_cast<std::size_t>(bank_fields::Receive_Entry.size);
+constexpr auto kTransmitEntrySize = static_cast<std::size_t>(bank_fields::Transmit_Entry.size);
+constexpr auto kBankGeneralSize = static_cast<std::size_t>(bank_fields::General_Section.size);
+constexpr auto kBankBufferSize = static_cast<std::size_t>(Image_Buffer::Capacity);
 
 // A refusal: the exit code and the message.
 struct Failure {
@@ -66,19 +68,10 @@ struct Operations {
     bool readConfiguration = false;
 };
 
-std::uint32_t readLe32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
-           static_cast<std::uint32_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
-}
-
-std::uint32_t readLe16(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8;
-}
-
-std::optional<std::vector<std::uint8_t>> readFile(const fs::path& path) {
+std::optional<std::string> readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) return std::nullopt;
     return bytes;
 }
@@ -138,22 +131,22 @@ std::optional<std::string> checkBank2(Run& run, const fs::path& path) {
                                      " bytes instead of " + std::to_string(kBank2Size));
         return std::nullopt;
     }
-    std::uint32_t sum = 0;
-    for (std::size_t i = kGeneralStart; i < kSumOffset; ++i) sum += (*bytes)[i];
-    const std::uint32_t stored = readLe32(*bytes, kSumOffset);
+    const std::uint32_t sum = bank2_fields::generalSum(std::string_view(*bytes).substr(kGeneralStart));
+    const std::uint32_t stored = readField(*bytes, kGeneralStart, general_block::General_Sum);
     if (sum != stored) {
         run.fail(Exit_Bad_Files, "The image \"" + pathText(path) + "\" has the byte sum " + std::to_string(stored) +
                                      " but its general block adds up to " + std::to_string(sum));
         return std::nullopt;
     }
-    if (readLe32(*bytes, kMarkerOffset) != 0x00060000u) {
+    if (readField(*bytes, kGeneralStart, general_block::Image_Marker) != *general_block::Image_Marker.fixed) {
         run.fail(Exit_Bad_Files, "The image \"" + pathText(path) + "\" lacks the marker of the general block");
         return std::nullopt;
     }
-    const std::uint32_t records = readLe32(*bytes, kRecordCountOffset);
-    if (records > 1024) {
+    const std::uint32_t records = readField(*bytes, kGeneralStart, general_block::Record_Count);
+    constexpr std::uint32_t frameCount = bank2_fields::Frame_Count;
+    if (records > frameCount) {
         run.fail(Exit_Bad_Files, "The image \"" + pathText(path) + "\" claims " + std::to_string(records) +
-                                     " frame entries, more than 1024");
+                                     " frame entries, more than " + std::to_string(frameCount));
         return std::nullopt;
     }
     return "bank2.bin (" + std::to_string(bytes->size()) + " bytes, " + std::to_string(records) +
@@ -173,10 +166,10 @@ std::optional<std::string> checkBank(Run& run, const fs::path& path) {
         run.fail(Exit_Bad_Files, name + " has an impossible size of " + std::to_string(size) + " bytes");
         return std::nullopt;
     }
-    const std::uint32_t receive = readLe32(*bytes, 0);
-    const std::uint32_t transmit = readLe32(*bytes, 4);
-    const std::uint32_t general = readLe32(*bytes, 8);
-    if (receive != kBankHeaderSize || transmit < receive || general < transmit) {
+    const std::uint32_t receive = readField(*bytes, 0, header::Receive_Offset);
+    const std::uint32_t transmit = readField(*bytes, 0, header::Transmit_Offset);
+    const std::uint32_t general = readField(*bytes, 0, header::General_Offset);
+    if (receive != *header::Receive_Offset.fixed || transmit < receive || general < transmit) {
         run.fail(Exit_Bad_Files, name + " has a header with section offsets " + std::to_string(receive) + ", " +
                                      std::to_string(transmit) + ", " + std::to_string(general));
         return std::nullopt;
@@ -194,7 +187,8 @@ std::optional<std::string> checkBank(Run& run, const fs::path& path) {
     const std::uint32_t receiveCount = (transmit - receive) / kReceiveEntrySize;
     const std::uint32_t transmitCount = (general - transmit) / kTransmitEntrySize;
     if (hasGeneral &&
-        (readLe16(*bytes, general + 7) != receiveCount || readLe16(*bytes, general + 9) != transmitCount)) {
+        (readField(*bytes, general, general_section::Receive_Count) != receiveCount ||
+         readField(*bytes, general, general_section::Transmit_Count) != transmitCount)) {
         run.fail(Exit_Bad_Files, name + " counts other numbers of entries in its general section than it holds");
         return std::nullopt;
     }
@@ -320,20 +314,6 @@ int sleepMilliseconds() {
 }
 
 }  // namespace
-
-std::vector<std::string> programArguments(int argc, char** argv) {
-#ifdef _WIN32
-    // The wide command line, so that folders outside the code page arrive intact.
-    int count = 0;
-    if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
-        std::vector<std::string> arguments;
-        for (int i = 0; i < count; ++i) arguments.push_back(pathText(fs::path(wide[i])));
-        LocalFree(wide);
-        return arguments;
-    }
-#endif
-    return std::vector<std::string>(argv, argv + argc);
-}
 
 int runStandIn(UpdaterKind kind, const std::vector<std::string>& arguments) {
     const fs::path executable = ownExecutable(arguments);

@@ -5,8 +5,11 @@
 
 namespace raduvaviri {
 
-std::string_view Image_Buffer::content() const {
-    return {reinterpret_cast<const char*>(bytes.data()), static_cast<std::size_t>(length)};
+std::string_view Image_Buffer::content() const { return view(0, length); }
+
+std::string_view Image_Buffer::view(int position, int count) const {
+    assert(position >= 0 && count >= 0 && position + count <= Capacity);
+    return {reinterpret_cast<const char*>(bytes.data()) + position, static_cast<std::size_t>(count)};
 }
 
 namespace {

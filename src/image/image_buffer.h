@@ -17,6 +17,8 @@ struct Image_Buffer {
 
     // Bytes 0 to length - 1.
     std::string_view content() const;
+    // count bytes from position, within the buffer.
+    std::string_view view(int position, int count) const;
 };
 
 // Stores of unsigned fields at a position; each keeps the low bits that fit

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "image/bank2_fields.h"
+#include "image/bank_fields.h"
 #include "image/frame_record.h"
 #include "image/image_buffer.h"
 #include "image/image_general.h"
@@ -12,13 +14,13 @@ namespace raduvaviri {
 
 struct Workspace;
 
-inline constexpr int Bank2_Size = 34816;         // bank2.bin, always
-inline constexpr int Bank2_Frames_Size = 32768;  // 1024 entries of 32 bytes
-inline constexpr int Bank2_General_Size = 2048;  // record, padding and General_Sum
-inline constexpr int Bank_Header_Size = 12;
-inline constexpr int Bank_Receive_Entry_Size = 22;
-inline constexpr int Bank_Transmit_Entry_Size = 21;
-inline constexpr int Bank_General_Size = 17;
+inline constexpr int Bank2_Size = bank2_fields::Image_Size;  // bank2.bin, always
+inline constexpr int Bank2_Frames_Size = bank2_fields::General_Block_Offset;
+inline constexpr int Bank2_General_Size = bank2_fields::General_Block.size;
+inline constexpr int Bank_Header_Size = bank_fields::Header.size;
+inline constexpr int Bank_Receive_Entry_Size = bank_fields::Receive_Entry.size;
+inline constexpr int Bank_Transmit_Entry_Size = bank_fields::Transmit_Entry.size;
+inline constexpr int Bank_General_Size = bank_fields::General_Section.size;
 
 // Compiles a project's documents into bank.bin and bank2.bin and writes them.
 // The state (two image buffers, the general record, the row defaults, the

@@ -3,11 +3,14 @@
 #include <array>
 #include <cstdint>
 
+#include "image/bank2_fields.h"
+
 namespace raduvaviri {
 
-// The general parameters of bank2.bin that vary from project to project. The
-// reserved and fixed fields of the record never change and are written by
-// Put_General directly. Default values are the reset values of Reset_General.
+// The general parameters of bank2.bin that vary from project to project, and
+// the marker, so that a decoded block re-encodes with the marker it holds. The
+// reserved and other fixed fields never change and are written from the table
+// of the general block. Default values are the reset values of Reset_General.
 struct Image_General {
     std::uint32_t Can_Bitrate = 250000;
     std::uint32_t Net_Bitrate = 250000;
@@ -18,7 +21,7 @@ struct Image_General {
     std::uint32_t Record_Count = 0;  // entries of Frame_Table in use
     std::uint32_t Net_In_Size = 0;
     std::uint32_t Net_Out_Size = 0;
-    std::uint32_t Image_Marker = 0x00060000;
+    std::uint32_t Image_Marker = *bank2_fields::general_block::Image_Marker.fixed;
 
     friend bool operator==(const Image_General&, const Image_General&) = default;
 };
