@@ -1,7 +1,8 @@
 // Stand-in for the TCP/IP updater of the converter installation.
+#include "program_arguments.h"
 #include "standin_updater.h"
 
 int main(int argc, char** argv) {
     using namespace raduvaviri::standin;
-    return runStandIn(UpdaterKind::Tcp, programArguments(argc, argv));
+    return runStandIn(UpdaterKind::Tcp, raduvaviri::programArguments(argc, argv));
 }

@@ -19,12 +19,8 @@
 #include "model/frame_table.h"
 #include "model/general_parameters.h"
 #include "model/workspace.h"
+#include "program_arguments.h"
 #include "texts/text_table.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#include <shellapi.h>
-#endif
 
 namespace fs = std::filesystem;
 using namespace raduvaviri;
@@ -239,22 +235,6 @@ int dump(const fs::path& file, bool json) {
     return damaged ? Exit_Failed : Exit_Ok;
 }
 
-// The arguments after the program name, in UTF-8.
-std::vector<std::string> programArguments(int argc, char** argv) {
-#ifdef _WIN32
-    // The wide command line: the narrow one holds only what the code page can
-    // spell, so a project folder named outside it would not be found.
-    int count = 0;
-    if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
-        std::vector<std::string> arguments;
-        for (int i = 1; i < count; ++i) arguments.push_back(pathText(fs::path(wide[i])));
-        LocalFree(wide);
-        return arguments;
-    }
-#endif
-    return std::vector<std::string>(argv + 1, argv + argc);
-}
-
 // The command line: options are recognised up to "--", and every other
 // argument is an operand, the command first.
 struct Arguments {
@@ -286,7 +266,9 @@ Arguments parseArguments(const std::vector<std::string>& list) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const Arguments args = parseArguments(programArguments(argc, argv));
+    std::vector<std::string> arguments = programArguments(argc, argv);
+    if (!arguments.empty()) arguments.erase(arguments.begin());
+    const Arguments args = parseArguments(arguments);
     if (args.help) {
         std::cout << kUsage;
         return Exit_Ok;

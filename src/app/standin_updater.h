@@ -28,9 +28,6 @@ inline constexpr int Exit_Done = 0;
 inline constexpr int Exit_Bad_Arguments = 2;
 inline constexpr int Exit_Bad_Files = 3;
 
-// The program's arguments in UTF-8, the program itself first.
-std::vector<std::string> programArguments(int argc, char** argv);
-
 // Runs the stand-in of the given kind and returns its exit code.
 int runStandIn(UpdaterKind kind, const std::vector<std::string>& arguments);
 
