@@ -34,10 +34,10 @@ struct Project {
         if (!saveGeneralParameters(parameters, paths.parGen, error)) throw std::runtime_error(error);
         for (int r = 1; r <= Frame_Table_Rows; ++r) {
             FrameRow& row = table.row(r);
-            row[Field_Enable] = "Y";
-            row[Field_CobID] = std::to_string(0x100 + r);
-            row[Field_Type] = r % 2 ? "2.0A (11 bits)" : "2.0B (29 bits)";
-            row[Field_Dimension] = "8";
+            row[RuleField::Enable] = "Y";
+            row[RuleField::CobID] = std::to_string(0x100 + r);
+            row[RuleField::Type] = r % 2 ? "2.0A (11 bits)" : "2.0B (29 bits)";
+            row[RuleField::Dimension] = "8";
             row[ReceiveField::Delete] = "N";
             row[ReceiveField::TimeOut] = std::to_string(r * 10);
             for (int k = 1; k <= 8; ++k) row[byteField(FrameTableKind::Receive, k)] = std::to_string((r * 8 + k) % 455);

@@ -15,7 +15,7 @@ namespace raduvaviri {
 
 namespace {
 
-static_assert(Bank_Header_Size + Max_Rule_Rows * (Bank_Receive_Entry_Size + Bank_Transmit_Entry_Size) +
+static_assert(Bank_Header_Size + Frame_Table_Rows * (Bank_Receive_Entry_Size + Bank_Transmit_Entry_Size) +
                       Bank_General_Size <=
                   Image_Buffer::Capacity,
               "bank.bin of two full rule tables fits its buffer");

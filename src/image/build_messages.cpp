@@ -5,6 +5,7 @@
 #include "image/frame_record.h"
 #include "image/text_join.h"
 #include "model/atomic_file.h"
+#include "model/frame_layout.h"
 
 namespace raduvaviri {
 
@@ -19,7 +20,7 @@ std::string positionText(PositionText p) {
     const bool none = p.position == Frame_Record::Not_Mapped;
     const std::string value = none ? "none" : std::to_string(p.position);
     const std::string_view written = p.text ? std::string_view(p.text) : std::string_view();
-    if (written == value || (none && written == "None")) return value;
+    if (written == value || (none && written == Byte_None)) return value;
     return join(value, " (\"", written, "\")");
 }
 

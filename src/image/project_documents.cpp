@@ -25,10 +25,10 @@ void ProjectDocuments::open(const Workspace& ws) {
     close();
     // The row tables are allocated once, at their full size.
     for (ProjectDocument d : {ProjectDocument::Receive_Frame, ProjectDocument::Send_Frame}) {
-        slot(d).rules.reserve(Max_Rule_Rows);
+        slot(d).rules.reserve(Frame_Table_Rows);
     }
     for (ProjectDocument d : {ProjectDocument::Receive_Info, ProjectDocument::Send_Info}) {
-        slot(d).info.reserve(Max_Rule_Rows);
+        slot(d).info.reserve(Frame_Table_Rows);
     }
     slot(ProjectDocument::ParGen).path = ws.File_ParGen;
     slot(ProjectDocument::Receive_Frame).path = ws.File_Receive_Frame;
@@ -62,15 +62,15 @@ void ProjectDocuments::load(ProjectDocument which, Slot& s) {
     if (!ruleDocument && !infoDocument) return;
 
     // One pass: each row element is read as it is counted; rows of an info
-    // document beyond Max_Rule_Rows are counted no further, as no rule row reaches them.
+    // document beyond Frame_Table_Rows are counted no further, as no rule row reaches them.
     int rows = 0;
     for (pugi::xml_node row = firstRowElement(documentRoot(s.doc)); row; row = nextRowElement(row)) {
-        if (rows == Max_Rule_Rows) {
+        if (rows == Frame_Table_Rows) {
             if (infoDocument) break;
             s.state = State::Failed;
             for (; row; row = nextRowElement(row)) ++rows;
             s.error = join("\"", pathText(s.path), "\" holds ", std::to_string(rows),
-                           " rows; a rule document holds at most ", std::to_string(Max_Rule_Rows));
+                           " rows; a rule document holds at most ", std::to_string(Frame_Table_Rows));
             s.rules.clear();
             s.doc.reset();
             return;

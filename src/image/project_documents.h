@@ -9,6 +9,7 @@
 #include <pugixml.hpp>
 
 #include "image/row_attributes.h"
+#include "model/frame_layout.h"
 
 namespace raduvaviri {
 
@@ -16,9 +17,6 @@ struct Workspace;
 
 // The five documents of a project, as the image builders read them.
 enum class ProjectDocument { ParGen, Receive_Frame, Receive_Info, Send_Frame, Send_Info };
-
-// Most rows a rule document may hold (the rule tables have 512 rows).
-inline constexpr int Max_Rule_Rows = 512;
 
 // The documents one build reads. Each document is loaded at most once, when a
 // builder first asks for it, and the attributes of its rows are looked up in
@@ -44,15 +42,15 @@ public:
 
     // The document's root element (its first element), loading the document on
     // first use. False with a message naming the file when the document is not
-    // well-formed, cannot be read, or is a rule document with more than
-    // Max_Rule_Rows rows. A missing file is not asked for: check exists() first.
+    // well-formed, cannot be read, or is a rule document with more rows than a
+    // rule table (Frame_Table_Rows). A missing file is not asked for: check exists() first.
     bool root(ProjectDocument which, pugi::xml_node& out, std::string& error);
 
     // The rows of Receive_Frame.xml or Send_Frame.xml, row 1 first (root() for the rest).
     bool ruleRows(ProjectDocument which, std::span<const RowAttributes>& out, std::string& error);
 
     // The rows of Receive_Info.xml or Send_Info.xml, at most the first
-    // Max_Rule_Rows: no rule row has an info row beyond them.
+    // Frame_Table_Rows: no rule row has an info row beyond them.
     bool infoRows(ProjectDocument which, std::span<const InfoRowAttributes>& out, std::string& error);
 
     const std::filesystem::path& path(ProjectDocument which) const;

@@ -9,7 +9,7 @@ namespace raduvaviri {
 namespace {
 
 // Two full rule documents fill the frame table exactly.
-static_assert(2 * Max_Rule_Rows <= Frame_Table_Size);
+static_assert(2 * Frame_Table_Rows <= Frame_Table_Size);
 
 bool isY(const char* text) { return text && text[0] == 'Y' && text[1] == '\0'; }
 
@@ -32,7 +32,7 @@ void compileHead(const RowAttributes& row, bool receive, const Row_Defaults& def
     r = Frame_Record{};
     r.Cob_Id = static_cast<std::uint32_t>(row.integer(Attr_COBID).value_or(0));
     if (const char* type = row[Attr_CAN_Type]) {
-        if (trimBlanks(type) == "2.0B (29 bits)") r.Cob_Id |= Frame_Record::Extended_Id;
+        if (trimBlanks(type) == Type_29_Bits) r.Cob_Id |= Frame_Record::Extended_Id;
     } else if (defaults.Def_CAN_Type == 1) {
         r.Cob_Id |= Frame_Record::Extended_Id;
     }

@@ -6,21 +6,54 @@ namespace raduvaviri {
 
 namespace {
 
-constexpr std::array<const char*, Row_Attribute_Count> kNames{
-    "Enable",  "COBID", "CAN_Type", "Dim",   "Delete", "TimeOut", "OnChange", "OnTimer", "Time",
-    "Byte1",   "Byte2", "Byte3",    "Byte4", "Byte5",  "Byte6",   "Byte7",    "Byte8"};
+constexpr std::array<const char*, Row_Attribute_Count> kNames = [] {
+    std::array<const char*, Row_Attribute_Count> names{};
+    names[Attr_Enable] = Receive_Attributes[RuleField::Enable];
+    names[Attr_COBID] = Receive_Attributes[RuleField::CobID];
+    names[Attr_CAN_Type] = Receive_Attributes[RuleField::Type];
+    names[Attr_Dim] = Receive_Attributes[RuleField::Dimension];
+    names[Attr_Delete] = Receive_Attributes[ReceiveField::Delete];
+    names[Attr_TimeOut] = Receive_Attributes[ReceiveField::TimeOut];
+    names[Attr_OnChange] = Transmit_Attributes[TransmitField::OnChange];
+    names[Attr_OnTimer] = Transmit_Attributes[TransmitField::OnTimer];
+    names[Attr_Time] = Transmit_Attributes[TransmitField::Time];
+    for (int k = 0; k < 8; ++k) {
+        names[static_cast<std::size_t>(Attr_Byte1 + k)] =
+            Receive_Attributes[static_cast<std::size_t>(ReceiveField::Byte1 + k)];
+    }
+    return names;
+}();
 
-// Names are short: compared in place rather than through the C library.
-bool sameName(const char* a, const char* b) {
+constexpr bool sameText(const char* a, const char* b) {
     while (*b && *a == *b) ++a, ++b;
     return *a == *b;
 }
+
+// matchRowAttribute picks its candidates by the first letter (a byte by its
+// fifth), and the info rows' reader takes "B" and one digit: the layout's names
+// must keep to that.
+static_assert([] {
+    constexpr char initials[] = {'E', 'C', 'C', 'D', 'D', 'T', 'O', 'O', 'T'};
+    for (int a = 0; a < Attr_Byte1; ++a) {
+        if (kNames[static_cast<std::size_t>(a)][0] != initials[a]) return false;
+    }
+    for (int k = 0; k < 8; ++k) {
+        const char* n = kNames[static_cast<std::size_t>(Attr_Byte1 + k)];
+        if (n[0] != 'B' || !n[1] || !n[2] || !n[3] || n[4] != '1' + k || n[5] != '\0') return false;
+        const char* b = Info_Attributes[static_cast<std::size_t>(k)];
+        if (b[0] != 'B' || b[1] != '1' + k || b[2] != '\0') return false;
+    }
+    return true;
+}(), "rule attribute names keep the shapes the readers dispatch on");
+
+// Names are short: compared in place rather than through the C library.
+bool sameName(const char* a, const char* b) { return sameText(a, b); }
 
 int matchRowAttribute(const char* n) {
     auto is = [n](int attribute) { return sameName(n, kNames[static_cast<std::size_t>(attribute)]); };
     switch (n[0]) {
         case 'B':
-            if (n[1] == 'y' && n[2] == 't' && n[3] == 'e' && n[4] >= '1' && n[4] <= '8' && n[5] == '\0') {
+            if (n[1] && n[2] && n[3] && n[4] >= '1' && n[4] <= '8' && is(Attr_Byte1 + (n[4] - '1'))) {
                 return Attr_Byte1 + (n[4] - '1');
             }
             break;
@@ -57,11 +90,6 @@ bool readIntegerText(const char* text, std::int32_t& out) {
     const std::optional<std::int32_t> value = parseInteger(text);
     if (value) out = *value;
     return value.has_value();
-}
-
-const char* infoAttributeName(int k) {
-    static constexpr const char* names[] = {"B1", "B2", "B3", "B4", "B5", "B6", "B7", "B8"};
-    return names[k - 1];
 }
 
 pugi::xml_node firstRowElement(pugi::xml_node root) {

@@ -6,6 +6,8 @@
 
 #include <pugixml.hpp>
 
+#include "model/frame_layout.h"
+
 namespace raduvaviri {
 
 // The attributes of a rule row that the image builders read.
@@ -24,7 +26,7 @@ enum RowAttribute : int {
     Row_Attribute_Count
 };
 
-// The attribute name of a RowAttribute.
+// The attribute name of a RowAttribute, as the model's frame layout names it.
 const char* rowAttributeName(int attribute);
 
 // The values of one rule row, found in a single pass over its attributes; an
@@ -45,7 +47,7 @@ struct RowAttributes {
     }
 };
 
-// The byte positions B1 to B8 of one info row, found and converted the same way.
+// The byte positions B1 to B8 (Info_Attributes) of one info row, found and converted the same way.
 struct InfoRowAttributes {
     std::array<const char*, 8> values{};
     std::array<std::int32_t, 8> numbers{};
@@ -64,9 +66,6 @@ struct InfoRowAttributes {
 // (parseInteger); false when the attribute is absent or its text is not an
 // integer. Plain decimal texts, nearly all of them, skip the general parser.
 inline bool readInteger(const char* text, std::int32_t& out);
-
-// The name B1 to B8 of an info row's position k (1 to 8).
-const char* infoAttributeName(int k);
 
 // The rows of a document: the element children of its root, in order.
 pugi::xml_node firstRowElement(pugi::xml_node root);

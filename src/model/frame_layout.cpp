@@ -1,18 +1,8 @@
 #include "model/frame_layout.h"
 
-#include <array>
-
 namespace raduvaviri {
 
 namespace {
-
-constexpr std::array<const char*, 16> kReceiveAttributes{
-    nullptr, "Enable", "COBID", "CAN_Type", "Dim",   "Delete", "TimeOut", "Byte1",
-    "Byte2", "Byte3",  "Byte4", "Byte5",    "Byte6", "Byte7",  "Byte8",   "Mnemonic"};
-
-constexpr std::array<const char*, 17> kTransmitAttributes{
-    nullptr, "Enable", "COBID", "CAN_Type", "Dim",   "OnChange", "OnTimer", "Time",    "Byte1",
-    "Byte2", "Byte3",  "Byte4", "Byte5",    "Byte6", "Byte7",    "Byte8",   "Mnemonic"};
 
 bool isDataField(FrameTableKind kind, int field) {
     return field >= 1 && field <= fieldCount(kind);
@@ -35,7 +25,7 @@ int mnemonicField(FrameTableKind kind) {
 const char* attributeName(FrameTableKind kind, int field) {
     if (!isDataField(kind, field)) return nullptr;
     const auto i = static_cast<std::size_t>(field);
-    return kind == FrameTableKind::Receive ? kReceiveAttributes[i] : kTransmitAttributes[i];
+    return kind == FrameTableKind::Receive ? Receive_Attributes[i] : Transmit_Attributes[i];
 }
 
 int headerTextIndex(FrameTableKind kind, int field) {
@@ -62,7 +52,7 @@ bool fieldApplies(FrameTableKind kind, std::int32_t hardType, int field) {
 }
 
 bool isCheckBoxField(FrameTableKind kind, int field) {
-    if (field == Field_Enable) return true;
+    if (field == RuleField::Enable) return true;
     if (kind == FrameTableKind::Receive) return field == ReceiveField::Delete;
     return field == TransmitField::OnChange || field == TransmitField::OnTimer;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -11,20 +13,36 @@ enum class FrameTableKind { Receive, Transmit };
 inline constexpr int Frame_Table_Rows = 512;
 inline constexpr int Max_Frame_Fields = 16;  // data fields of a transmit rule; a receive rule has 15
 
-// Field numbers. Field 0 is "N", the row number, which is never stored.
-// Enable, CobID, Type and Dimension have the same number in both tables.
+// Field numbers of a rule. Field 0 is "N", the row number, which is never
+// stored. The fields of RuleField have the same number in both tables.
+namespace RuleField {
+inline constexpr int Enable = 1, CobID = 2, Type = 3, Dimension = 4;
+}
 namespace ReceiveField {
-inline constexpr int Enable = 1, CobID = 2, Type = 3, Dimension = 4, Delete = 5, TimeOut = 6, Byte1 = 7,
-                     Byte8 = 14, Mnemonic = 15;
+inline constexpr int Enable = RuleField::Enable, CobID = RuleField::CobID, Type = RuleField::Type,
+                     Dimension = RuleField::Dimension, Delete = 5, TimeOut = 6, Byte1 = 7, Byte8 = 14, Mnemonic = 15;
 }
 namespace TransmitField {
-inline constexpr int Enable = 1, CobID = 2, Type = 3, Dimension = 4, OnChange = 5, OnTimer = 6, Time = 7,
-                     Byte1 = 8, Byte8 = 15, Mnemonic = 16;
+inline constexpr int Enable = RuleField::Enable, CobID = RuleField::CobID, Type = RuleField::Type,
+                     Dimension = RuleField::Dimension, OnChange = 5, OnTimer = 6, Time = 7, Byte1 = 8, Byte8 = 15,
+                     Mnemonic = 16;
 }
-inline constexpr int Field_Enable = 1;
-inline constexpr int Field_CobID = 2;
-inline constexpr int Field_Type = 3;
-inline constexpr int Field_Dimension = 4;
+
+// The frame document attributes, by field number (none for N).
+inline constexpr std::array<const char*, 16> Receive_Attributes{
+    nullptr, "Enable", "COBID", "CAN_Type", "Dim",   "Delete", "TimeOut", "Byte1",
+    "Byte2", "Byte3",  "Byte4", "Byte5",    "Byte6", "Byte7",  "Byte8",   "Mnemonic"};
+inline constexpr std::array<const char*, 17> Transmit_Attributes{
+    nullptr, "Enable", "COBID", "CAN_Type", "Dim",   "OnChange", "OnTimer", "Time",    "Byte1",
+    "Byte2", "Byte3",  "Byte4", "Byte5",    "Byte6", "Byte7",    "Byte8",   "Mnemonic"};
+
+// The info document attributes: the position of data byte k is attribute B(k).
+inline constexpr std::array<const char*, 8> Info_Attributes{"B1", "B2", "B3", "B4", "B5", "B6", "B7", "B8"};
+
+// The name B1 to B8 of an info row's position k (1 to 8).
+constexpr const char* infoAttributeName(int k) {
+    return Info_Attributes[static_cast<std::size_t>(k - 1)];
+}
 
 // The two entries of the Type field, and the byte field's "no position".
 inline constexpr std::string_view Type_11_Bits = "2.0A (11 bits)";

@@ -23,7 +23,7 @@ struct FrameRow {
     // The state of a row before loading: Enable "Y", every other field empty.
     void reset() {
         clear();
-        fields[Field_Enable] = "Y";
+        fields[RuleField::Enable] = "Y";
     }
 
     friend bool operator==(const FrameRow&, const FrameRow&) = default;

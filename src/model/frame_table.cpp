@@ -53,16 +53,16 @@ void FrameTable::reset(FrameTableKind kind) {
 
 int FrameTable::rowListLength() const {
     int n = 0;
-    while (n < Frame_Table_Rows && !trimBlanks(rows_[static_cast<std::size_t>(n)][Field_CobID]).empty()) ++n;
+    while (n < Frame_Table_Rows && !trimBlanks(rows_[static_cast<std::size_t>(n)][RuleField::CobID]).empty()) ++n;
     return n;
 }
 
 bool FrameTable::ruleEnabled(int number) const {
-    return isYes(row(number)[Field_Enable]);
+    return isYes(row(number)[RuleField::Enable]);
 }
 
 bool FrameTable::ruleUses11Bits(int number) const {
-    if (context.Hard_Type != 0) return trimBlanks(row(number)[Field_Type]) != Type_29_Bits;
+    if (context.Hard_Type != 0) return trimBlanks(row(number)[RuleField::Type]) != Type_29_Bits;
     return context.CAN_Type == 0;
 }
 
@@ -90,13 +90,13 @@ CheckResult Controllo_dati(const FrameTable& table, const TextTable& texts) {
         };
 
         if (table.ruleUses11Bits(r)) {
-            if (!inRange(row[Field_CobID], 0, kMaxCobId11)) return failure(t.cobId11, Field_CobID);
-        } else if (!inRange(row[Field_CobID], 0, kMaxCobId29)) {
-            return failure(t.cobId29, Field_CobID);
+            if (!inRange(row[RuleField::CobID], 0, kMaxCobId11)) return failure(t.cobId11, RuleField::CobID);
+        } else if (!inRange(row[RuleField::CobID], 0, kMaxCobId29)) {
+            return failure(t.cobId29, RuleField::CobID);
         }
 
-        const std::int32_t length = integerOr(row[Field_Dimension], -1);
-        if (length < 1 || length > 8) return failure(t.dimension, Field_Dimension);
+        const std::int32_t length = integerOr(row[RuleField::Dimension], -1);
+        if (length < 1 || length > 8) return failure(t.dimension, RuleField::Dimension);
 
         if (c.Hard_Type == 1) {
             if (receive) {

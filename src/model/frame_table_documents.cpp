@@ -18,7 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kInfoAttributes[8] = {"B1", "B2", "B3", "B4", "B5", "B6", "B7", "B8"};
 constexpr std::int32_t kNoPosition = 65535;
 constexpr const char* kNoPositionText = "65535";
 
@@ -79,9 +78,9 @@ bool readRow(FrameRow& row, pugi::xml_node element, FrameTableKind kind, const F
         }
         // An absent attribute: the value this field had before it was stored.
         std::string& value = row[f];
-        if (f == Field_Enable) {
+        if (f == RuleField::Enable) {
             value = "Y";
-        } else if (f == Field_Type) {
+        } else if (f == RuleField::Type) {
             value = c.CAN_Type != 0 ? Type_29_Bits : Type_11_Bits;
         } else if (isByteField(kind, f)) {
             value.clear();
@@ -113,7 +112,7 @@ void readInfo(FrameTable& table, const pugi::xml_node root, int rowsTaken) {
         FrameRow& row = table.row(i + 1);
         for (int k = 1; k <= 8; ++k) {
             std::string& value = row[byteField(table.kind(), k)];
-            const pugi::xml_attribute a = element.attribute(kInfoAttributes[k - 1]);
+            const pugi::xml_attribute a = element.attribute(infoAttributeName(k));
             const std::optional<std::int32_t> position = a ? parseInteger(a.value()) : std::nullopt;
             if (position && *position != kNoPosition) {
                 value = a.value();
@@ -203,7 +202,7 @@ std::string frameDocumentText(const FrameTable& table) {
 std::string infoDocumentText(const FrameTable& table) {
     const FrameTableKind kind = table.kind();
     std::array<std::string, 8> prefixes;
-    for (std::size_t k = 0; k < 8; ++k) prefixes[k] = attributePrefix(kInfoAttributes[k]);
+    for (std::size_t k = 0; k < 8; ++k) prefixes[k] = attributePrefix(Info_Attributes[k]);
     return documentText(infoRootName(kind), table.rowListLength(), 120, [&](std::string& out, int r) {
         const FrameRow& row = table.row(r);
         for (int k = 1; k <= 8; ++k) {

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include <pugixml.hpp>
+
+#include "model/product.h"
 
 namespace raduvaviri {
 
@@ -19,8 +23,21 @@ struct XmlLoadResult {
     explicit operator bool() const { return ok(); }
 };
 
-// The comment every project document carries after its root.
-inline constexpr std::string_view kVersionComment = "SW_VERSION = 2.002";
+namespace detail {
+constexpr auto versionCommentText() {
+    constexpr std::string_view prefix = "SW_VERSION = ";
+    std::array<char, prefix.size() + Program_Version.size()> text{};
+    std::size_t i = 0;
+    for (char c : prefix) text[i++] = c;
+    for (char c : Program_Version) text[i++] = c;
+    return text;
+}
+inline constexpr auto Version_Comment_Text = versionCommentText();
+}  // namespace detail
+
+// The comment every project document carries after its root: the program's version.
+inline constexpr std::string_view kVersionComment{detail::Version_Comment_Text.data(),
+                                                  detail::Version_Comment_Text.size()};
 
 // Loads a document whole. Whitespace between elements is dropped.
 XmlLoadResult loadXmlFile(pugi::xml_document& doc, const std::filesystem::path& path);

@@ -27,7 +27,6 @@ namespace {
 
 constexpr int kClientHeight = 337;
 constexpr int kTitleHeight = 69;
-constexpr int kButtonPanelHeight = 40;
 constexpr int kButtonWidth = 110;
 constexpr int kButtonHeight = 28;
 constexpr int kButtonGap = 8;
@@ -83,16 +82,13 @@ FrameEditorBase::FrameEditorBase(AppContext& context, FrameTableKind kind, int c
 void FrameEditorBase::FormCreate(int clientWidth, const QList<int>& columnWidths) {
     applyWindowLook(this);
     resize(clientWidth, kClientHeight);
-    setMinimumSize(6 * (kButtonWidth + kButtonGap) + 2 * kButtonGap, kTitleHeight + kButtonPanelHeight + 6 * kRowHeight);
+    setMinimumSize(6 * (kButtonWidth + kButtonGap) + 2 * kButtonGap, kTitleHeight + Button_Panel_Height + 6 * kRowHeight);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    const TitlePanel title = makeTitlePanel(this, clientWidth);
-    P_Title = title.P_Title;
-    L_SW_Code = title.L_SW_Code;
-    L_SW_Desc = title.L_SW_Desc;
+    createTitlePanel(this, clientWidth);
     P_Title->setFixedHeight(kTitleHeight);
     layout->addWidget(P_Title);
 
@@ -156,10 +152,7 @@ void FrameEditorBase::createGrid(const QList<int>& columnWidths) {
 }
 
 void FrameEditorBase::createButtons(int clientWidth) {
-    P_Button = new QWidget(this);
-    P_Button->setObjectName(QStringLiteral("P_Button"));
-    P_Button->setFixedHeight(kButtonPanelHeight);
-    P_Button->resize(clientWidth, kButtonPanelHeight);
+    P_Button = makeButtonPanel(this, clientWidth);
 
     struct ButtonDesign {
         FlatButton** button;
@@ -178,7 +171,7 @@ void FrameEditorBase::createButtons(int clientWidth) {
     int left = kButtonGap;
     for (const ButtonDesign& s : designs) {
         FlatButton* button = makeFlatButton(
-            P_Button, s.name, QRect(left, (kButtonPanelHeight - kButtonHeight) / 2, kButtonWidth, kButtonHeight), s.glyph);
+            P_Button, s.name, QRect(left, (Button_Panel_Height - kButtonHeight) / 2, kButtonWidth, kButtonHeight), s.glyph);
         // Enter belongs to the grid; no button is the dialog's default.
         button->setAutoDefault(false);
         button->setDefault(false);
@@ -228,7 +221,7 @@ bool FrameEditorBase::FormShow() {
     delegate_->setByteEntries(table_.context.MAX_Byte);
     Do_Copy = false;
     grid_->clearSelection();
-    grid_->setCurrentIndex(model_->index(0, Field_Enable));
+    grid_->setCurrentIndex(model_->index(0, RuleField::Enable));
     grid_->scrollToTop();
     grid_->setFocus();
     return true;
@@ -285,7 +278,7 @@ bool FrameEditorBase::confirmRowsLeftOut() {
         int held = 0;
         for (int r = end + 1; r <= Frame_Table_Rows; ++r) {
             const FrameRow& row = table_.row(r);
-            for (int f = Field_Enable + 1; f <= table_.fieldCount(); ++f) {
+            for (int f = RuleField::Enable + 1; f <= table_.fieldCount(); ++f) {
                 if (!trimBlanks(row[f]).empty()) {
                     ++held;
                     break;
@@ -295,7 +288,7 @@ bool FrameEditorBase::confirmRowsLeftOut() {
         if (held > 0 && !ctx_.interaction.askYesNo(ctx_.text(kRowListEndsText) + std::to_string(end) +
                                                     ctx_.text(kRowListEndsText + 1) + std::to_string(held) +
                                                     ctx_.text(kRowListEndsText + 2))) {
-            grid_->setCurrentIndex(model_->index(end - 1, Field_CobID));
+            grid_->setCurrentIndex(model_->index(end - 1, RuleField::CobID));
             return false;
         }
     }

@@ -47,7 +47,7 @@ QStringList FrameTableDelegate::typeEntries() {
 }
 
 QStringList FrameTableDelegate::listEntries(int column) const {
-    if (column == Field_Type) return typeEntries();
+    if (column == RuleField::Type) return typeEntries();
     if (isByteField(kind_, column)) return byteEntries_;
     return {};
 }

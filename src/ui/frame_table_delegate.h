@@ -49,7 +49,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool isListColumn(int column) const { return column == Field_Type || isByteField(kind_, column); }
+    bool isListColumn(int column) const { return column == RuleField::Type || isByteField(kind_, column); }
     // The style's check box, unticked and ticked, drawn once per size and pixel ratio.
     const QPixmap& checkBoxPicture(bool ticked, const QStyleOptionViewItem& option, QSize size) const;
 

@@ -105,11 +105,11 @@ void FrameTableModel::rowsChanged(int first, int last) {
 }
 
 QColor FrameTableModel::columnColour(FrameTableKind kind, int column) {
-    if (column == Field_Enable) return QColor(0xFF, 0xD8, 0xB0);
-    if (column >= Field_CobID && column <= Field_Dimension) return QColor(0xE0, 0xFA, 0xFE);
+    if (column == RuleField::Enable) return QColor(0xFF, 0xD8, 0xB0);
+    if (column >= RuleField::CobID && column <= RuleField::Dimension) return QColor(0xE0, 0xFA, 0xFE);
     if (isByteField(kind, column)) return QColor(0xFC, 0xD6, 0xF4);
     const int lastTimeField = kind == FrameTableKind::Receive ? ReceiveField::TimeOut : TransmitField::Time;
-    if (column > Field_Dimension && column <= lastTimeField) return QColor(0xA8, 0xFF, 0xA8);
+    if (column > RuleField::Dimension && column <= lastTimeField) return QColor(0xA8, 0xFF, 0xA8);
     return {};  // N takes the header colour, Mnemonic the window colour
 }
 

@@ -151,11 +151,11 @@ void TestFrameEditors::layoutFollowsTheDesign() {
     QVERIFY(grid->hasFocus());
 
     // A width the user set lasts into the next opening.
-    grid->setColumnWidth(Field_CobID, 123);
-    grid->setCurrentIndex(grid->model()->index(300, Field_Dimension));
+    grid->setColumnWidth(RuleField::CobID, 123);
+    grid->setCurrentIndex(grid->model()->index(300, RuleField::Dimension));
     editor->reject();
     QVERIFY(editor->FormShow());
-    QCOMPARE(grid->columnWidth(Field_CobID), 123);
+    QCOMPARE(grid->columnWidth(RuleField::CobID), 123);
     QCOMPARE(editor->currentRow(), 1);
 }
 
@@ -171,11 +171,11 @@ void TestFrameEditors::columnsAndHintsFollowTheHardwareType_data() {
     const QList<int> transmit0 = QList<int>{631, 632, 634} + range(638, 645) + QList<int>{646};
     QTest::newRow("receive, 1") << R << 1 << QList<int>{ReceiveField::Delete} << receive1;
     QTest::newRow("receive, no ParGen") << R << -1 << QList<int>{ReceiveField::Delete} << receive1;
-    QTest::newRow("receive, 0") << R << 0 << QList<int>{Field_Type, ReceiveField::TimeOut} << receive0;
-    QTest::newRow("receive, 2") << R << 2 << QList<int>{Field_Type, ReceiveField::TimeOut} << receive0;
+    QTest::newRow("receive, 0") << R << 0 << QList<int>{RuleField::Type, ReceiveField::TimeOut} << receive0;
+    QTest::newRow("receive, 2") << R << 2 << QList<int>{RuleField::Type, ReceiveField::TimeOut} << receive0;
     QTest::newRow("transmit, 1") << T << 1 << QList<int>{} << range(631, 646);
     QTest::newRow("transmit, 0") << T << 0
-                                 << QList<int>{Field_Type, TransmitField::OnChange, TransmitField::OnTimer,
+                                 << QList<int>{RuleField::Type, TransmitField::OnChange, TransmitField::OnTimer,
                                                TransmitField::Time}
                                  << transmit0;
 }
@@ -398,13 +398,13 @@ void TestFrameEditors::okRefusesWithTheFirstFailingMessage_data() {
     QTest::addColumn<int>("badField");
     QTest::addColumn<QString>("badText");
     QTest::addColumn<QString>("message");
-    QTest::newRow("receive dimension") << FrameTableKind::Receive << 2 << int(Field_Dimension) << "9"
+    QTest::newRow("receive dimension") << FrameTableKind::Receive << 2 << int(RuleField::Dimension) << "9"
                                        << "Error row 2!! Dimension must be between 1 and 8";
     QTest::newRow("receive time-out") << FrameTableKind::Receive << 3 << int(ReceiveField::TimeOut) << "-1"
                                       << "Error row 3!! TimeOut must be between 0 and 100000000 milliseconds";
     QTest::newRow("transmit byte 2") << FrameTableKind::Transmit << 3 << byteField(FrameTableKind::Transmit, 2)
                                      << "455" << "Error row 3!! Byte2 must be between 0 and 454 or None";
-    QTest::newRow("transmit 11-bit CobID") << FrameTableKind::Transmit << 1 << int(Field_CobID) << "2048"
+    QTest::newRow("transmit 11-bit CobID") << FrameTableKind::Transmit << 1 << int(RuleField::CobID) << "2048"
                                            << "Error row 1!! CobID must be between 0 and 2047";
 }
 
@@ -425,7 +425,7 @@ void TestFrameEditors::okRefusesWithTheFirstFailingMessage() {
     QAbstractItemModel* model = editor->grid()->model();
     QVERIFY(model->setData(model->index(badRow - 1, badField), badText));
     // A later failure is never reported.
-    QVERIFY(model->setData(model->index(4, Field_Dimension), QStringLiteral("0")));
+    QVERIFY(model->setData(model->index(4, RuleField::Dimension), QStringLiteral("0")));
     const FrameTable edited = editor->table();
 
     QTest::mouseClick(editor->Btn_OK, Qt::LeftButton);
@@ -446,8 +446,8 @@ void TestFrameEditors::failedSaveKeepsTheDialogOpen() {
     QVERIFY(editor.FormShow());
     editor.show();
     QAbstractItemModel* model = editor.ACG_CAN_Transmit->model();
-    QVERIFY(model->setData(model->index(0, Field_CobID), QStringLiteral("1")));
-    QVERIFY(model->setData(model->index(0, Field_Dimension), QStringLiteral("1")));
+    QVERIFY(model->setData(model->index(0, RuleField::CobID), QStringLiteral("1")));
+    QVERIFY(model->setData(model->index(0, RuleField::Dimension), QStringLiteral("1")));
     // The info document cannot be replaced: a folder stands in its place.
     fs::create_directories(project.ctx.workspace.File_Send_Info);
 
@@ -456,7 +456,7 @@ void TestFrameEditors::failedSaveKeepsTheDialogOpen() {
     QCOMPARE(project.ui.messages[0].icon, UserInteraction::Icon::Error);
     QVERIFY(!project.ui.messages[0].text.empty());
     QVERIFY(editor.isVisible());
-    QCOMPARE(cell(editor, 1, Field_CobID), QStringLiteral("1"));
+    QCOMPARE(cell(editor, 1, RuleField::CobID), QStringLiteral("1"));
 }
 
 void TestFrameEditors::cancelAndCloseBoxDiscard_data() {

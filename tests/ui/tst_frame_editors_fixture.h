@@ -62,10 +62,10 @@ inline FrameTable filledTable(FrameTableKind kind, int n) {
     FrameTable table(kind);
     for (int r = 1; r <= n; ++r) {
         FrameRow& row = table.row(r);
-        row[Field_Enable] = "Y";
-        row[Field_CobID] = std::to_string(r);
-        row[Field_Type] = "2.0A (11 bits)";
-        row[Field_Dimension] = "8";
+        row[RuleField::Enable] = "Y";
+        row[RuleField::CobID] = std::to_string(r);
+        row[RuleField::Type] = "2.0A (11 bits)";
+        row[RuleField::Dimension] = "8";
         for (int k = 1; k <= 8; ++k) row[byteField(kind, k)] = std::to_string((r * 8 + k) % 455);
         row[mnemonicField(kind)] = "rule " + std::to_string(r);
         if (kind == FrameTableKind::Receive) {

@@ -85,21 +85,21 @@ void TestFrameEditorsGrid::enterJumpsToTheNextVisibleField_data() {
     QTest::addColumn<int>("toField");
     const auto R = FrameTableKind::Receive;
     const auto T = FrameTableKind::Transmit;
-    QTest::newRow("receive, same row") << R << 1 << 4 << int(Field_CobID) << 4 << int(Field_Type);
-    QTest::newRow("receive 1 skips hidden Delete") << R << 1 << 4 << int(Field_Dimension) << 4
+    QTest::newRow("receive, same row") << R << 1 << 4 << int(RuleField::CobID) << 4 << int(RuleField::Type);
+    QTest::newRow("receive 1 skips hidden Delete") << R << 1 << 4 << int(RuleField::Dimension) << 4
                                                    << int(ReceiveField::TimeOut);
-    QTest::newRow("receive 0 skips hidden Type") << R << 0 << 4 << int(Field_CobID) << 4 << int(Field_Dimension);
+    QTest::newRow("receive 0 skips hidden Type") << R << 0 << 4 << int(RuleField::CobID) << 4 << int(RuleField::Dimension);
     QTest::newRow("receive 0 skips hidden TimeOut") << R << 0 << 4 << int(ReceiveField::Delete) << 4
                                                     << int(ReceiveField::Byte1);
     QTest::newRow("last column to the next row") << R << 1 << 10 << int(ReceiveField::Mnemonic) << 11
-                                                 << int(Field_Enable);
-    QTest::newRow("row 512 wraps to row 1") << R << 1 << 512 << int(ReceiveField::Mnemonic) << 1 << int(Field_Enable);
-    QTest::newRow("transmit 0 skips four hidden") << T << 0 << 9 << int(Field_Dimension) << 9
+                                                 << int(RuleField::Enable);
+    QTest::newRow("row 512 wraps to row 1") << R << 1 << 512 << int(ReceiveField::Mnemonic) << 1 << int(RuleField::Enable);
+    QTest::newRow("transmit 0 skips four hidden") << T << 0 << 9 << int(RuleField::Dimension) << 9
                                                   << int(TransmitField::Byte1);
     QTest::newRow("transmit 1 keeps them") << T << 1 << 9 << int(TransmitField::OnTimer) << 9
                                            << int(TransmitField::Time);
     QTest::newRow("transmit row 512 wraps") << T << 0 << 512 << int(TransmitField::Mnemonic) << 1
-                                            << int(Field_Enable);
+                                            << int(RuleField::Enable);
 }
 
 void TestFrameEditorsGrid::enterJumpsToTheNextVisibleField() {
@@ -124,16 +124,16 @@ void TestFrameEditorsGrid::enterJumpsToTheNextVisibleField() {
 void TestFrameEditorsGrid::enterInAnOpenEditorStoresAndJumps() {
     OpenEditor open(FrameTableKind::Receive, 1, 3);
     open.project.ctx.workspace.enable_jump_field_tables = true;
-    open.setCurrent(2, Field_CobID);
+    open.setCurrent(2, RuleField::CobID);
     QTest::keyClick(open.grid(), Qt::Key_F2);
     auto* line = open.grid()->viewport()->findChild<QLineEdit*>();
     QVERIFY(line);
     line->selectAll();
     QTest::keyClicks(line, "0x123");
     QTest::keyClick(line, Qt::Key_Return);
-    QCOMPARE(cell(*open.editor, 2, Field_CobID), QStringLiteral("0x123"));
+    QCOMPARE(cell(*open.editor, 2, RuleField::CobID), QStringLiteral("0x123"));
     QCOMPARE(open.editor->currentRow(), 2);
-    QCOMPARE(open.currentField(), int(Field_Type));
+    QCOMPARE(open.currentField(), int(RuleField::Type));
 }
 
 void TestFrameEditorsGrid::enterWithTheJumpOffKeepsTheGridsOwnBehaviour() {
@@ -233,7 +233,7 @@ void TestFrameEditorsGrid::checkBoxesAreCentred() {
     OpenEditor open(FrameTableKind::Receive, 0, 3);
     QVERIFY(QTest::qWaitForWindowExposed(open.editor.get()));
     QTableView* grid = open.grid();
-    for (int field : {int(Field_Enable), int(ReceiveField::Delete)}) {
+    for (int field : {int(RuleField::Enable), int(ReceiveField::Delete)}) {
         QStyleOptionViewItem option;
         option.initFrom(grid);
         option.rect = grid->visualRect(grid->model()->index(0, field));
@@ -258,7 +258,7 @@ void TestFrameEditorsGrid::deleteRowShiftsEveryFieldUp() {
     QFETCH(int, hardwareType);
     QFETCH(int, row);
     OpenEditor open(kind, hardwareType);
-    open.setCurrent(row, Field_CobID);
+    open.setCurrent(row, RuleField::CobID);
     open.project.ui.answers.push_back(true);
     QTest::mouseClick(open.editor->Btn_DelRow, Qt::LeftButton);
 
@@ -268,14 +268,14 @@ void TestFrameEditorsGrid::deleteRowShiftsEveryFieldUp() {
     // Every field moves: Mnemonic and the hidden ones too.
     for (int r = row; r < 512; ++r) QVERIFY2(open.row(r) == open.loaded.row(r + 1), qPrintable(QString::number(r)));
     QVERIFY(open.row(512) == emptyRow());
-    QCOMPARE(open.grid()->model()->data(open.grid()->model()->index(511, Field_Enable), Qt::CheckStateRole).toInt(),
+    QCOMPARE(open.grid()->model()->data(open.grid()->model()->index(511, RuleField::Enable), Qt::CheckStateRole).toInt(),
              int(Qt::Unchecked));
     QCOMPARE(open.grid()->model()->data(open.grid()->model()->index(511, 0)).toInt(), 512);
 }
 
 void TestFrameEditorsGrid::deleteAnsweredNoChangesNothing() {
     OpenEditor open(FrameTableKind::Transmit, 1);
-    open.setCurrent(40, Field_Dimension);
+    open.setCurrent(40, RuleField::Dimension);
     QTest::mouseClick(open.editor->Btn_DelRow, Qt::LeftButton);  // the fake answers No
     QCOMPARE(open.project.ui.questions.size(), std::size_t(1));
     QCOMPARE(open.project.ui.questions[0], std::string("Are you sure to delete the Row number 40"));
@@ -296,7 +296,7 @@ void TestFrameEditorsGrid::insertRowShiftsEveryFieldDown() {
     QFETCH(int, hardwareType);
     QFETCH(int, row);
     OpenEditor open(kind, hardwareType);
-    open.setCurrent(row, Field_Dimension);
+    open.setCurrent(row, RuleField::Dimension);
     QTest::mouseClick(open.editor->Btn_InsRow, Qt::LeftButton);
 
     QVERIFY(open.project.ui.questions.empty());
@@ -304,7 +304,7 @@ void TestFrameEditorsGrid::insertRowShiftsEveryFieldDown() {
     QVERIFY(open.row(row) == emptyRow());
     for (int r = row + 1; r <= 512; ++r) QVERIFY2(open.row(r) == open.loaded.row(r - 1), qPrintable(QString::number(r)));
     // The inserted row's Enable is empty: unticked, and the rule counts as disabled.
-    QCOMPARE(open.grid()->model()->data(open.grid()->model()->index(row - 1, Field_Enable), Qt::CheckStateRole).toInt(),
+    QCOMPARE(open.grid()->model()->data(open.grid()->model()->index(row - 1, RuleField::Enable), Qt::CheckStateRole).toInt(),
              int(Qt::Unchecked));
     QVERIFY(!open.editor->table().ruleEnabled(row));
 }
@@ -324,7 +324,7 @@ void TestFrameEditorsGrid::pasteIsRefusedWithoutAUsableCopy() {
     OpenEditor open(FrameTableKind::Receive, 1, 5);
     AppContext& ctx = open.project.ctx;
     if (scenario == "reopen") {
-        open.setCurrent(2, Field_CobID);
+        open.setCurrent(2, RuleField::CobID);
         QTest::mouseClick(open.editor->Btn_CopyRow, Qt::LeftButton);
         QVERIFY(open.editor->Do_Copy);
         QTest::mouseClick(open.editor->Btn_Cancel, Qt::LeftButton);
@@ -339,11 +339,11 @@ void TestFrameEditorsGrid::pasteIsRefusedWithoutAUsableCopy() {
         transmit.Btn_CopyRowClick();
         QCOMPARE(ctx.Row_Copy_Buffer.size(), std::size_t(16));
     } else if (scenario == "wrong size") {
-        open.setCurrent(2, Field_CobID);
+        open.setCurrent(2, RuleField::CobID);
         QTest::mouseClick(open.editor->Btn_CopyRow, Qt::LeftButton);
         ctx.Row_Copy_Buffer.pop_back();
     }
-    open.setCurrent(4, Field_CobID);
+    open.setCurrent(4, RuleField::CobID);
     const FrameTable before = open.editor->table();
     QTest::mouseClick(open.editor->Btn_PasteRow, Qt::LeftButton);
 
@@ -360,10 +360,10 @@ void TestFrameEditorsGrid::pasteAsksOnlyOverFieldsThatAreNotCheckBoxes_data() {
     QTest::addColumn<bool>("answer");
     QTest::addColumn<bool>("asked");
     QTest::addColumn<bool>("pasted");
-    const QList<int> boxes{Field_Enable, ReceiveField::Delete};
+    const QList<int> boxes{RuleField::Enable, ReceiveField::Delete};
     QTest::newRow("empty row") << QList<int>{} << "x" << false << false << true;
     QTest::newRow("only check boxes") << boxes << "Y" << false << false << true;
-    QTest::newRow("only blanks") << QList<int>{Field_CobID, ReceiveField::Mnemonic} << "   " << false << false << true;
+    QTest::newRow("only blanks") << QList<int>{RuleField::CobID, ReceiveField::Mnemonic} << "   " << false << false << true;
     QTest::newRow("Mnemonic, No") << QList<int>{ReceiveField::Mnemonic} << "spare" << false << true << false;
     QTest::newRow("Mnemonic, Yes") << QList<int>{ReceiveField::Mnemonic} << "spare" << true << true << true;
     QTest::newRow("hidden TimeOut") << QList<int>{ReceiveField::TimeOut} << "0" << false << true << false;
@@ -387,7 +387,7 @@ void TestFrameEditorsGrid::pasteAsksOnlyOverFieldsThatAreNotCheckBoxes() {
     QCOMPARE(open.project.ctx.Row_Copy_Buffer.size(), std::size_t(15));
     QCOMPARE(open.project.ctx.Row_Copy_Buffer[ReceiveField::Mnemonic - 1], std::string("rule 3"));
     open.project.ui.answers.push_back(answer);
-    open.setCurrent(target, Field_CobID);
+    open.setCurrent(target, RuleField::CobID);
     QTest::mouseClick(open.editor->Btn_PasteRow, Qt::LeftButton);
 
     QVERIFY(open.project.ui.messages.empty());
@@ -400,18 +400,18 @@ void TestFrameEditorsGrid::pasteAsksOnlyOverFieldsThatAreNotCheckBoxes() {
 void TestFrameEditorsGrid::anEmptyRowIsCopiedToo() {
     OpenEditor open(FrameTableKind::Transmit, 1, 5);
     QAbstractItemModel* model = open.grid()->model();
-    QVERIFY(model->setData(model->index(299, Field_Enable), int(Qt::Unchecked), Qt::CheckStateRole));
-    open.setCurrent(300, Field_CobID);
+    QVERIFY(model->setData(model->index(299, RuleField::Enable), int(Qt::Unchecked), Qt::CheckStateRole));
+    open.setCurrent(300, RuleField::CobID);
     open.editor->Btn_CopyRowClick();
     std::vector<std::string> expected(16);
     expected[0] = "N";
     QCOMPARE(open.project.ctx.Row_Copy_Buffer, expected);
     open.project.ui.answers.push_back(true);
-    open.setCurrent(2, Field_CobID);
+    open.setCurrent(2, RuleField::CobID);
     open.editor->Btn_PasteRowClick();
     QCOMPARE(open.project.ui.questions.size(), std::size_t(1));
     QVERIFY(open.row(2) == open.row(300));
-    QCOMPARE(cell(*open.editor, 2, Field_Enable), QStringLiteral("N"));
+    QCOMPARE(cell(*open.editor, 2, RuleField::Enable), QStringLiteral("N"));
 }
 
 QTEST_MAIN(TestFrameEditorsGrid)

@@ -93,10 +93,10 @@ void TestFrameEditorsOk::deleteThenInsertAsksBeforeDroppingTheRulesAfterTheGap()
     QTableView* grid = editor->grid();
 
     // Rules 2 and 3 move up, and an empty row goes in between them.
-    grid->setCurrentIndex(grid->model()->index(0, Field_Dimension));
+    grid->setCurrentIndex(grid->model()->index(0, RuleField::Dimension));
     project.ui.answers.push_back(true);
     QTest::mouseClick(editor->Btn_DelRow, Qt::LeftButton);
-    grid->setCurrentIndex(grid->model()->index(1, Field_Dimension));
+    grid->setCurrentIndex(grid->model()->index(1, RuleField::Dimension));
     QTest::mouseClick(editor->Btn_InsRow, Qt::LeftButton);
     QCOMPARE(editor->table().rowListLength(), 1);
     project.ui.clear();
@@ -112,10 +112,10 @@ void TestFrameEditorsOk::deleteThenInsertAsksBeforeDroppingTheRulesAfterTheGap()
         QCOMPARE(savedRows(project, kind), 1);
     } else {
         QVERIFY(editor->isVisible());
-        QCOMPARE(grid->currentIndex(), grid->model()->index(1, Field_CobID));
+        QCOMPARE(grid->currentIndex(), grid->model()->index(1, RuleField::CobID));
         QCOMPARE(testing::readFile(project.framePath(kind)), frameBefore);
         QCOMPARE(testing::readFile(project.infoPath(kind)), infoBefore);
-        QCOMPARE(editor->table().row(3)[Field_CobID], std::string("3"));
+        QCOMPARE(editor->table().row(3)[RuleField::CobID], std::string("3"));
     }
 }
 
@@ -126,19 +126,19 @@ void TestFrameEditorsOk::onlyRowsThatHoldSomethingAreCounted_data() {
     QTest::addColumn<int>("held");   // 0: no question
     QTest::newRow("nothing after the gap") << 1 << Edit([](FrameTable&) {}) << 0;
     QTest::newRow("unticked Enable is not a rule")
-        << 1 << Edit([](FrameTable& t) { t.row(5)[Field_Enable] = "N"; }) << 0;
+        << 1 << Edit([](FrameTable& t) { t.row(5)[RuleField::Enable] = "N"; }) << 0;
     QTest::newRow("blanks are nothing")
         << 1 << Edit([](FrameTable& t) { t.row(5)[ReceiveField::Mnemonic] = "   "; }) << 0;
     QTest::newRow("the empty row itself is not counted")
-        << 1 << Edit([](FrameTable& t) { t.row(2)[Field_Dimension] = "8"; }) << 0;
+        << 1 << Edit([](FrameTable& t) { t.row(2)[RuleField::Dimension] = "8"; }) << 0;
     QTest::newRow("a Mnemonic alone")
         << 1 << Edit([](FrameTable& t) { t.row(3)[ReceiveField::Mnemonic] = "spare"; }) << 1;
     QTest::newRow("a hidden field alone")
-        << 0 << Edit([](FrameTable& t) { t.row(9)[Field_Type] = std::string(Type_29_Bits); }) << 1;
+        << 0 << Edit([](FrameTable& t) { t.row(9)[RuleField::Type] = std::string(Type_29_Bits); }) << 1;
     QTest::newRow("three rows up to 512") << 1 << Edit([](FrameTable& t) {
-        t.row(3)[Field_CobID] = "7";
+        t.row(3)[RuleField::CobID] = "7";
         t.row(100)[ReceiveField::Byte1] = "4";
-        t.row(512)[Field_CobID] = "9";
+        t.row(512)[RuleField::CobID] = "9";
     }) << 3;
 }
 
@@ -174,14 +174,14 @@ void TestFrameEditorsOk::theGapQuestionComesBeforeTheCheck() {
     TFTransmitCAN editor(project.ctx);
     QVERIFY(editor.FormShow());
     editor.show();
-    editor.table().row(1)[Field_Dimension] = "9";
-    editor.table().row(2)[Field_CobID] = "";
+    editor.table().row(1)[RuleField::Dimension] = "9";
+    editor.table().row(2)[RuleField::CobID] = "";
 
     // No: back to the gap, the check does not run.
     QTest::mouseClick(editor.Btn_OK, Qt::LeftButton);
     QCOMPARE(project.ui.questions.size(), std::size_t(1));
     QVERIFY(project.ui.messages.empty());
-    QCOMPARE(editor.grid()->currentIndex(), editor.grid()->model()->index(1, Field_CobID));
+    QCOMPARE(editor.grid()->currentIndex(), editor.grid()->model()->index(1, RuleField::CobID));
 
     // Yes: the check runs and stops the save.
     project.ui.answers.push_back(true);
@@ -189,7 +189,7 @@ void TestFrameEditorsOk::theGapQuestionComesBeforeTheCheck() {
     QCOMPARE(project.ui.questions.size(), std::size_t(2));
     QCOMPARE(project.ui.messages.size(), std::size_t(1));
     QCOMPARE(project.ui.messages[0].text, std::string("Error row 1!! Dimension must be between 1 and 8"));
-    QCOMPARE(editor.grid()->currentIndex(), editor.grid()->model()->index(0, Field_Dimension));
+    QCOMPARE(editor.grid()->currentIndex(), editor.grid()->model()->index(0, RuleField::Dimension));
     QVERIFY(editor.isVisible());
 }
 

@@ -65,8 +65,8 @@ void TestFrameTableModel::passesTheModelTesterThroughEveryChange() {
     table.reset(kind);
     fillEveryField(table);
     model.tableLoaded();
-    QVERIFY(model.setData(model.index(4, Field_CobID), QStringLiteral("0x7FF")));
-    QVERIFY(model.setData(model.index(4, Field_Enable), int(Qt::Unchecked), Qt::CheckStateRole));
+    QVERIFY(model.setData(model.index(4, RuleField::CobID), QStringLiteral("0x7FF")));
+    QVERIFY(model.setData(model.index(4, RuleField::Enable), int(Qt::Unchecked), Qt::CheckStateRole));
     testing::FakeInteraction ui;
     AppContext ctx(ui);
     Grid_Delete_Row(3, model);
@@ -81,10 +81,10 @@ void TestFrameTableModel::passesTheModelTesterThroughEveryChange() {
 void TestFrameTableModel::cellsShowTheFieldsVerbatim() {
     FrameTable table(FrameTableKind::Receive);
     table.row(3)[ReceiveField::Mnemonic] = "  Pump \xc3\xa9 ";  // blanks and a non-ASCII letter kept
-    table.row(3)[Field_CobID] = "$1A";
+    table.row(3)[RuleField::CobID] = "$1A";
     FrameTableModel model(table);
     QCOMPARE(model.data(model.index(2, ReceiveField::Mnemonic)).toString(), QStringLiteral("  Pump \u00e9 "));
-    QCOMPARE(model.data(model.index(2, Field_CobID), Qt::EditRole).toString(), QStringLiteral("$1A"));
+    QCOMPARE(model.data(model.index(2, RuleField::CobID), Qt::EditRole).toString(), QStringLiteral("$1A"));
     QCOMPARE(model.data(model.index(2, 0)).toInt(), 3);
     QCOMPARE(model.headerData(511, Qt::Vertical).toInt(), 512);
 

@@ -19,10 +19,10 @@ namespace {
 // unused bytes, and a long description.
 FrameTable someRules(FrameTableKind kind) {
     FrameTable table = testing::filledTable(kind, 6);
-    table.row(2)[Field_Enable] = "N";
-    table.row(3)[Field_Type] = "2.0B (29 bits)";
-    table.row(3)[Field_CobID] = "0x18FF50E5";
-    table.row(4)[Field_Dimension] = "4";
+    table.row(2)[RuleField::Enable] = "N";
+    table.row(3)[RuleField::Type] = "2.0B (29 bits)";
+    table.row(3)[RuleField::CobID] = "0x18FF50E5";
+    table.row(4)[RuleField::Dimension] = "4";
     for (int k = 5; k <= 8; ++k) table.row(4)[byteField(kind, k)] = "None";
     table.row(5)[mnemonicField(kind)] = "Boiler temperature";
     return table;
@@ -71,7 +71,7 @@ private slots:
         QVERIFY(editor->FormShow());
         editor->show();
         QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
-        editor->grid()->setCurrentIndex(editor->grid()->model()->index(2, Field_CobID));
+        editor->grid()->setCurrentIndex(editor->grid()->model()->index(2, RuleField::CobID));
 
         const QStringList clipped = testing::unclippedTexts(editor.get()) + headersThatDoNotFit(editor->grid());
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join('\n')));

@@ -82,8 +82,8 @@ std::string describe(const Contents& c) {
 
 FrameTable sampleTable() {
     FrameTable table(FrameTableKind::Receive);
-    table.row(1)[Field_CobID] = "0x10";
-    table.row(2)[Field_CobID] = "0x20";
+    table.row(1)[RuleField::CobID] = "0x10";
+    table.row(2)[RuleField::CobID] = "0x20";
     return table;
 }
 

@@ -15,10 +15,10 @@ constexpr auto Tx = FrameTableKind::Transmit;
 // A rule every check accepts: 11-bit, two data bytes.
 void validRule(FrameTable& table, int r) {
     FrameRow& row = table.row(r);
-    row[Field_Enable] = "Y";
-    row[Field_CobID] = "100";
-    row[Field_Type] = "2.0A (11 bits)";
-    row[Field_Dimension] = "2";
+    row[RuleField::Enable] = "Y";
+    row[RuleField::CobID] = "100";
+    row[RuleField::Type] = "2.0A (11 bits)";
+    row[RuleField::Dimension] = "2";
     if (table.kind() == Rx) {
         row[ReceiveField::Delete] = "N";
         row[ReceiveField::TimeOut] = "0";
@@ -68,9 +68,9 @@ auto setBoth(int r, int f1, const char* t1, int f2, const char* t2) {
     };
 }
 
-constexpr int Cob = Field_CobID;
-constexpr int Typ = Field_Type;
-constexpr int Dim = Field_Dimension;
+constexpr int Cob = RuleField::CobID;
+constexpr int Typ = RuleField::Type;
+constexpr int Dim = RuleField::Dimension;
 constexpr const char* k11 = "Error row 2!! CobID must be between 0 and 2047";
 constexpr const char* k29 = "Error row 2!! CobID must be between 0x00000000 and 0x1FFFFFFF";
 
@@ -172,13 +172,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Disabled rules are exempt from every check.
         CheckCase{"DisabledRuleExempt", Rx, 1,
                   [](FrameTable& t) {
-                      t.row(2)[Field_Enable] = "N";
+                      t.row(2)[RuleField::Enable] = "N";
                       t.row(2)[Dim] = "";
                       t.row(2)[byteField(Rx, 1)] = "letters";
                   },
                   ""},
-        CheckCase{"EmptyEnableIsDisabled", Rx, 1, setBoth(2, Field_Enable, "", Cob, "99999"), ""},
-        CheckCase{"LowerCaseEnableIsEnabled", Rx, 1, setBoth(2, Field_Enable, " y ", Cob, "99999"), k11},
+        CheckCase{"EmptyEnableIsDisabled", Rx, 1, setBoth(2, RuleField::Enable, "", Cob, "99999"), ""},
+        CheckCase{"LowerCaseEnableIsEnabled", Rx, 1, setBoth(2, RuleField::Enable, " y ", Cob, "99999"), k11},
         // The row list ends at the first CobID that is empty after trimming.
         CheckCase{"RowListEnds", Rx, 1,
                   [](FrameTable& t) {

@@ -28,17 +28,17 @@ TEST(FrameLayout, HeadersAttributesAndHintsLineUp) {
     for (int f = 0; f <= fieldCount(Tx); ++f) EXPECT_EQ(texts.text(headerTextIndex(Tx, f)), transmit[f]);
 
     EXPECT_EQ(attributeName(Rx, 0), nullptr);
-    EXPECT_STREQ(attributeName(Rx, Field_CobID), "COBID");
-    EXPECT_STREQ(attributeName(Rx, Field_Type), "CAN_Type");
-    EXPECT_STREQ(attributeName(Tx, Field_Dimension), "Dim");
+    EXPECT_STREQ(attributeName(Rx, RuleField::CobID), "COBID");
+    EXPECT_STREQ(attributeName(Rx, RuleField::Type), "CAN_Type");
+    EXPECT_STREQ(attributeName(Tx, RuleField::Dimension), "Dim");
     EXPECT_STREQ(attributeName(Rx, byteField(Rx, 8)), "Byte8");
     EXPECT_STREQ(attributeName(Tx, byteField(Tx, 1)), "Byte1");
     EXPECT_STREQ(attributeName(Tx, mnemonicField(Tx)), "Mnemonic");
     EXPECT_EQ(attributeName(Rx, 16), nullptr);
 
-    EXPECT_EQ(hintTextIndex(Rx, Field_Enable), 530);
+    EXPECT_EQ(hintTextIndex(Rx, RuleField::Enable), 530);
     EXPECT_EQ(hintTextIndex(Rx, mnemonicField(Rx)), 544);
-    EXPECT_EQ(hintTextIndex(Tx, Field_Enable), 631);
+    EXPECT_EQ(hintTextIndex(Tx, RuleField::Enable), 631);
     EXPECT_EQ(hintTextIndex(Tx, mnemonicField(Tx)), 646);
     EXPECT_EQ(hintTextIndex(Tx, 0), -1);
     EXPECT_EQ(texts.text(hintTextIndex(Tx, TransmitField::OnTimer)),
@@ -71,8 +71,8 @@ TEST(FrameLayout, CheckBoxAndByteFields) {
     for (int f = 0; f <= fieldCount(Tx); ++f) {
         if (isCheckBoxField(Tx, f)) txBoxes.push_back(f);
     }
-    EXPECT_EQ(rxBoxes, (std::vector<int>{Field_Enable, ReceiveField::Delete}));
-    EXPECT_EQ(txBoxes, (std::vector<int>{Field_Enable, TransmitField::OnChange, TransmitField::OnTimer}));
+    EXPECT_EQ(rxBoxes, (std::vector<int>{RuleField::Enable, ReceiveField::Delete}));
+    EXPECT_EQ(txBoxes, (std::vector<int>{RuleField::Enable, TransmitField::OnChange, TransmitField::OnTimer}));
     EXPECT_FALSE(isByteField(Rx, ReceiveField::TimeOut));
     EXPECT_TRUE(isByteField(Rx, ReceiveField::Byte1));
     EXPECT_TRUE(isByteField(Rx, ReceiveField::Byte8));

@@ -83,7 +83,7 @@ constexpr const char* kFullReceiveRow =
 TEST_F(FrameTableLoad, MissingFrameDocumentLeavesEveryRowReset) {
     write("info.xml", "<Receive_Frames_Info><row B1=\"3\"/></Receive_Frames_Info>");
     FrameTable table(FrameTableKind::Transmit);
-    table.row(5)[Field_CobID] = "stale";
+    table.row(5)[RuleField::CobID] = "stale";
     const LoadResult r = Load_Frame_Table(table, FrameTableKind::Receive, paths());
     EXPECT_EQ(r.status, LoadResult::Status::Defaults);
     EXPECT_EQ(table.kind(), FrameTableKind::Receive);
@@ -91,7 +91,7 @@ TEST_F(FrameTableLoad, MissingFrameDocumentLeavesEveryRowReset) {
     reset.reset();
     for (const FrameRow& row : table.rows()) ASSERT_EQ(row, reset);
     EXPECT_EQ(table.rows().size(), 512u);
-    EXPECT_EQ(table.row(1)[Field_Enable], "Y");
+    EXPECT_EQ(table.row(1)[RuleField::Enable], "Y");
 }
 
 TEST_F(FrameTableLoad, PresentAttributesAreTakenVerbatim) {
@@ -190,7 +190,7 @@ TEST_F(FrameTableLoad, IncompleteBytesAreTakenFromTheInfoDocument) {
     EXPECT_EQ(bytes(1), (std::vector<std::string>{"", "12", " 7", "", "", "", "0x10", ""}));
     EXPECT_EQ(bytes(2), (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8"}));
     EXPECT_EQ(bytes(3), (std::vector<std::string>{"42", "", "", "", "", "", "", ""}));
-    EXPECT_EQ(table.row(4)[Field_CobID], "");
+    EXPECT_EQ(table.row(4)[RuleField::CobID], "");
 }
 
 TEST_F(FrameTableLoad, CompleteBytesIgnoreTheInfoDocument) {
@@ -212,8 +212,8 @@ TEST_F(FrameTableLoad, MissingInfoDocumentLeavesTheBytesAsLoaded) {
 
 TEST_F(FrameTableLoad, WhitespaceAndCommentsBetweenRowsCarryNoMeaning) {
     const FrameTable table = load(Rx, "\n  <row COBID=\"1\"/>\n  <!-- note -->\n  <row COBID=\"2\"/>\n");
-    EXPECT_EQ(table.row(1)[Field_CobID], "1");
-    EXPECT_EQ(table.row(2)[Field_CobID], "2");
+    EXPECT_EQ(table.row(1)[RuleField::CobID], "1");
+    EXPECT_EQ(table.row(2)[RuleField::CobID], "2");
     EXPECT_EQ(table.rowListLength(), 2);
 }
 
@@ -221,7 +221,7 @@ TEST_F(FrameTableLoad, OnlyTheFirst512RowsAreTaken) {
     std::string rows;
     for (int i = 1; i <= 600; ++i) rows += "<row COBID=\"" + std::to_string(i) + "\"/>";
     const FrameTable table = load(Rx, rows);
-    EXPECT_EQ(table.row(512)[Field_CobID], "512");
+    EXPECT_EQ(table.row(512)[RuleField::CobID], "512");
     EXPECT_EQ(table.rowListLength(), 512);
 }
 
@@ -232,14 +232,14 @@ TEST_F(FrameTableLoad, NotWellFormedFrameDocumentIsReportedAndTheTableStaysReset
     EXPECT_EQ(r.status, LoadResult::Status::Malformed);
     EXPECT_FALSE(r.usable());
     EXPECT_NE(r.message.find("frame.xml"), std::string::npos) << r.message;
-    EXPECT_EQ(table.row(1)[Field_CobID], "");
+    EXPECT_EQ(table.row(1)[RuleField::CobID], "");
 }
 
 TEST_F(FrameTableLoad, NotWellFormedParGenIsReportedAndTakenAsMissing) {
     write("ParGen.xml", "<GeneralParameter><Hardware_Type>0</GeneralParameter>");
     const FrameTable table = load(Rx, "<row COBID=\"1\"/>", LoadResult::Status::Malformed);
     EXPECT_EQ(table.context, FrameTableContext{});
-    EXPECT_EQ(table.row(1)[Field_CobID], "1");
+    EXPECT_EQ(table.row(1)[RuleField::CobID], "1");
 }
 
 TEST_F(FrameTableLoad, NotWellFormedInfoDocumentIsReportedWhenItIsNeeded) {
@@ -249,7 +249,7 @@ TEST_F(FrameTableLoad, NotWellFormedInfoDocumentIsReportedWhenItIsNeeded) {
     const LoadResult r = Load_Frame_Table(table, Tx, paths());
     EXPECT_EQ(r.status, LoadResult::Status::Malformed);
     EXPECT_NE(r.message.find("info.xml"), std::string::npos) << r.message;
-    EXPECT_EQ(table.row(1)[Field_CobID], "1");
+    EXPECT_EQ(table.row(1)[RuleField::CobID], "1");
 }
 
 TEST_F(FrameTableLoad, WorkspaceGivesEachKindItsDocuments) {

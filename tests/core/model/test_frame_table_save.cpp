@@ -30,7 +30,7 @@ FrameTable receiveSample() {
     fill(table.row(1), {"Y", "0x10", "2.0A (11 bits)", "2", "N", "0", " 7", "None", "", "abc", "  None ", "   ", "454",
                         "x<&\"y", "Motor & pump"});
     fill(table.row(2), {"N", "5", "", "", "Y", "", "", "", "", "", "", "", "", "", ""});
-    table.row(3)[Field_CobID] = " ";
+    table.row(3)[RuleField::CobID] = " ";
     fill(table.row(4), {"Y", "9", "2.0A (11 bits)", "1", "N", "0", "1", "", "", "", "", "", "", "", "dropped"});
     return table;
 }
@@ -59,7 +59,7 @@ TEST_F(FrameTableSave, TransmitDocumentsAreWrittenExactly) {
 
 TEST_F(FrameTableSave, TableWithoutRulesWritesOnlyRootAndComment) {
     FrameTable table(Tx);
-    table.row(2)[Field_CobID] = "7";  // after the empty row 1: not a rule
+    table.row(2)[RuleField::CobID] = "7";  // after the empty row 1: not a rule
     std::string error;
     ASSERT_TRUE(Save_Frame_Table(table, paths(), error)) << error;
     EXPECT_EQ(readFile(path("frame.xml")), "<Transmit_Frames/><!--SW_VERSION = 2.002-->");
@@ -68,8 +68,8 @@ TEST_F(FrameTableSave, TableWithoutRulesWritesOnlyRootAndComment) {
 
 TEST_F(FrameTableSave, RulesAfterTheFirstEmptyCobIdAreGoneAfterReopening) {
     FrameTable table(Rx);
-    for (int r = 1; r <= 10; ++r) table.row(r)[Field_CobID] = std::to_string(r);
-    table.row(4)[Field_CobID] = "";
+    for (int r = 1; r <= 10; ++r) table.row(r)[RuleField::CobID] = std::to_string(r);
+    table.row(4)[RuleField::CobID] = "";
     ASSERT_TRUE(Controllo_dati(table, TextTable{}).ok == false);  // rules 1 to 3 lack a Dimension
     std::string error;
     ASSERT_TRUE(Save_Frame_Table(table, paths(), error)) << error;
