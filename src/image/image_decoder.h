@@ -44,7 +44,7 @@ struct BankContents {
 // The contents of a bank2.bin: the general record and the entries in use.
 struct Bank2Contents {
     Image_General general;
-    std::vector<Frame_Record> entries;  // the first Record_Count entries, at most 1024
+    std::vector<Frame_Record> entries;  // the first Record_Count entries, no more than the image holds
     int unusedEntries = 0;
     int unusedEntriesNotCleared = 0;  // unused entries that differ from the cleared state
     std::uint32_t storedSum = 0;      // General_Sum as stored
@@ -65,8 +65,8 @@ struct DecodedImage {
     Bank2Contents bank2;  // Kind::Bank2
 };
 
-// Tells a bank2.bin (34816 bytes) from a bank.bin (by its section header and
-// length) and decodes it. False with the reason when the bytes are neither.
+// Tells a bank2.bin (by its fixed size) from a bank.bin (by its section header
+// and length) and decodes it. False with the reason when the bytes are neither.
 bool decodeImage(std::string_view bytes, DecodedImage& out, std::string& error);
 
 }  // namespace raduvaviri
