@@ -55,7 +55,7 @@ inline constexpr std::array fields{Can_Bitrate, Net_Bitrate, Fixed_1,      Net_N
 
 inline constexpr ImageRecord General_Block{"general block", 2048, general_block::fields};
 
-inline constexpr int Frame_Count = Frame_Table_Size;
+inline constexpr int Frame_Count = Compiled_Frame_Count;
 inline constexpr int General_Block_Offset = Frame_Entry.size * Frame_Count;
 inline constexpr int Image_Size = General_Block_Offset + General_Block.size;
 

@@ -24,9 +24,9 @@ struct Frame_Record {
     friend bool operator==(const Frame_Record&, const Frame_Record&) = default;
 };
 
-inline constexpr int Frame_Table_Size = 1024;
+inline constexpr int Compiled_Frame_Count = 1024;
 
 // The compiled rules of bank2.bin: receive rules first, then transmit rules.
-using Frame_Table = std::array<Frame_Record, Frame_Table_Size>;
+using Compiled_Frames = std::array<Frame_Record, Compiled_Frame_Count>;
 
 }  // namespace raduvaviri

@@ -16,11 +16,11 @@ fs::path bank2Path(const fs::path& projectDir) { return projectDir / "bin" / "ba
 
 void ImageBuilder::Reset_General() { general_ = Image_General{}; }
 
-void ImageBuilder::Clear_Frame_Table() { frames_.fill(Frame_Record{}); }
+void ImageBuilder::Clear_Compiled_Frames() { frames_.fill(Frame_Record{}); }
 
 bool ImageBuilder::Build_Bank2(ProjectDocuments& documents, std::string& error) {
     Reset_General();
-    Clear_Frame_Table();
+    Clear_Compiled_Frames();
     if (!Read_General(documents, error)) return false;
     if (!Read_Frame_Rules(documents, error)) return false;
     bank2_.length = 0;

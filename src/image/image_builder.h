@@ -24,7 +24,7 @@ inline constexpr int Bank_General_Size = bank_fields::General_Section.size;
 
 // Compiles a project's documents into bank.bin and bank2.bin and writes them.
 // The state (two image buffers, the general record, the row defaults, the
-// frame table and the row tables of the documents) is fixed storage of about
+// compiled frames and the row tables of the documents) is fixed storage of about
 // 500 KB: create the builder once, on the heap, and keep it. A build allocates
 // nothing per rule; only the XML parser takes memory for each document it
 // reads. Not re-entrant.
@@ -39,7 +39,7 @@ public:
     // value is missing or not an integer.
     bool Build_Bank(ProjectDocuments& documents, std::string& error);
 
-    // bank2.bin into the second buffer: Reset_General, Clear_Frame_Table,
+    // bank2.bin into the second buffer: Reset_General, Clear_Compiled_Frames,
     // Read_General, Read_Frame_Rules, Put_Frames, Put_General. False with the
     // reason when a document is not well-formed or cannot be read, a rule
     // document holds more than 512 rows, an info row that is consulted lacks a
@@ -48,10 +48,10 @@ public:
     bool Build_Bank2(ProjectDocuments& documents, std::string& error);
 
     void Reset_General();
-    void Clear_Frame_Table();
+    void Clear_Compiled_Frames();
     // Image_General and Row_Defaults from ParGen.xml.
     bool Read_General(ProjectDocuments& documents, std::string& error);
-    // Frame_Table and Record_Count from the four rule documents.
+    // Compiled_Frames and Record_Count from the four rule documents.
     bool Read_Frame_Rules(ProjectDocuments& documents, std::string& error);
     // The 1024 entries into the second buffer from position; returns position + 32768.
     int Put_Frames(int position);
@@ -71,7 +71,7 @@ public:
     const Image_Buffer& bank2() const { return bank2_; }
     const Image_General& general() const { return general_; }
     const Row_Defaults& rowDefaults() const { return defaults_; }
-    const Frame_Table& frameTable() const { return frames_; }
+    const Compiled_Frames& compiledFrames() const { return frames_; }
 
 private:
     bool buildBankSection(ProjectDocuments& documents, bool receive, int& position, std::uint32_t& count,
@@ -84,7 +84,7 @@ private:
     Image_Buffer bank2_;
     Image_General general_;
     Row_Defaults defaults_;
-    Frame_Table frames_;
+    Compiled_Frames frames_;
     ProjectDocuments documents_;
 };
 

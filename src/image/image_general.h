@@ -18,7 +18,7 @@ struct Image_General {
     std::array<std::uint8_t, 4> Ip_Address{192, 168, 2, 205};  // first byte of the dotted form first
     std::array<std::uint8_t, 4> Subnet_Mask{255, 255, 255, 0};
     std::array<std::uint8_t, 4> Gateway{255, 255, 255, 255};
-    std::uint32_t Record_Count = 0;  // entries of Frame_Table in use
+    std::uint32_t Record_Count = 0;  // entries of Compiled_Frames in use
     std::uint32_t Net_In_Size = 0;
     std::uint32_t Net_Out_Size = 0;
     std::uint32_t Image_Marker = *bank2_fields::general_block::Image_Marker.fixed;

@@ -8,8 +8,8 @@ namespace raduvaviri {
 
 namespace {
 
-// Two full rule documents fill the frame table exactly.
-static_assert(2 * Frame_Table_Rows <= Frame_Table_Size);
+// Two full rule documents fill the compiled frames exactly.
+static_assert(2 * Frame_Table_Rows <= Compiled_Frame_Count);
 
 bool isY(const char* text) { return text && text[0] == 'Y' && text[1] == '\0'; }
 

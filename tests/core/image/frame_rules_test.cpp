@@ -24,7 +24,7 @@ TEST_P(FrameRules, CompiledEntries) {
     ASSERT_TRUE(run.ok) << run.error;
     EXPECT_EQ(entriesInUse(*run.builder), c.expected);
     // Entries beyond the compiled ones stay cleared.
-    EXPECT_EQ(run.builder->frameTable()[c.expected.size()], Frame_Record{});
+    EXPECT_EQ(run.builder->compiledFrames()[c.expected.size()], Frame_Record{});
 }
 
 const RuleCase ruleCases[] = {
@@ -128,9 +128,9 @@ TEST(FrameRulesLimits, TwoFullTablesFillTheFrameTable) {
     ASSERT_TRUE(run.ok) << run.error;
     EXPECT_EQ(run.builder->general().Record_Count, 1024u);
     EXPECT_EQ(run.builder->bank2().length, 34816);
-    EXPECT_EQ(run.builder->frameTable()[511].Cob_Id, 511u);
-    EXPECT_EQ(run.builder->frameTable()[512].Rule_Flags, 3);
-    EXPECT_EQ(run.builder->frameTable()[1023].Cob_Id, 511u);
+    EXPECT_EQ(run.builder->compiledFrames()[511].Cob_Id, 511u);
+    EXPECT_EQ(run.builder->compiledFrames()[512].Rule_Flags, 3);
+    EXPECT_EQ(run.builder->compiledFrames()[1023].Cob_Id, 511u);
 }
 
 // Documents that stop the build, with the parts the message must name.

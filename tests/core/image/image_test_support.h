@@ -195,7 +195,7 @@ inline BuildRun runBuildBank2(const TempProject& project) {
 // The compiled entries in use.
 inline std::vector<Frame_Record> entriesInUse(const ImageBuilder& builder) {
     const auto count = builder.general().Record_Count;
-    return {builder.frameTable().begin(), builder.frameTable().begin() + count};
+    return {builder.compiledFrames().begin(), builder.compiledFrames().begin() + count};
 }
 
 // bank2.bin from its parts: the entries in use, then unused entries up to 1024, then the general block.

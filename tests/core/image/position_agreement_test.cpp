@@ -109,7 +109,7 @@ TEST_P(PositionAgreement, BuildsAndBothImagesCarryTheSameMapping) {
     std::string error;
     ASSERT_TRUE(buildImages(*builder, project.workspace(), error)) << error;
     ASSERT_GE(builder->general().Record_Count, 1u);
-    const Frame_Record& compiled = builder->frameTable()[0];
+    const Frame_Record& compiled = builder->compiledFrames()[0];
     EXPECT_EQ(compiled.Byte_Pos, c.bank2Positions);
 
     // The first receive entry of bank.bin: COBID, Dim, Delete, then eight positions.
