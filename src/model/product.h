@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace raduvaviri {
@@ -13,5 +14,11 @@ inline constexpr std::string_view Window_Title_Text = "Norvek - Configurator SW4
 // The maker's web site. Tests point the version check elsewhere through the
 // base address the check is given; this is the only place the host is named.
 inline constexpr std::string_view Maker_Site = "http://www.norvek.it";
+
+// The maker's home page, which the program's name and logo link to.
+inline std::string homePageUrl() { return std::string(Maker_Site) + "/HOME/default.asp?frompg=" + std::string(SW_Code); }
+
+// The download page of this converter, offered when a newer version is published.
+inline std::string downloadPageUrl() { return std::string(Maker_Site) + "/Home/download/download.asp#HD43916"; }
 
 }  // namespace raduvaviri

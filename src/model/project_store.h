@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/workspace.h"
+
+namespace raduvaviri {
+
+class TextTable;
+
+// Why a new project was or was not created.
+enum class ProjectCreation {
+    Created,
+    EmptyName,     // nothing typed
+    UnsafeName,    // a name that cannot be a folder inside PROJECTS everywhere
+    FolderExists,  // a project folder of that name, letter case ignored
+    NameTaken,     // something other than a folder holds that name
+    CannotCreate,  // the file system refused the folder
+};
+
+struct CreateProjectResult {
+    ProjectCreation status = ProjectCreation::Created;
+    std::string message;  // for the user; empty when created
+    bool created() const { return status == ProjectCreation::Created; }
+};
+
+// Creates PROJECTS/<name> with its bin folder and makes it the open project
+// (projectname, Project_Dir and the document paths). The name is taken as
+// typed, not trimmed. A name is refused, creating nothing, when it is empty,
+// not a safe project name, or already names an entry of PROJECTS in any letter
+// case, so that project folders stay unique when they move between Windows
+// and Linux. A bin folder that cannot be made is not reported: the project
+// opens, and writing the images will say what is wrong.
+CreateProjectResult createProject(Workspace& ws, const TextTable& texts, const std::string& name);
+
+// The project folders of PROJECTS by name, in the order the file system gives
+// them. Names that are not valid UTF-8 are left out, as they could not be
+// opened again by their text. Empty when PROJECTS cannot be listed.
+std::vector<std::string> listProjects(const Workspace& ws);
+
+// The index of the first name equal to name without regard to letter case; -1 when none.
+int findProject(const std::vector<std::string>& projects, const std::string& name);
+
+// The folder name of the open project when it lies inside PROJECTS; empty otherwise.
+std::string openProjectFolderName(const Workspace& ws);
+
+// Makes the project of that name the open one; an empty name closes the open project.
+void openProject(Workspace& ws, const std::string& name);
+
+}  // namespace raduvaviri

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+
+#include "model/workspace.h"
+
+namespace raduvaviri {
+
+class TextTable;
+
+// Everything the program does at start before its window shows: the folders
+// beside the executable (created when missing), the settings, the window
+// title, the interface texts in the set language, and the last project opened
+// again when it still may be.
+void startUp(Workspace& ws, TextTable& texts, const std::filesystem::path& programDir);
+
+}  // namespace raduvaviri
