@@ -90,7 +90,9 @@ TFBoot& Configurator::bootDialog() {
         boot_ = std::make_unique<TFBoot>(
             ctx_, platform_,
             [this](const std::filesystem::path& program, const std::string& parameter, std::uint8_t tipo) {
-                main_->Start_Program(program, parameter, tipo);
+                // The updater reports its outcome in its own window; one still
+                // running at the limit goes on alone. The dialog adds nothing.
+                (void)main_->Start_Program(program, parameter, tipo);
             },
             main_.get());
     }

@@ -1,5 +1,7 @@
 #include "ui/dialog_look.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPalette>
 #include <QWidget>
@@ -9,9 +11,22 @@
 
 namespace raduvaviri {
 
+QString programFontFamily() {
+    // A family that is not installed is matched through the system's
+    // substitutions again for every new font made from it; the family those
+    // pick, named outright, draws the same without the search.
+    static const QString family = [] {
+        const QString verdana = QStringLiteral("Verdana");
+        if (QFontDatabase::hasFamily(verdana)) return verdana;
+        QFont wanted(verdana);
+        wanted.setFamilies({verdana, QStringLiteral("DejaVu Sans")});
+        return QFontInfo(wanted).family();
+    }();
+    return family;
+}
+
 QFont programFont(int pixelSize, bool bold) {
-    QFont font(QStringLiteral("Verdana"));
-    font.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
+    QFont font(programFontFamily());
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;
@@ -48,6 +63,16 @@ TitlePanel makeTitlePanel(QWidget* dialog, int width) {
     setTextColour(t.L_SW_Desc, Qt::gray);
     t.L_SW_Desc->setGeometry(16, 46, width - 24, 16);
     return t;
+}
+
+void TitlePanel::createTitlePanel(QWidget* dialog, int width) { *this = makeTitlePanel(dialog, width); }
+
+QWidget* makeButtonPanel(QWidget* dialog, int width) {
+    auto* panel = new QWidget(dialog);
+    panel->setObjectName(QStringLiteral("P_Button"));
+    panel->setFixedHeight(Button_Panel_Height);
+    panel->resize(width, Button_Panel_Height);
+    return panel;
 }
 
 }  // namespace raduvaviri

@@ -11,7 +11,11 @@ namespace raduvaviri {
 // The look every window of the program shares.
 inline QColor windowColour() { return QColor(248, 247, 237); }
 
-// Verdana at the given pixel size; DejaVu Sans stands in where Verdana is missing.
+// Verdana where it is installed, otherwise the family the system draws in its
+// place (DejaVu Sans stands in where the system offers nothing); found once.
+QString programFontFamily();
+
+// The program's family at the given pixel size.
 QFont programFont(int pixelSize, bool bold = false);
 
 // The text (foreground) colour of a widget.
@@ -22,11 +26,19 @@ void applyWindowLook(QWidget* window);
 
 // The title area of a dialog: a panel 69 px high across the top with the
 // product code in large grey type at 16, 8 and the bold description at 16, 42.
+// Dialogs hold it as a base, so that its parts keep their names.
 struct TitlePanel {
     QWidget* P_Title = nullptr;
     QLabel* L_SW_Code = nullptr;
     QLabel* L_SW_Desc = nullptr;
+
+    void createTitlePanel(QWidget* dialog, int width);
 };
 TitlePanel makeTitlePanel(QWidget* dialog, int width);
+
+// The button area of a dialog: a panel 40 px high and width wide, named
+// P_Button, at the dialog's top left until the dialog places it.
+constexpr int Button_Panel_Height = 40;
+QWidget* makeButtonPanel(QWidget* dialog, int width);
 
 }  // namespace raduvaviri

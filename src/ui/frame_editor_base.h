@@ -5,6 +5,7 @@
 
 #include "model/frame_table.h"
 #include "ui/app_context.h"
+#include "ui/dialog_look.h"
 
 class QLabel;
 class QTableView;
@@ -20,7 +21,7 @@ class FrameTableModel;
 // panels, the grid over the table loaded at every opening, the row buttons,
 // OK with the check and the save. The two dialogs differ only in their table
 // kind, their texts and their column widths.
-class FrameEditorBase : public QDialog, public LanguageAware {
+class FrameEditorBase : public QDialog, public LanguageAware, public TitlePanel {
     Q_OBJECT
 public:
     void Set_Lang() override;
@@ -54,9 +55,6 @@ public:
     // True once a row has been copied during this opening of this dialog.
     bool Do_Copy = false;
 
-    QWidget* P_Title = nullptr;
-    QLabel* L_SW_Code = nullptr;
-    QLabel* L_SW_Desc = nullptr;
     QWidget* P_Button = nullptr;
     FlatButton* Btn_OK = nullptr;
     FlatButton* Btn_Cancel = nullptr;

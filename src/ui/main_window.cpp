@@ -8,7 +8,8 @@
 
 #include "model/general_parameters_reader.h"
 #include "model/product.h"
-#include "texts/language.h"
+#include "model/project_store.h"
+#include "model/start_up.h"
 #include "ui/dialog_look.h"
 #include "ui/flat_button.h"
 #include "ui/qt_convert.h"
@@ -38,14 +39,6 @@ FlatButton* makeButton(QWidget* parent, const char* name, int left, int top, int
 
 }  // namespace
 
-std::string TFVozoruvuravIdidEdez::downloadPageUrl() {
-    return std::string(Maker_Site) + "/Home/download/download.asp#HD43916";
-}
-
-std::string TFVozoruvuravIdidEdez::homePageUrl() {
-    return std::string(Maker_Site) + "/HOME/default.asp?frompg=" + std::string(SW_Code);
-}
-
 TFVozoruvuravIdidEdez::TFVozoruvuravIdidEdez(AppContext& context, const std::filesystem::path& programDir,
                                              QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
@@ -57,30 +50,16 @@ TFVozoruvuravIdidEdez::TFVozoruvuravIdidEdez(AppContext& context, const std::fil
 TFVozoruvuravIdidEdez::~TFVozoruvuravIdidEdez() = default;
 
 void TFVozoruvuravIdidEdez::FormCreate(const std::filesystem::path& programDir) {
-    Workspace& ws = ctx_.workspace;
-    // 1. The text table exists already (owned by the application); 2. layout.
     layOut();
-    // 3. Folders.
-    setUpFolders(ws, programDir);
-    // 4. Settings.
-    readSettings(ws);
-    // 5. Update timer.
+    startUp(ctx_.workspace, ctx_.texts, programDir);
     applyTimerRule();
-    // 6. Caption and title.
-    ws.Window_Title = std::string(Window_Title_Text);
-    setWindowTitle(toQ(ws.Window_Title));
+    setWindowTitle(toQ(ctx_.workspace.Window_Title));
     L_SW_Code->setText(toQ(std::string(SW_Code)));
     L_SW_Code->adjustSize();
     L_SW_Desc->setText(toQ(std::string(SW_Desc)));
     L_SW_Desc->adjustSize();
-    // 7. Interface texts.
-    Init_Language(ctx_.texts, ws.Language_Dir, ws.language, ws.Language_Version);
-    // 8. The last project.
-    reopenLastProject(ws);
     showOpenConfiguration();
-    // 9.
     Set_Lang();
-    Set_Files();
 }
 
 void TFVozoruvuravIdidEdez::layOut() {
@@ -210,7 +189,6 @@ void TFVozoruvuravIdidEdez::showOpenConfiguration() {
 
 void TFVozoruvuravIdidEdez::addLanguageAware(LanguageAware* window) { languageAware_.push_back(window); }
 
-
 void TFVozoruvuravIdidEdez::Change_Language() {
     Set_Lang();
     for (LanguageAware* window : languageAware_) window->Set_Lang();
@@ -288,15 +266,8 @@ void TFVozoruvuravIdidEdez::Create_New_Project() {
 void TFVozoruvuravIdidEdez::Open_Project() {
     std::string name;
     if (!showOpenDialog || !showOpenDialog(name)) return;
-    Workspace& ws = ctx_.workspace;
-    ws.projectname = name;
-    if (!name.empty()) {
-        ws.Project_Dir = projectFolder(ws, name);
-    } else {
-        ws.Project_Dir.clear();
-    }
+    openProject(ctx_.workspace, name);
     showOpenConfiguration();
-    Set_Files();
 }
 
 void TFVozoruvuravIdidEdez::Update_Device() {

@@ -52,10 +52,6 @@ public:
     void applyTimerRule();
     // The timer's two intervals; tests shorten them.
     void setTimerIntervals(int firstMs, int repeatMs) { timerFirstMs_ = firstMs; timerRepeatMs_ = repeatMs; }
-    // The download page that LL_Update opens.
-    static std::string downloadPageUrl();
-    static std::string homePageUrl();
-
     // The labels of the open configuration box follow the workspace.
     void showOpenConfiguration();
 

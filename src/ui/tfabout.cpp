@@ -13,7 +13,6 @@
 #include "model/product.h"
 #include "ui/dialog_look.h"
 #include "ui/flat_button.h"
-#include "ui/main_window.h"
 #include "ui/qt_convert.h"
 
 namespace raduvaviri {
@@ -138,7 +137,7 @@ void TFAbout::FormShow() {
     setFixedSize(kClientWidth, kClientHeight);
 }
 
-void TFAbout::openHomePage() { ctx_.interaction.openUrl(TFVozoruvuravIdidEdez::homePageUrl()); }
+void TFAbout::openHomePage() { ctx_.interaction.openUrl(homePageUrl()); }
 
 bool TFAbout::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == Image2 || watched == Label4) && event->type() == QEvent::MouseButtonRelease) {

@@ -3,12 +3,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
 
-#include "model/product.h"
+#include "ui/address_keys.h"
 #include "ui/device_platform.h"
 #include "ui/dialog_look.h"
 #include "ui/flat_button.h"
@@ -48,12 +47,9 @@ TFBoot::TFBoot(AppContext& context, DevicePlatform& platform, StartProgram start
     applyWindowLook(this);
     setModal(true);
 
-    const TitlePanel title = makeTitlePanel(this, kWidth);
-    P_Title = title.P_Title;
-    L_SW_Code = title.L_SW_Code;
-    L_SW_Desc = title.L_SW_Desc;
+    createTitlePanel(this, kWidth);
 
-    P_Button = makePanel(this, "P_Button", 40);
+    P_Button = makeButtonPanel(this, kWidth);
     Btn_Cancel = makeFlatButton(P_Button, "Btn_Cancel", QRect(16, 6, 110, 28), QStyle::SP_DialogCancelButton);
     Btn_Update = makeFlatButton(P_Button, "Btn_Update", QRect(132, 6, 228, 28), QStyle::SP_ArrowDown);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -151,7 +147,6 @@ void TFBoot::selectUpdateOption() {
 
 void TFBoot::FormShow() {
     Set_Lang();
-    L_SW_Code->setText(toQ(std::string(SW_Code)));
     P_IP_Address->hide();
     P_Options->hide();
     P_Serial->hide();
@@ -185,17 +180,7 @@ void TFBoot::FormShow() {
 }
 
 bool TFBoot::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->text() == QStringLiteral(".")) {
-            // A full stop moves to the next box and is never typed into one.
-            for (std::size_t i = 0; i < 3; ++i) {
-                // Moving on selects the next box's text, so typing replaces it.
-                if (watched == E_IP[i]) E_IP[i + 1]->setFocus(Qt::TabFocusReason);
-            }
-            return true;
-        }
-    }
+    if (moveOnFullStop(event, qobject_cast<QLineEdit*>(watched), E_IP, NextAddressBox::Always)) return true;
     return QDialog::eventFilter(watched, event);
 }
 

@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include "ui/app_context.h"
+#include "ui/dialog_look.h"
 
 class QCheckBox;
 class QComboBox;
@@ -20,7 +21,7 @@ struct DevicePlatform;
 
 // The update dialog: serial form (form type 0) or TCP/IP form (form type 1);
 // builds the updater's command line and starts it.
-class TFBoot : public QDialog, public LanguageAware {
+class TFBoot : public QDialog, public LanguageAware, public TitlePanel {
     Q_OBJECT
 public:
     // Runs an updater program and waits for it (the main window's Start_Program).
@@ -36,9 +37,6 @@ public:
     int Form_Type = 0;
     int ping_res = 0;
 
-    QWidget* P_Title = nullptr;
-    QLabel* L_SW_Code = nullptr;
-    QLabel* L_SW_Desc = nullptr;
     QWidget* P_Button = nullptr;
     FlatButton* Btn_Cancel = nullptr;
     FlatButton* Btn_Update = nullptr;

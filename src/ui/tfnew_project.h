@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include "ui/app_context.h"
+#include "ui/dialog_look.h"
 
 class QLabel;
 class QLineEdit;
@@ -14,7 +15,7 @@ class FlatButton;
 
 // "New Configuration": asks for a name, creates the project folder with its
 // bin folder and makes it the open project.
-class TFNew_Project : public QDialog, public LanguageAware {
+class TFNew_Project : public QDialog, public LanguageAware, public TitlePanel {
     Q_OBJECT
 public:
     explicit TFNew_Project(AppContext& context, QWidget* parent = nullptr);
@@ -26,9 +27,6 @@ public:
 
     QLabel* Label1 = nullptr;
     QLineEdit* E_New_Proj = nullptr;
-    QWidget* P_Title = nullptr;
-    QLabel* L_SW_Code = nullptr;
-    QLabel* L_SW_Desc = nullptr;
     QWidget* P_Button = nullptr;
     FlatButton* Btn_OK = nullptr;
     FlatButton* Btn_Cancel = nullptr;

@@ -1,21 +1,17 @@
 #include "ui/tfopenconf.h"
 #include "ui/enter_key.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QStyle>
 
+#include "model/project_store.h"
 #include "ui/dialog_look.h"
 #include "ui/flat_button.h"
 #include "ui/qt_convert.h"
 
 namespace raduvaviri {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -47,13 +43,9 @@ void TFOpenConf::FormCreate() {
     // A click, and the arrow keys, make the highlighted entry the choice.
     connect(ListBox1, &QListWidget::currentRowChanged, this, [this] { ListBox1Click(); });
 
-    const TitlePanel title = makeTitlePanel(this, kClientWidth);
-    P_Title = title.P_Title;
-    L_SW_Code = title.L_SW_Code;
-    L_SW_Desc = title.L_SW_Desc;
+    createTitlePanel(this, kClientWidth);
 
-    P_Button = new QWidget(this);
-    P_Button->setObjectName(QStringLiteral("P_Button"));
+    P_Button = makeButtonPanel(this, kClientWidth);
     // Placed by placeControls, which follows the window's size.
     Btn_OK = makeFlatButton(P_Button, "Btn_OK", QRect(), QStyle::SP_DialogOpenButton);
     Btn_Cancel = makeFlatButton(P_Button, "Btn_Cancel", QRect(), QStyle::SP_DialogCancelButton);
@@ -77,8 +69,8 @@ void TFOpenConf::placeControls() {
     P_Title->setGeometry(0, 0, w, 69);
     L_SW_Desc->setGeometry(16, L_SW_Desc->y(), w - 24, L_SW_Desc->height());
     Label1->setGeometry(kMargin, 70, w - 2 * kMargin, 18);
-    ListBox1->setGeometry(kMargin, kListTop, w - 2 * kMargin, h - 40 - kListBottomGap - kListTop);
-    P_Button->setGeometry(0, h - 40, w, 40);
+    ListBox1->setGeometry(kMargin, kListTop, w - 2 * kMargin, h - Button_Panel_Height - kListBottomGap - kListTop);
+    P_Button->setGeometry(0, h - Button_Panel_Height, w, Button_Panel_Height);
     Btn_Cancel->setGeometry(w - 118, 6, 110, 28);
     Btn_OK->setGeometry(w - 236, 6, 110, 28);
 }
@@ -99,27 +91,9 @@ void TFOpenConf::Set_Lang() {
     Btn_Cancel->setToolTip(toQ(ctx_.text(207)));
 }
 
-void TFOpenConf::Load_Existing_Configuration() {
-    SL.clear();
-    std::error_code ec;
-    // A PROJECTS folder that cannot be listed gives an empty list.
-    for (fs::directory_iterator it(ctx_.workspace.Projects_Dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code typeError;
-        if (!it->is_directory(typeError)) continue;
-        const QString name = pathToQ(it->path().filename());
-        // A name that is not valid UTF-8 could not be opened again by its text.
-        if (pathFromQ(name) != it->path().filename()) continue;
-        SL.push_back(fromQ(name));
-    }
-}
+void TFOpenConf::Load_Existing_Configuration() { SL = listProjects(ctx_.workspace); }
 
-int TFOpenConf::Search_Open_Conf(const std::string& name) const {
-    const QString wanted = toQ(name);
-    for (std::size_t i = 0; i < SL.size(); ++i) {
-        if (toQ(SL[i]).compare(wanted, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
-    }
-    return -1;
-}
+int TFOpenConf::Search_Open_Conf(const std::string& name) const { return findProject(SL, name); }
 
 void TFOpenConf::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -134,14 +108,8 @@ void TFOpenConf::FormShow() {
         ListBox1->clear();
         for (const std::string& name : SL) ListBox1->addItem(toQ(name));
     }
-    const Workspace& ws = ctx_.workspace;
-    std::string open;
-    if (ws.projectOpen()) {
-        const fs::path relative = ws.Project_Dir.lexically_relative(ws.Projects_Dir);
-        if (!relative.empty() && *relative.begin() != "..") open = fromQ(pathToQ(relative));
-    }
     Name_Conf.clear();
-    const int match = Search_Open_Conf(open);
+    const int match = Search_Open_Conf(openProjectFolderName(ctx_.workspace));
     const int row = match >= 0 ? match : (SL.empty() ? -1 : 0);
     if (row >= 0) {
         const QSignalBlocker block(ListBox1);

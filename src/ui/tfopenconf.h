@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include "ui/app_context.h"
+#include "ui/dialog_look.h"
 
 class QLabel;
 class QListWidget;
@@ -17,7 +18,7 @@ class FlatButton;
 
 // "Open Configuration": lists the project folders and hands the chosen name
 // to the main window in Name_Conf.
-class TFOpenConf : public QDialog, public LanguageAware {
+class TFOpenConf : public QDialog, public LanguageAware, public TitlePanel {
     Q_OBJECT
 public:
     explicit TFOpenConf(AppContext& context, QWidget* parent = nullptr);
@@ -30,9 +31,6 @@ public:
 
     QLabel* Label1 = nullptr;
     QListWidget* ListBox1 = nullptr;
-    QWidget* P_Title = nullptr;
-    QLabel* L_SW_Code = nullptr;
-    QLabel* L_SW_Desc = nullptr;
     QWidget* P_Button = nullptr;
     FlatButton* Btn_OK = nullptr;
     FlatButton* Btn_Cancel = nullptr;

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QScreen>
 
+#include "ui/address_keys.h"
 #include "ui/dialog_look.h"
 #include "ui/flat_button.h"
 #include "ui/qt_convert.h"
@@ -243,17 +244,7 @@ void TFParGen::On_Click() {
 
 // "." moves on to the next address field and is never typed; other keys pass.
 bool TFParGen::KeyPress(QLineEdit* field, QKeyEvent* event) {
-    if (event->text() != QLatin1String(".")) return false;
-    const auto chain = addressChain();
-    for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
-        if (chain[i] != field) continue;
-        QLineEdit* next = chain[i + 1];
-        if (next->isEnabled() && next->isVisibleTo(this) && next->focusPolicy() != Qt::NoFocus) {
-            next->setFocus(Qt::TabFocusReason);
-        }
-        break;
-    }
-    return true;
+    return moveOnFullStop(event, field, addressChain(), NextAddressBox::WhenItTakesFocus);
 }
 
 bool TFParGen::eventFilter(QObject* watched, QEvent* event) {

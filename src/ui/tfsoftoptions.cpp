@@ -1,7 +1,6 @@
 #include "ui/tfsoftoptions.h"
 
 #include <algorithm>
-#include <system_error>
 
 #include <QCheckBox>
 #include <QImage>
@@ -12,17 +11,11 @@
 #include <QStyle>
 #include <QTabWidget>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "model/product.h"
 #include "texts/language.h"
+#include "texts/language_folder.h"
 #include "ui/dialog_look.h"
 #include "ui/flat_button.h"
-#include "ui/main_window.h"
 #include "ui/qt_convert.h"
 #include "ui/version_check.h"
 
@@ -35,7 +28,6 @@ namespace {
 constexpr int kClientWidth = 509;
 constexpr int kClientHeight = 373;
 constexpr int kTitleHeight = 69;
-constexpr int kButtonPanelHeight = 40;
 constexpr int kFlagSize = 48;
 
 // Slot positions on the language page: picture and label, three rows in two columns.
@@ -91,27 +83,7 @@ QPixmap flagPicture(const fs::path& file) {
     return QPixmap::fromImage(image);
 }
 
-std::string languageName(const std::string& fileName) {
-    return fileName.size() >= 4 ? fileName.substr(0, fileName.size() - 4) : std::string();
-}
-
 }  // namespace
-
-bool isUsableLanguageFile(const fs::path& file) {
-#ifdef _WIN32
-    const DWORD attributes = GetFileAttributesW(file.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-    constexpr DWORD allowed = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                              FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_SPARSE_FILE |
-                              FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-    return (attributes & ~allowed) == 0;
-#else
-    std::error_code error;
-    const fs::file_status status = fs::symlink_status(file, error);
-    if (error || !fs::is_regular_file(status)) return false;
-    return ::access(file.c_str(), R_OK) == 0;
-#endif
-}
 
 TFSoftOptions::TFSoftOptions(AppContext& context, const VersionCheck& versionCheck, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
@@ -127,16 +99,11 @@ void TFSoftOptions::FormCreate() {
     applyWindowLook(this);
     setFixedSize(kClientWidth, kClientHeight);
 
-    const TitlePanel title = makeTitlePanel(this, kClientWidth);
-    P_Title = title.P_Title;
-    L_SW_Code = title.L_SW_Code;
-    L_SW_Desc = title.L_SW_Desc;
-    L_SW_Code->setText(toQ(std::string(SW_Code)));
-    L_SW_Code->adjustSize();
+    createTitlePanel(this, kClientWidth);
 
     PC_Options = new QTabWidget(this);
     PC_Options->setObjectName(QStringLiteral("PC_Options"));
-    PC_Options->setGeometry(0, kTitleHeight, kClientWidth, kClientHeight - kTitleHeight - kButtonPanelHeight);
+    PC_Options->setGeometry(0, kTitleHeight, kClientWidth, kClientHeight - kTitleHeight - Button_Panel_Height);
     PC_Options->setDocumentMode(false);
 
     TS_Language = new QWidget;
@@ -194,9 +161,8 @@ void TFSoftOptions::FormCreate() {
     }
 
     // Button panel.
-    P_Button = new QWidget(this);
-    P_Button->setObjectName(QStringLiteral("P_Button"));
-    P_Button->setGeometry(0, kClientHeight - kButtonPanelHeight, kClientWidth, kButtonPanelHeight);
+    P_Button = makeButtonPanel(this, kClientWidth);
+    P_Button->move(0, kClientHeight - Button_Panel_Height);
     Btn_OK = makeButton(P_Button, "Btn_OK", 16, 6, 110, 28, QStyle::SP_DialogOkButton);
     Btn_Cancel = makeButton(P_Button, "Btn_Cancel", 134, 6, 110, 28, QStyle::SP_DialogCancelButton);
     connect(Btn_OK, &QPushButton::clicked, this, &TFSoftOptions::Btn_OKClick);
@@ -247,21 +213,7 @@ void TFSoftOptions::FormShow() {
 }
 
 void TFSoftOptions::Create_Lang_List() {
-    SL_Languages.clear();
-    std::error_code error;
-    for (fs::directory_iterator it(ctx_.workspace.Language_Dir, error), end; !error && it != end; it.increment(error)) {
-        const fs::path& file = it->path();
-        // The file system is case-sensitive here, and Init_Language opens "<name>.lng".
-        if (file.extension() != ".lng" || file.stem().empty()) continue;
-        if (!isUsableLanguageFile(file)) continue;
-        SL_Languages.push_back(fromQ(pathToQ(file.filename())));
-    }
-    std::sort(SL_Languages.begin(), SL_Languages.end(), [](const std::string& a, const std::string& b) {
-        const QString qa = toQ(a);
-        const QString qb = toQ(b);
-        const int order = qa.compare(qb, Qt::CaseInsensitive);
-        return order != 0 ? order < 0 : a < b;
-    });
+    SL_Languages = listLanguages(ctx_.workspace.Language_Dir);
     Show_Page = 1;
     Update_Lang_Page(Show_Page);
 }
@@ -297,12 +249,9 @@ void TFSoftOptions::Update_Lang_Page(int Num_Page) {
 }
 
 void TFSoftOptions::showFlag(int slot, const std::string& name) {
-    const fs::path& dir = ctx_.workspace.Language_Dir;
     QLabel* picture = I_L[static_cast<std::size_t>(slot)];
-    std::error_code error;
-    fs::path file = dir / pathFromUtf8(name + ".bmp");
-    if (!fs::exists(file, error)) file = dir / "DefaultFlag.bmp";
-    const QPixmap flag = fs::exists(file, error) ? flagPicture(file) : QPixmap();
+    const fs::path file = languageFlagFile(ctx_.workspace.Language_Dir, name);
+    const QPixmap flag = file.empty() ? QPixmap() : flagPicture(file);
     // A picture that cannot be read is left out like a missing one.
     if (flag.isNull()) {
         picture->clear();
@@ -358,7 +307,7 @@ void TFSoftOptions::Btn_Check_UpdateClick() {
         LL_Check_Update->setTextFormat(Qt::RichText);
         LL_Check_Update->setText(
             QStringLiteral("<a href=\"%1\">%2</a>")
-                .arg(toQ(TFVozoruvuravIdidEdez::downloadPageUrl()).toHtmlEscaped(), toQ(ctx_.text(314)).toHtmlEscaped()));
+                .arg(toQ(downloadPageUrl()).toHtmlEscaped(), toQ(ctx_.text(314)).toHtmlEscaped()));
     } else {
         LL_Check_Update->setTextFormat(Qt::PlainText);
         LL_Check_Update->setText(toQ(ctx_.text(315)));

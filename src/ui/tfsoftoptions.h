@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include <QDialog>
 
 #include "ui/app_context.h"
+#include "ui/dialog_look.h"
 
 class QCheckBox;
 class QLabel;
@@ -23,7 +23,7 @@ class VersionCheck;
 // The Options dialog: interface language chosen from the language files with
 // their flags, six to a page; the internet switches with the version check;
 // the two behaviours of the rule tables.
-class TFSoftOptions : public QDialog, public LanguageAware {
+class TFSoftOptions : public QDialog, public LanguageAware, public TitlePanel {
     Q_OBJECT
 public:
     static constexpr int Slots_Per_Page = 6;
@@ -51,9 +51,6 @@ public:
     std::vector<std::string> SL_Languages;  // file names with ".lng", sorted
     std::string Language_In_Use;
 
-    QWidget* P_Title = nullptr;
-    QLabel* L_SW_Code = nullptr;
-    QLabel* L_SW_Desc = nullptr;
     QTabWidget* PC_Options = nullptr;
     QWidget* TS_Language = nullptr;
     QWidget* TS_Con_Options = nullptr;
@@ -89,10 +86,5 @@ private:
     AppContext& ctx_;
     const VersionCheck& versionCheck_;
 };
-
-// True for a directory entry that may be offered as a language file: a plain,
-// readable file (no folder, no link; on Windows none of the read-only,
-// compressed, encrypted, temporary or offline attributes).
-bool isUsableLanguageFile(const std::filesystem::path& file);
 
 }  // namespace raduvaviri

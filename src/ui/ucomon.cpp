@@ -5,7 +5,7 @@
 #include <QHeaderView>
 #include <QTableView>
 
-#include "model/integer.h"
+#include "model/frame_table_rows.h"
 #include "ui/app_context.h"
 #include "ui/frame_table_model.h"
 
@@ -16,15 +16,6 @@ namespace {
 constexpr int kMessageRowUsed = 800;
 constexpr int kMessageBadCopy = 801;
 constexpr int kMessageNoCopy = 802;
-
-bool validRow(int row) {
-    return row >= 1 && row <= Frame_Table_Rows;
-}
-
-// Moves the data fields of one row into another; field N is not stored, so it stays.
-void moveRow(FrameTable& table, int from, int to) {
-    table.row(to) = std::move(table.row(from));
-}
 
 }  // namespace
 
@@ -57,49 +48,26 @@ bool Grid_Auto_Size_Column(QTableView& grid, int row, int column, const Workspac
 }
 
 void Grid_Delete_Row(int row, FrameTableModel& grid) {
-    if (!validRow(row)) return;
-    FrameTable& table = grid.table();
-    for (int r = row; r < Frame_Table_Rows; ++r) moveRow(table, r + 1, r);
-    table.row(Frame_Table_Rows).clear();
-    grid.rowsChanged(row, Frame_Table_Rows);
+    if (deleteRow(grid.table(), row)) grid.rowsChanged(row, Frame_Table_Rows);
 }
 
 void Grid_Insert_Row(int row, FrameTableModel& grid) {
-    if (!validRow(row)) return;
-    FrameTable& table = grid.table();
-    for (int r = Frame_Table_Rows - 1; r >= row; --r) moveRow(table, r, r + 1);
-    table.row(row).clear();
-    grid.rowsChanged(row, Frame_Table_Rows);
+    if (insertRow(grid.table(), row)) grid.rowsChanged(row, Frame_Table_Rows);
 }
 
-void Grid_Copy_Row(const FrameTableModel& grid, int row, RowCopyBuffer& buffer) {
-    if (!validRow(row)) return;
-    buffer.clear();
-    const int count = grid.table().fieldCount();
-    for (int f = 1; f <= count; ++f) buffer.push_back(grid.field(row, f));
-}
+void Grid_Copy_Row(const FrameTableModel& grid, int row, RowCopyBuffer& buffer) { copyRow(grid.table(), row, buffer); }
 
 bool Grid_Paste_Row(FrameTableModel& grid, int row, bool copied, AppContext& ctx) {
-    if (!validRow(row)) return false;
-    if (!copied) {
-        ctx.interaction.error(ctx.text(kMessageNoCopy));
-        return false;
+    const PasteOutcome outcome = pasteRow(grid.table(), row, copied, ctx.Row_Copy_Buffer,
+                                          [&ctx] { return ctx.interaction.askYesNo(ctx.text(kMessageRowUsed)); });
+    switch (outcome) {
+    case PasteOutcome::Pasted: grid.rowsChanged(row, row); return true;
+    case PasteOutcome::NothingCopied: ctx.interaction.error(ctx.text(kMessageNoCopy)); return false;
+    case PasteOutcome::DoesNotFit: ctx.interaction.error(ctx.text(kMessageBadCopy)); return false;
+    case PasteOutcome::NoRow:
+    case PasteOutcome::Declined: return false;
     }
-    const RowCopyBuffer& buffer = ctx.Row_Copy_Buffer;
-    FrameTable& table = grid.table();
-    const int count = table.fieldCount();
-    if (static_cast<int>(buffer.size()) != count) {
-        ctx.interaction.error(ctx.text(kMessageBadCopy));
-        return false;
-    }
-    bool used = false;
-    for (int f = 1; f <= count && !used; ++f) {
-        used = !isCheckBoxField(table.kind(), f) && !trimBlanks(table.row(row)[f]).empty();
-    }
-    if (used && !ctx.interaction.askYesNo(ctx.text(kMessageRowUsed))) return false;
-    for (int f = 1; f <= count; ++f) table.row(row)[f] = buffer[static_cast<std::size_t>(f - 1)];
-    grid.rowsChanged(row, row);
-    return true;
+    return false;
 }
 
 }  // namespace raduvaviri

@@ -4,8 +4,7 @@
 // are counted as the user sees them: 0 is the header row, 1 to 512 the rules;
 // grid columns are field numbers (0 is N).
 
-#include <string>
-#include <vector>
+#include "model/frame_table_rows.h"
 
 class QTableView;
 
@@ -14,9 +13,6 @@ namespace raduvaviri {
 struct AppContext;
 struct Workspace;
 class FrameTableModel;
-
-// The data fields (all but N) of the last copied row, in column order.
-using RowCopyBuffer = std::vector<std::string>;
 
 // Enter (key Return or Enter) while enable_jump_field_tables is on: from a data
 // cell to the next visible column of the row, from the last visible column to
@@ -29,21 +25,15 @@ bool Grid_Enter_Jump(QTableView& grid, int key, const Workspace& ws);
 // when the width was set.
 bool Grid_Auto_Size_Column(QTableView& grid, int row, int column, const Workspace& ws);
 
-// Rows row to 511 take the data fields of the row below; row 512 becomes empty,
-// Enable included.
+// deleteRow, insertRow and copyRow on the grid's table; the grid shows the changed rows.
 void Grid_Delete_Row(int row, FrameTableModel& grid);
-
-// Rows 511 down to row give their data fields to the row below (row 512's are
-// lost); row becomes empty, Enable included.
 void Grid_Insert_Row(int row, FrameTableModel& grid);
-
-// The buffer is replaced by the data fields of row, whatever they hold.
 void Grid_Copy_Row(const FrameTableModel& grid, int row, RowCopyBuffer& buffer);
 
-// Pastes ctx.Row_Copy_Buffer onto row: refused with text 802 when nothing was
-// copied (copied false) and with 801 when the buffer does not fit the table;
-// asks with 800 before overwriting a row whose fields other than check boxes
-// hold text. True when the row was replaced.
+// pasteRow of ctx.Row_Copy_Buffer onto row: refused with text 802 when nothing
+// was copied (copied false) and with 801 when the buffer does not fit the
+// table; asks with 800 before overwriting a row in use. True when the row was
+// replaced.
 bool Grid_Paste_Row(FrameTableModel& grid, int row, bool copied, AppContext& ctx);
 
 }  // namespace raduvaviri

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "model/product.h"
 #include "support/fake_interaction.h"
 #include "support/temp_program_dir.h"
 #include "ui/configurator.h"
@@ -100,7 +101,7 @@ void TestAbout::logoAndAddressOpenTheHomePage() {
     about.show();
     QTest::mouseClick(logo ? about.Image2 : about.Label4, Qt::LeftButton);
     QCOMPARE(ui.urls, std::vector<std::string>{"http://www.norvek.it/HOME/default.asp?frompg=SW43916"});
-    QCOMPARE(ui.urls.front(), TFVozoruvuravIdidEdez::homePageUrl());
+    QCOMPARE(ui.urls.front(), homePageUrl());
     QVERIFY(about.isVisible());
     about.reject();
 }

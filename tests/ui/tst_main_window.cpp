@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "model/product.h"
 #include "support/fake_interaction.h"
 #include "support/temp_program_dir.h"
 #include "ui/configurator.h"
@@ -289,8 +290,8 @@ void TestMainWindow::timerTickShowsTheLinkThenRepeats() {
     QVERIFY(w.Timer_Update->isActive());
 
     // The link opens the download page.
-    emit w.LL_Update->linkActivated(toQ(TFVozoruvuravIdidEdez::downloadPageUrl()));
-    QCOMPARE(ui.urls.back(), TFVozoruvuravIdidEdez::downloadPageUrl());
+    emit w.LL_Update->linkActivated(toQ(downloadPageUrl()));
+    QCOMPARE(ui.urls.back(), downloadPageUrl());
     QVERIFY(ui.urls.back().ends_with("/Home/download/download.asp#HD43916"));
 
     // Applying the rule again with a switch off stops it.

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "model/product.h"
 #include "support/fake_interaction.h"
 #include "support/loopback_http_server.h"
 #include "support/temp_program_dir.h"
@@ -408,8 +409,8 @@ void TestSoftOptions::checkButtonShowsTheResult() {
     if (newer) {
         QVERIFY(d.LL_Check_Update->text().contains(QStringLiteral("New Version Available. Click Here for more Details")));
         emit d.LL_Check_Update->linkActivated(QStringLiteral("http://www.norvek.it/Home/download/download.asp#HD43916"));
-        QVERIFY(d.LL_Check_Update->text().contains(toQ(TFVozoruvuravIdidEdez::downloadPageUrl())));
-        QCOMPARE(f.ui.urls, std::vector<std::string>{TFVozoruvuravIdidEdez::downloadPageUrl()});
+        QVERIFY(d.LL_Check_Update->text().contains(toQ(downloadPageUrl())));
+        QCOMPARE(f.ui.urls, std::vector<std::string>{downloadPageUrl()});
     } else {
         QCOMPARE(d.LL_Check_Update->text(), QStringLiteral("No Update Available"));
         QCOMPARE(d.LL_Check_Update->textFormat(), Qt::PlainText);
@@ -448,7 +449,7 @@ void TestSoftOptions::okRearmsTheTimerAndTheTickAsksTheServer() {
     okWith(true, true);
     QTRY_COMPARE(server.requests.size(), 1);
     QTRY_VERIFY(!w.LL_Update->isHidden());
-    QVERIFY(w.LL_Update->text().contains(toQ(TFVozoruvuravIdidEdez::downloadPageUrl())));
+    QVERIFY(w.LL_Update->text().contains(toQ(downloadPageUrl())));
     QCOMPARE(w.Timer_Update->interval(), 600000);
     QVERIFY(w.Timer_Update->isActive());
 
