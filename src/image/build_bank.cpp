@@ -90,8 +90,10 @@ bool ImageBuilder::buildBankSection(ProjectDocuments& documents, bool receive, i
         const std::filesystem::path& framePath = documents.path(frameDoc);
         std::int32_t cobId = 0;
         std::int32_t dim = 0;
-        if (!requiredAttribute(row[Attr_COBID], row.integer(Attr_COBID), framePath, rowNumber, "COBID", cobId, error) ||
-            !requiredAttribute(row[Attr_Dim], row.integer(Attr_Dim), framePath, rowNumber, "Dim", dim, error)) {
+        if (!requiredAttribute(row[Attr_COBID], row.integer(Attr_COBID), framePath, rowNumber,
+                               rowAttributeName(Attr_COBID), cobId, error) ||
+            !requiredAttribute(row[Attr_Dim], row.integer(Attr_Dim), framePath, rowNumber, rowAttributeName(Attr_Dim),
+                               dim, error)) {
             return false;
         }
         std::int32_t positions[8];

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "image/bank2_fields.h"
+#include "model/general_parameter_table.h"
 
 namespace raduvaviri {
 
@@ -27,13 +28,13 @@ struct Image_General {
 };
 
 // The general values that rule rows without a value of their own take. Not part
-// of any image; Read_General sets them from ParGen.xml, or to the fixed
-// defaults of its keys when the project has no ParGen.xml.
+// of any image; Read_General sets them from ParGen.xml, or to the missing
+// values of its elements when the project has no ParGen.xml.
 struct Row_Defaults {
-    std::int32_t Def_CAN_Type = 0;  // 1 = 29-bit identifiers
-    std::int32_t Def_TimeOut_ms = 10000;
-    std::int32_t Def_How_Send = 0;  // 0 = on data change, 1 = on timer
-    std::int32_t Def_Delay_Send = 1000;
+    std::int32_t Def_CAN_Type = generalElement(GeneralField::CAN_Type).missing;  // 1 = 29-bit identifiers
+    std::int32_t Def_TimeOut_ms = generalElement(GeneralField::TimeOut_Data).missing * 1000;
+    std::int32_t Def_How_Send = generalElement(GeneralField::How_Send).missing;  // 0 = on data change, 1 = on timer
+    std::int32_t Def_Delay_Send = generalElement(GeneralField::Delay_Send).missing;
 
     friend bool operator==(const Row_Defaults&, const Row_Defaults&) = default;
 };

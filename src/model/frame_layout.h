@@ -36,8 +36,11 @@ inline constexpr std::array<const char*, 17> Transmit_Attributes{
     nullptr, "Enable", "COBID", "CAN_Type", "Dim",   "OnChange", "OnTimer", "Time",    "Byte1",
     "Byte2", "Byte3",  "Byte4", "Byte5",    "Byte6", "Byte7",    "Byte8",   "Mnemonic"};
 
-// The info document attributes: the position of data byte k is attribute B(k).
+// The info document attributes: the position of data byte k is attribute B(k),
+// Info_No_Position when the byte has none.
 inline constexpr std::array<const char*, 8> Info_Attributes{"B1", "B2", "B3", "B4", "B5", "B6", "B7", "B8"};
+inline constexpr std::int32_t Info_No_Position = 65535;
+inline constexpr std::string_view Info_No_Position_Text = "65535";
 
 // The name B1 to B8 of an info row's position k (1 to 8).
 constexpr const char* infoAttributeName(int k) {

@@ -59,7 +59,7 @@ public:
 
     // Whether a rule uses 11-bit identifiers: by its Type field when Hard_Type
     // is not 0, else by CAN_Type. The image builder flags a frame as 29-bit only
-    // for exactly "2.0B (29 bits)" after trimming, so any other Type, blank
+    // for exactly Type_29_Bits after trimming, so any other Type, blank
     // included, is checked as the 11-bit frame it will become.
     bool ruleUses11Bits(int number) const;
 

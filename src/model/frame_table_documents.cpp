@@ -18,9 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::int32_t kNoPosition = 65535;
-constexpr const char* kNoPositionText = "65535";
-
 // The first load problem is kept; later ones add nothing.
 void note(LoadResult& result, const LoadResult& document) {
     if (result.usable() && !document.usable()) result = document;
@@ -103,7 +100,7 @@ bool readRow(FrameRow& row, pugi::xml_node element, FrameTableKind kind, const F
 }
 
 // The byte mapping from the info document, over the first rows taken from the
-// frame document. 65535, an absent attribute or one that is not a number
+// frame document. Info_No_Position, an absent attribute or one that is not a number
 // leaves the byte without a position.
 void readInfo(FrameTable& table, const pugi::xml_node root, int rowsTaken) {
     int i = 0;
@@ -114,7 +111,7 @@ void readInfo(FrameTable& table, const pugi::xml_node root, int rowsTaken) {
             std::string& value = row[byteField(table.kind(), k)];
             const pugi::xml_attribute a = element.attribute(infoAttributeName(k));
             const std::optional<std::int32_t> position = a ? parseInteger(a.value()) : std::nullopt;
-            if (position && *position != kNoPosition) {
+            if (position && *position != Info_No_Position) {
                 value = a.value();
             } else {
                 value.clear();
@@ -210,7 +207,7 @@ std::string infoDocumentText(const FrameTable& table) {
             const std::string_view t = trimBlanks(value);
             const bool position = !t.empty() && t != Byte_None;
             appendAttribute(out, prefixes[static_cast<std::size_t>(k - 1)],
-                            position ? std::string_view(value) : kNoPositionText);
+                            position ? std::string_view(value) : Info_No_Position_Text);
         }
     });
 }

@@ -16,8 +16,8 @@ namespace raduvaviri {
 
 namespace {
 
-// The highest position an info document can tell apart from "no position" (65535).
-constexpr std::int32_t kLargestByteListSize = 65535;
+// The highest position an info document can tell apart from Info_No_Position.
+constexpr std::int32_t kLargestByteListSize = Info_No_Position;
 
 const QStyle* styleOf(const QWidget* widget) {
     return widget ? widget->style() : QApplication::style();
