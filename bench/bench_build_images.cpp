@@ -1,5 +1,6 @@
 // Building both images of a full project (512 receive and 512 transmit rules,
-// every field filled) against pugixml's bare parse of the same five documents.
+// every field filled) against pugixml's bare parse of the same five documents,
+// all five held at once as the build holds them.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -13,6 +14,8 @@
 
 #include "image/image_builder.h"
 #include "model/workspace.h"
+
+#include "bench_summary.h"
 
 namespace fs = std::filesystem;
 using namespace raduvaviri;
@@ -87,16 +90,20 @@ std::array<fs::path, 5> documentPaths() {
     return {ws.File_ParGen, ws.File_Receive_Frame, ws.File_Receive_Info, ws.File_Send_Frame, ws.File_Send_Info};
 }
 
-// The reference: pugixml parses the five documents and nothing else.
+// The floor: pugixml parses the five documents, holds them all until the
+// iteration ends (as the build holds them until it closes them), and does
+// nothing else.
 void BM_PugixmlParseFiveDocuments(benchmark::State& state) {
     std::size_t bytes = 0;
-    for (const auto& p : documentPaths()) bytes += fs::file_size(p);
+    const std::array<fs::path, 5> paths = documentPaths();
+    for (const auto& p : paths) bytes += fs::file_size(p);
     for (auto _ : state) {
-        for (const auto& p : documentPaths()) {
-            pugi::xml_document doc;
-            const bool ok = doc.load_file(p.c_str());
+        std::array<pugi::xml_document, 5> docs;
+        for (std::size_t i = 0; i < docs.size(); ++i) {
+            const bool ok = docs[i].load_file(paths[i].c_str());
             benchmark::DoNotOptimize(ok);
         }
+        benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes * state.iterations()));
 }
@@ -149,4 +156,13 @@ BENCHMARK(BM_BuildAndWriteImages)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    bench_summary::TimeKeeper keeper;
+    bench_summary::run(argc, argv, keeper);
+    const double floor = keeper.seconds("BM_PugixmlParseFiveDocuments") * 1e3;
+    bench_summary::ratio("build both images / parse of the five documents (mean)",
+                         keeper.seconds("BM_BuildBothImages") * 1e3, floor, 0);
+    bench_summary::ratio("build and write both images / parse of the five documents (mean)",
+                         keeper.seconds("BM_BuildAndWriteImages") * 1e3, floor, 0);
+    return 0;
+}

@@ -14,6 +14,8 @@
 #include "model/xml_document.h"
 #include "texts/text_table.h"
 
+#include "bench_summary.h"
+
 namespace {
 
 using namespace raduvaviri;
@@ -149,4 +151,12 @@ BENCHMARK(BM_Pugixml_Save_Atomic)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    bench_summary::TimeKeeper keeper;
+    bench_summary::run(argc, argv, keeper);
+    bench_summary::ratio("load of a full receive table / pugixml parse (mean)", keeper.seconds("BM_Load_Frame_Table") * 1e3,
+                         keeper.seconds("BM_Pugixml_Parse") * 1e3, 0);
+    bench_summary::ratio("save of a full receive table / pugixml atomic save (mean)",
+                         keeper.seconds("BM_Save_Frame_Table") * 1e3, keeper.seconds("BM_Pugixml_Save_Atomic") * 1e3, 0);
+    return 0;
+}

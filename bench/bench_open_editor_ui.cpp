@@ -2,11 +2,12 @@
 // table in the core alone.
 //
 // The project holds 512 receive rules with every field filled. "core load" is
-// Load_Frame_Table by itself. "editor opening" is what a click on "Receive
-// Frames" costs once the program runs: the dialog (created at start-up, as the
-// program does) loads the table, prepares the grid, shows, and the grid paints
-// once. The first opening, which also creates the native window, is reported
-// apart. Targets: opening at most 3 times the core load, and under 100 ms.
+// Load_Frame_Table by itself. "editor opening" is what the first click on
+// "Receive Frames" costs: the program makes the dialog then (and its native
+// window), the dialog loads the table, prepares the grid, shows, and the grid
+// paints once. Each iteration makes a new dialog; closing and destroying it is
+// not timed. "editor reopening" is a later click, on the dialog made before.
+// Targets for the opening: at most 3 times the core load, and under 100 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +28,8 @@
 #include "ui/app_context.h"
 #include "ui/qt_convert.h"
 #include "ui/tfreceivecan.h"
+
+#include "bench_summary.h"
 
 namespace fs = std::filesystem;
 using namespace raduvaviri;
@@ -86,22 +89,22 @@ struct FullProject {
 };
 
 std::unique_ptr<FullProject> project;
-std::unique_ptr<TFReceiveCAN> editor;
-PaintCounter gridPaints;
+// Stands for the main window, the parent of the program's dialogs.
+std::unique_ptr<QWidget> mainWindow;
 
 std::vector<double> coreTimes;
 std::vector<double> openTimes;
-double firstOpening = 0;
+std::vector<double> reopenTimes;
 
 double msSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// One opening: load, show, and wait until the grid has painted once.
-bool openOnce() {
+// Load, show, and wait until the grid has painted once.
+bool open(TFReceiveCAN& editor, PaintCounter& gridPaints) {
     gridPaints.paints = 0;
-    if (!editor->FormShow()) return false;
-    editor->show();
+    if (!editor.FormShow()) return false;
+    editor.show();
     QElapsedTimer guard;
     guard.start();
     while (gridPaints.paints == 0) {
@@ -111,9 +114,17 @@ bool openOnce() {
     return true;
 }
 
-void closeEditor() {
-    editor->reject();
+void close(TFReceiveCAN& editor) {
+    editor.reject();
     QCoreApplication::processEvents();
+}
+
+// A new dialog, as the program makes it on first use, opened once.
+std::unique_ptr<TFReceiveCAN> makeAndOpen(PaintCounter& gridPaints) {
+    auto editor = std::make_unique<TFReceiveCAN>(project->ctx, mainWindow.get());
+    editor->ACG_CAN_Receive->viewport()->installEventFilter(&gridPaints);
+    if (!open(*editor, gridPaints)) return nullptr;
+    return editor;
 }
 
 void BM_CoreLoad(benchmark::State& state) {
@@ -134,20 +145,45 @@ void BM_CoreLoad(benchmark::State& state) {
 
 void BM_OpenReceiveEditor(benchmark::State& state) {
     for (auto _ : state) {
+        PaintCounter gridPaints;
         const auto start = std::chrono::steady_clock::now();
-        if (!openOnce()) {
+        std::unique_ptr<TFReceiveCAN> editor = makeAndOpen(gridPaints);
+        const double ms = msSince(start);
+        if (!editor) {
             state.SkipWithError("the editor did not open and paint");
             return;
         }
-        const double ms = msSince(start);
-        closeEditor();
+        close(*editor);
+        editor.reset();
         openTimes.push_back(ms);
         state.SetIterationTime(ms / 1000.0);
     }
 }
 
+void BM_ReopenReceiveEditor(benchmark::State& state) {
+    PaintCounter gridPaints;
+    std::unique_ptr<TFReceiveCAN> editor = makeAndOpen(gridPaints);
+    if (!editor) {
+        state.SkipWithError("the editor did not open and paint");
+        return;
+    }
+    close(*editor);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!open(*editor, gridPaints)) {
+            state.SkipWithError("the editor did not open and paint");
+            return;
+        }
+        const double ms = msSince(start);
+        close(*editor);
+        reopenTimes.push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+    }
+}
+
 BENCHMARK(BM_CoreLoad)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenReceiveEditor)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenReceiveEditor)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReopenReceiveEditor)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -161,28 +197,23 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     project = std::make_unique<FullProject>();
+    mainWindow = std::make_unique<QWidget>();
+    mainWindow->resize(694, 440);
+    mainWindow->show();
+    QCoreApplication::processEvents();
 
-    // Created once, as at program start; the first opening also creates the window.
-    const auto start = std::chrono::steady_clock::now();
-    editor = std::make_unique<TFReceiveCAN>(project->ctx);
-    editor->ACG_CAN_Receive->viewport()->installEventFilter(&gridPaints);
-    if (!openOnce()) {
-        std::fprintf(stderr, "the editor did not open\n");
-        return 1;
-    }
-    firstOpening = msSince(start);
-    closeEditor();
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench_summary::TimeKeeper keeper;
+    bench_summary::run(argc, argv, keeper);
 
     const double core = median(coreTimes);
     const double open = median(openTimes);
-    std::printf("\ncreation and first opening: %.2f ms\n", firstOpening);
-    std::printf("median core load %.3f ms, median editor opening %.3f ms, ratio %.2f (target <= 3.00, opening < 100 ms)\n",
-                core, open, core > 0 ? open / core : 0.0);
-    editor.reset();
+    const double reopen = median(reopenTimes);
+    std::printf("\nmedian core load %.3f ms, editor opening (dialog made) %.3f ms, reopening %.3f ms\n", core, open,
+                reopen);
+    bench_summary::ratio("receive editor opening, dialog made / core load (median)", open, core, 3.0);
+    bench_summary::limit("receive editor opening, dialog made (median)", open, 100.0);
+    bench_summary::ratio("receive editor reopening / core load (median)", reopen, core, 0);
+    mainWindow.reset();
     project.reset();
     return 0;
 }

@@ -1,151 +1,149 @@
-// Cold start of the configurator against a bare Qt Widgets window.
+// Start of the configurator against a bare Qt Widgets window with one label.
 //
-// Each measured iteration starts this program again as a child process in one
-// of three roles and measures until the child says, through a pipe, that it has
-// shown its window and its event loop has gone idle (what happens after, its
-// exit, is not measured): "bare" shows an empty QWidget, "label" the same window with
-// one line of text (so it pays for the font set-up every window with text pays
-// for), "configurator" builds the whole configurator in a fresh program folder
-// and shows its main window. The report gives the medians and the ratios
-// (target: at most 1.3 against the bare window).
+// Both are programs of their own (startup_configurator: the configurator as
+// src/app/main.cpp starts it; startup_label_window: a window with one label
+// and nothing else linked), started as child processes and timed until the
+// child says, through a pipe, that its window is shown and its event loop has
+// gone idle; its exit is not timed. Each role is started untimed first, so the
+// file cache is warm and the configurator's program folder exists, then the
+// two alternate: label window, configurator, label window, ... The peak
+// resident memory of every child (its ru_maxrss) is kept as well.
+// Target: the configurator's median start at most 1.15 times the window's.
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QLabel>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QWidget>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
+#include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-#include "model/user_interaction.h"
-#include "ui/configurator.h"
-#include "ui/qt_convert.h"
+#include "bench_summary.h"
 
 extern char** environ;
 
 namespace {
 
-std::string selfPath;
-// The program folder of the configurator role; made once, so every start but
-// the first finds its folders and settings as a real start does.
-std::filesystem::path programDir;
+constexpr double Target_Ratio = 1.15;
+constexpr int Rounds = 60;
 
-class SilentInteraction : public raduvaviri::UserInteraction {
-public:
-    void showMessage(Icon, const std::string&) override {}
-    bool askYesNo(const std::string&) override { return false; }
-    void openUrl(const std::string&) override {}
+std::string programDir;
+
+struct Start {
+    double ms = -1;
+    double peakMiB = 0;
 };
 
-int runRole(int argc, char** argv, const std::string& role, int readyFd) {
-    QApplication app(argc, argv);
-    // Once the window is shown and every pending event has been handled: tell
-    // the parent, then quit.
-    auto quitWhenIdle = [readyFd] {
-        QTimer::singleShot(0, qApp, [readyFd] {
-            const char ready = 'r';
-            [[maybe_unused]] const auto n = ::write(readyFd, &ready, 1);
-            QCoreApplication::quit();
-        });
-    };
-    if (role == "bare" || role == "label") {
-        QWidget window;
-        window.resize(694, 440);
-        if (role == "label") new QLabel(QStringLiteral("DeviceNet Slave / CAN - Converter"), &window);
-        window.show();
-        quitWhenIdle();
-        return QApplication::exec();
-    }
-    SilentInteraction ui;
-    raduvaviri::Configurator configurator(ui, programDir);
-    configurator.mainWindow().show();
-    quitWhenIdle();
-    return QApplication::exec();
-}
-
-double startOnce(const char* role) {
+// Starts a program with the write end of a pipe and the program folder as its
+// arguments, and waits for its byte and then its exit.
+Start startOnce(const char* program) {
+    Start result;
     int fds[2];
-    if (::pipe(fds) != 0) return -1;
+    if (::pipe(fds) != 0) return result;
     const std::string fd = std::to_string(fds[1]);
-    const std::string dir = programDir.string();
-    std::vector<char*> args = {const_cast<char*>(selfPath.c_str()), const_cast<char*>("--role"),
-                               const_cast<char*>(role), const_cast<char*>(fd.c_str()),
-                               const_cast<char*>(dir.c_str()), nullptr};
+    std::vector<char*> args = {const_cast<char*>(program), const_cast<char*>(fd.c_str()),
+                               const_cast<char*>(programDir.c_str()), nullptr};
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, selfPath.c_str(), nullptr, nullptr, args.data(), environ);
+    const int spawned = posix_spawn(&pid, program, nullptr, nullptr, args.data(), environ);
     ::close(fds[1]);
-    char ready = 0;
-    const bool ok = spawned == 0 && ::read(fds[0], &ready, 1) == 1;
+    pollfd ready{fds[0], POLLIN, 0};
+    char byte = 0;
+    const bool ok = spawned == 0 && ::poll(&ready, 1, 30000) == 1 && ::read(fds[0], &byte, 1) == 1;
     const auto elapsed = std::chrono::steady_clock::now() - start;
     ::close(fds[0]);
-    if (spawned == 0) waitpid(pid, nullptr, 0);
-    return ok ? std::chrono::duration<double, std::milli>(elapsed).count() : -1;
+    if (spawned != 0) return result;
+    if (!ok) ::kill(pid, SIGKILL);
+    int status = 0;
+    rusage usage{};
+    if (::wait4(pid, &status, 0, &usage) != pid || !ok) return result;
+    result.ms = std::chrono::duration<double, std::milli>(elapsed).count();
+    result.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return result;
 }
 
-std::vector<double> bareTimes;
-std::vector<double> labelTimes;
-std::vector<double> configuratorTimes;
+struct Samples {
+    std::vector<double> ms;
+    std::vector<double> peakMiB;
+};
+Samples windowSamples;
+Samples configuratorSamples;
 
-void measure(benchmark::State& state, const char* role, std::vector<double>& times) {
-    for (auto _ : state) {
-        const double ms = startOnce(role);
-        if (ms < 0) {
-            state.SkipWithError("cannot start the child process");
-            return;
-        }
-        times.push_back(ms);
-        state.SetIterationTime(ms / 1000.0);
-    }
-}
-
-void BM_BareQtWindowStart(benchmark::State& state) { measure(state, "bare", bareTimes); }
-void BM_LabelQtWindowStart(benchmark::State& state) { measure(state, "label", labelTimes); }
-void BM_ConfiguratorStart(benchmark::State& state) { measure(state, "configurator", configuratorTimes); }
-
-BENCHMARK(BM_BareQtWindowStart)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LabelQtWindowStart)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ConfiguratorStart)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
-
-double median(std::vector<double> v) {
+double quantile(std::vector<double> v, double q) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    const double at = q * static_cast<double>(v.size() - 1);
+    const auto below = static_cast<std::size_t>(at);
+    const std::size_t above = std::min(below + 1, v.size() - 1);
+    return v[below] + (v[above] - v[below]) * (at - static_cast<double>(below));
+}
+double median(const std::vector<double>& v) { return quantile(v, 0.5); }
+
+bool keep(const Start& s, Samples& samples) {
+    if (s.ms < 0) return false;
+    samples.ms.push_back(s.ms);
+    samples.peakMiB.push_back(s.peakMiB);
+    return true;
+}
+
+// One iteration is one round: the window, then the configurator; the
+// iteration's time is the configurator's.
+void BM_StartToIdleWindow(benchmark::State& state) {
+    if (startOnce(RADUVAVIRI_LABEL_WINDOW).ms < 0 || startOnce(RADUVAVIRI_CONFIGURATOR).ms < 0) {
+        state.SkipWithError("cannot start the child programs");
+        return;
+    }
+    for (auto _ : state) {
+        const Start window = startOnce(RADUVAVIRI_LABEL_WINDOW);
+        const Start configurator = startOnce(RADUVAVIRI_CONFIGURATOR);
+        if (!keep(window, windowSamples) || !keep(configurator, configuratorSamples)) {
+            state.SkipWithError("a child program did not start");
+            return;
+        }
+        state.SetIterationTime(configurator.ms / 1000.0);
+    }
+    const double windowMs = median(windowSamples.ms);
+    const double configuratorMs = median(configuratorSamples.ms);
+    state.counters["window_ms"] = windowMs;
+    state.counters["configurator_ms"] = configuratorMs;
+    state.counters["ratio"] = windowMs > 0 ? configuratorMs / windowMs : 0;
+    state.counters["window_peak_MiB"] = median(windowSamples.peakMiB);
+    state.counters["configurator_peak_MiB"] = median(configuratorSamples.peakMiB);
+}
+BENCHMARK(BM_StartToIdleWindow)->UseManualTime()->Iterations(Rounds)->Unit(benchmark::kMillisecond);
+
+void printSpread(const char* name, const Samples& s) {
+    std::printf("%-13s start ms: min %.1f, quartiles %.1f / %.1f / %.1f, max %.1f; peak memory %.1f MiB\n", name,
+                quantile(s.ms, 0), quantile(s.ms, 0.25), median(s.ms), quantile(s.ms, 0.75), quantile(s.ms, 1),
+                median(s.peakMiB));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::strcmp(argv[1], "--role") == 0) {
-        programDir = argv[4];
-        int childArgc = 1;
-        return runRole(childArgc, argv, argv[2], std::atoi(argv[3]));
-    }
-    selfPath = std::filesystem::canonical("/proc/self/exe").string();
-    QTemporaryDir folder;
-    programDir = raduvaviri::pathFromQ(folder.path());
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    const double bare = median(bareTimes);
-    const double label = median(labelTimes);
-    const double conf = median(configuratorTimes);
-    std::printf("\nmedian cold start: bare Qt window %.1f ms, with one label %.1f ms, configurator %.1f ms\n", bare, label,
-                conf);
-    std::printf("ratio to the bare window %.2f (target <= 1.30), to the window with a label %.2f\n",
-                bare > 0 ? conf / bare : 0.0, label > 0 ? conf / label : 0.0);
+    QTemporaryDir folder;
+    programDir = folder.path().toStdString();
+    bench_summary::TimeKeeper keeper;
+    bench_summary::run(argc, argv, keeper);
+
+    std::printf("\n%d rounds, label window and configurator alternating:\n", static_cast<int>(windowSamples.ms.size()));
+    printSpread("label window", windowSamples);
+    printSpread("configurator", configuratorSamples);
+    bench_summary::ratio("start to idle main window / window with a label (median)", median(configuratorSamples.ms),
+                         median(windowSamples.ms), Target_Ratio);
+    const double windowPeak = median(windowSamples.peakMiB);
+    const double configuratorPeak = median(configuratorSamples.peakMiB);
+    bench_summary::line("peak memory at start / window with a label",
+                        bench_summary::format("%.1f MiB", configuratorPeak), bench_summary::format("%.1f MiB", windowPeak),
+                        windowPeak > 0 ? bench_summary::format("%.2f", configuratorPeak / windowPeak) : "-", "none", "-");
     return 0;
 }
