@@ -142,7 +142,8 @@ bool ImageBuilder::buildBankGeneral(ProjectDocuments& documents, int& position, 
     p = putU8(bank_, p, static_cast<std::uint32_t>(netBaud));
     p = putU16(bank_, p, receiveCount);
     p = putU16(bank_, p, transmitCount);
-    p = putU16(bank_, p, static_cast<std::uint32_t>(elementInteger(root, GeneralField::TimeOut_Data, Rule_TimeOut_Data_Default)));
+    p = putU16(bank_, p,
+               static_cast<std::uint32_t>(elementInteger(root, GeneralField::TimeOut_Data, Rule_TimeOut_Data_Default)));
     p = putU16(bank_, p, static_cast<std::uint32_t>(elementInteger(root, GeneralField::Net_In)));
     p = putU16(bank_, p, static_cast<std::uint32_t>(elementInteger(root, GeneralField::Net_Out)));
     position = p;

@@ -24,11 +24,15 @@ static_assert(generalElement(GeneralField::Net_In).withoutDocument ==
               "one MAX_Byte default serves both tables");
 struct FrameTableContext {
     std::int32_t Hard_Type = generalElement(GeneralField::Hardware_Type).withoutDocument;
-    std::int32_t CAN_Type = generalElement(GeneralField::CAN_Type).withoutDocument;  // 0: 11-bit identifiers, otherwise 29-bit
+    // 0: 11-bit identifiers, otherwise 29-bit
+    std::int32_t CAN_Type = generalElement(GeneralField::CAN_Type).withoutDocument;
     std::int32_t TimeOut = Rule_TimeOut_Data_Default;  // receive: TimeOut_Data, seconds
-    std::int32_t MAX_Byte = generalElement(GeneralField::Net_In).withoutDocument;  // receive: Net_Out, transmit: Net_In
-    std::int32_t Send_Type = generalElement(GeneralField::How_Send).withoutDocument;  // transmit: How_Send, 0 on data change, 1 on timer
-    std::int32_t Send_Time = generalElement(GeneralField::Delay_Send).withoutDocument;  // transmit: Delay_Send, milliseconds
+    // receive: Net_Out, transmit: Net_In
+    std::int32_t MAX_Byte = generalElement(GeneralField::Net_In).withoutDocument;
+    // transmit: How_Send, 0 on data change, 1 on timer
+    std::int32_t Send_Type = generalElement(GeneralField::How_Send).withoutDocument;
+    // transmit: Delay_Send, milliseconds
+    std::int32_t Send_Time = generalElement(GeneralField::Delay_Send).withoutDocument;
 
     friend bool operator==(const FrameTableContext&, const FrameTableContext&) = default;
 };

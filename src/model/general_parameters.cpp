@@ -86,7 +86,8 @@ LoadResult loadGeneralParameters(const fs::path& path, GeneralParameters& out) {
         readNumberField(root, GeneralField::Ethernet_GAT1 + i, out.Ethernet_GAT[static_cast<std::size_t>(i)]);
     }
     // Only the exact text "1" puts the gateway in use.
-    out.Ethernet_En_GAT = childText(root, elementName(GeneralField::Ethernet_En_GAT)) == std::optional<std::string>("1");
+    out.Ethernet_En_GAT =
+        childText(root, elementName(GeneralField::Ethernet_En_GAT)) == std::optional<std::string>("1");
     return result;
 }
 

@@ -23,7 +23,8 @@ std::array<std::string, 4> newProjectQuad(GeneralField first);
 // fields hold the text as typed or read, judged only by Controllo_Dati.
 // A default-constructed record holds the values of a project without ParGen.xml.
 struct GeneralParameters {
-    std::int32_t Hardware_Type = generalElement(GeneralField::Hardware_Type).withoutDocument;  // 0 without Ethernet port, 1 with it
+    // 0 without Ethernet port, 1 with it
+    std::int32_t Hardware_Type = generalElement(GeneralField::Hardware_Type).withoutDocument;
     std::int32_t Can_Baud = generalElement(GeneralField::Can_Baud).withoutDocument;
     std::int32_t CAN_Type = generalElement(GeneralField::CAN_Type).withoutDocument;
     std::string TimeOut_Data = newProjectText(GeneralField::TimeOut_Data);
@@ -36,7 +37,8 @@ struct GeneralParameters {
     std::array<std::string, 4> Ethernet_IP = newProjectQuad(GeneralField::Ethernet_IP1);
     std::array<std::string, 4> Ethernet_SM = newProjectQuad(GeneralField::Ethernet_SM1);
     std::array<std::string, 4> Ethernet_GAT = newProjectQuad(GeneralField::Ethernet_GAT1);
-    bool Ethernet_En_GAT = generalElement(GeneralField::Ethernet_En_GAT).withoutDocument == 1;  // default gateway in use
+    // default gateway in use
+    bool Ethernet_En_GAT = generalElement(GeneralField::Ethernet_En_GAT).withoutDocument == 1;
 
     friend bool operator==(const GeneralParameters&, const GeneralParameters&) = default;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/general_parameters.h"
+#include "model/general_parameters_reader.h"
 #include "test_frame_table_support.h"
 
 namespace raduvaviri {
@@ -152,6 +153,24 @@ TEST_F(GeneralParametersLoad, FileThatCannotBeReadIsReported) {
     const LoadResult r = loadGeneralParameters(path("ParGen.xml"), p);
     EXPECT_EQ(r.status, LoadResult::Status::Unreadable);
     EXPECT_NE(r.message.find("ParGen.xml"), std::string::npos) << r.message;
+}
+
+// The update dialog's reading of Hardware_Type: unlike the editor, it takes a
+// project without ParGen.xml as one without an Ethernet port.
+TEST_F(GeneralParametersLoad, UpdateDialogHardwareType) {
+    EXPECT_EQ(readHardwareType({}), 0);
+    EXPECT_EQ(readHardwareType(path("ParGen.xml")), 0);  // no such file
+    const struct {
+        const char* document;
+        int expected;
+    } cases[] = {
+        {"<GeneralParameter><Hardware_Type>1</Hardware_Type></GeneralParameter>", 1},
+        {"<GeneralParameter><Hardware_Type>$2</Hardware_Type></GeneralParameter>", 2},
+        {"<GeneralParameter/>", 0},
+        {"<GeneralParameter><Hardware_Type>one</Hardware_Type></GeneralParameter>", 0},
+        {"<GeneralParameter><Hardware_Type>1", 0},  // not well-formed
+    };
+    for (const auto& c : cases) EXPECT_EQ(readHardwareType(write("ParGen.xml", c.document)), c.expected) << c.document;
 }
 
 }  // namespace
