@@ -12,14 +12,17 @@
 namespace raduvaviri {
 
 QString programFontFamily() {
-    // A family that is not installed is matched through the system's
-    // substitutions again for every new font made from it; the family those
-    // pick, named outright, draws the same without the search.
+    // An installed family named outright is found in Qt's own font list; a
+    // list that starts with a missing family costs a fontconfig fallback search
+    // (a sort of every installed font) for each style made from it.
     static const QString family = [] {
-        const QString verdana = QStringLiteral("Verdana");
-        if (QFontDatabase::hasFamily(verdana)) return verdana;
-        QFont wanted(verdana);
-        wanted.setFamilies({verdana, QStringLiteral("DejaVu Sans")});
+        const QStringList installed = QFontDatabase::families();
+        for (const QString& name : {QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")}) {
+            if (installed.contains(name, Qt::CaseInsensitive)) return name;
+        }
+        // Neither: whatever the system draws in their place.
+        QFont wanted;
+        wanted.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
         return QFontInfo(wanted).family();
     }();
     return family;

@@ -11,8 +11,8 @@ namespace raduvaviri {
 // The look every window of the program shares.
 inline QColor windowColour() { return QColor(248, 247, 237); }
 
-// Verdana where it is installed, otherwise the family the system draws in its
-// place (DejaVu Sans stands in where the system offers nothing); found once.
+// Verdana where it is installed, otherwise DejaVu Sans, otherwise the family
+// the system draws in their place; found once.
 QString programFontFamily();
 
 // The program's family at the given pixel size.
