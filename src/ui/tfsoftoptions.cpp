@@ -160,7 +160,6 @@ void TFSoftOptions::FormCreate() {
         connect(box, &QCheckBox::toggled, this, &TFSoftOptions::CB_En_ConClick);
     }
 
-    // Button panel.
     P_Button = makeButtonPanel(this, kClientWidth);
     P_Button->move(0, kClientHeight - Button_Panel_Height);
     Btn_OK = makeButton(P_Button, "Btn_OK", 16, 6, 110, 28, QStyle::SP_DialogOkButton);

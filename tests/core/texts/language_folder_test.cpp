@@ -23,12 +23,16 @@ std::filesystem::path touch(const TempFolder& folder, const std::string& name) {
 
 TEST(ListLanguages, SortsIgnoringCaseThenByBytes) {
     TempFolder folder;
-    for (const char* name : {"zulu.lng", "\xC3\x84gypt.lng", "english.lng", "deutsch.lng", "English.lng", "_draft.lng",
-                             "Z.lng", ".lng"}) {
-        touch(folder, name);
-    }
-    const std::vector<std::string> expected{"_draft.lng", "deutsch.lng", "English.lng", "english.lng",
-                                            "Z.lng",      "zulu.lng",    "\xC3\x84gypt.lng"};
+    std::vector<std::string> names{"zulu.lng", "\xC3\x84gypt.lng", "deutsch.lng", "English.lng", "_draft.lng", "Z.lng",
+                                   ".lng"};
+    std::vector<std::string> expected{"_draft.lng", "deutsch.lng", "English.lng", "Z.lng", "zulu.lng",
+                                      "\xC3\x84gypt.lng"};
+#ifndef _WIN32
+    // Names that differ only in letter case can live side by side here.
+    names.push_back("english.lng");
+    expected.insert(expected.begin() + 3, "english.lng");
+#endif
+    for (const std::string& name : names) touch(folder, name);
     EXPECT_EQ(listLanguages(folder.path()), expected);
 }
 
