@@ -4,6 +4,7 @@
 #include <cctype>
 #include <optional>
 
+#include "image/bank_fields.h"
 #include "image/build_messages.h"
 #include "image/image_builder.h"
 #include "image/row_attributes.h"
@@ -14,6 +15,10 @@
 namespace raduvaviri {
 
 namespace {
+
+namespace receive_entry = bank_fields::receive_entry;
+namespace transmit_entry = bank_fields::transmit_entry;
+namespace general_section = bank_fields::general_section;
 
 static_assert(Bank_Header_Size + Frame_Table_Rows * (Bank_Receive_Entry_Size + Bank_Transmit_Entry_Size) +
                       Bank_General_Size <=
@@ -56,15 +61,14 @@ bool requiredElement(pugi::xml_node root, const std::filesystem::path& document,
 }  // namespace
 
 bool ImageBuilder::Build_Bank(ProjectDocuments& documents, std::string& error) {
-    putU32(bank_, 0, Bank_Header_Size);
-    int position = Bank_Header_Size;
+    int position = writeFixedFields(bank_, 0, bank_fields::Header);
     bank_.length = position;
     std::uint32_t receiveCount = 0;
     std::uint32_t transmitCount = 0;
     if (!buildBankSection(documents, true, position, receiveCount, error)) return false;
-    putU32(bank_, 4, static_cast<std::uint32_t>(position));
+    writeField(bank_, 0, bank_fields::header::Transmit_Offset, static_cast<std::uint32_t>(position));
     if (!buildBankSection(documents, false, position, transmitCount, error)) return false;
-    putU32(bank_, 8, static_cast<std::uint32_t>(position));
+    writeField(bank_, 0, bank_fields::header::General_Offset, static_cast<std::uint32_t>(position));
     if (!buildBankGeneral(documents, position, receiveCount, transmitCount, error)) return false;
     bank_.length = position;
     return true;
@@ -104,14 +108,20 @@ bool ImageBuilder::buildBankSection(ProjectDocuments& documents, bool receive, i
             }
         }
 
-        position = putU32(bank_, position, static_cast<std::uint32_t>(cobId));
-        position = putU8(bank_, position, static_cast<std::uint32_t>(dim));
+        const int entry = position;
+        position = writeFixedFields(bank_, entry, receive ? bank_fields::Receive_Entry : bank_fields::Transmit_Entry);
+        writeField(bank_, entry, receive ? receive_entry::COBID : transmit_entry::COBID,
+                   static_cast<std::uint32_t>(cobId));
+        writeField(bank_, entry, receive ? receive_entry::Dim : transmit_entry::Dim, static_cast<std::uint32_t>(dim));
         if (receive) {
             const char* del = row[Attr_Delete];
             const bool clear = del && std::toupper(static_cast<unsigned char>(del[0])) == 'Y' && del[1] == '\0';
-            position = putU8(bank_, position, clear ? 1 : 0);
+            writeField(bank_, entry, receive_entry::Delete, clear ? 1 : 0);
         }
-        for (std::int32_t p : positions) position = putU16(bank_, position, static_cast<std::uint32_t>(p));
+        const ImageField& bytePos = receive ? receive_entry::Byte_Pos : transmit_entry::Byte_Pos;
+        for (int k = 0; k < bytePos.count; ++k) {
+            writeField(bank_, entry, bytePos, static_cast<std::uint32_t>(positions[k]), k);
+        }
         ++count;
     }
     return true;
@@ -133,20 +143,22 @@ bool ImageBuilder::buildBankGeneral(ProjectDocuments& documents, int& position, 
         !requiredElement(root, path, GeneralField::Net_Baud, netBaud, error)) {
         return false;
     }
-    int p = position;
-    p = putU8(bank_, p, static_cast<std::uint32_t>(canBaud));
-    p = putU8(bank_, p, static_cast<std::uint32_t>(canType));
-    p = putU8(bank_, p, static_cast<std::uint32_t>(howSend));
-    p = putU16BigEndian(bank_, p, static_cast<std::uint32_t>(delaySend));  // the one big-endian field
-    p = putU8(bank_, p, static_cast<std::uint32_t>(devId));
-    p = putU8(bank_, p, static_cast<std::uint32_t>(netBaud));
-    p = putU16(bank_, p, receiveCount);
-    p = putU16(bank_, p, transmitCount);
-    p = putU16(bank_, p,
+    const int at = position;
+    position = writeFixedFields(bank_, at, bank_fields::General_Section);
+    writeField(bank_, at, general_section::Can_Baud, static_cast<std::uint32_t>(canBaud));
+    writeField(bank_, at, general_section::CAN_Type, static_cast<std::uint32_t>(canType));
+    writeField(bank_, at, general_section::How_Send, static_cast<std::uint32_t>(howSend));
+    writeField(bank_, at, general_section::Delay_Send, static_cast<std::uint32_t>(delaySend));
+    writeField(bank_, at, general_section::Net_Dev_Id, static_cast<std::uint32_t>(devId));
+    writeField(bank_, at, general_section::Net_Baud, static_cast<std::uint32_t>(netBaud));
+    writeField(bank_, at, general_section::Receive_Count, receiveCount);
+    writeField(bank_, at, general_section::Transmit_Count, transmitCount);
+    writeField(bank_, at, general_section::TimeOut_Data,
                static_cast<std::uint32_t>(elementInteger(root, GeneralField::TimeOut_Data, Rule_TimeOut_Data_Default)));
-    p = putU16(bank_, p, static_cast<std::uint32_t>(elementInteger(root, GeneralField::Net_In)));
-    p = putU16(bank_, p, static_cast<std::uint32_t>(elementInteger(root, GeneralField::Net_Out)));
-    position = p;
+    writeField(bank_, at, general_section::Net_In,
+               static_cast<std::uint32_t>(elementInteger(root, GeneralField::Net_In)));
+    writeField(bank_, at, general_section::Net_Out,
+               static_cast<std::uint32_t>(elementInteger(root, GeneralField::Net_Out)));
     return true;
 }
 
