@@ -74,11 +74,13 @@ struct FullProject {
         FrameTable table(FrameTableKind::Receive);
         for (int r = 1; r <= Frame_Table_Rows; ++r) {
             FrameRow& row = table.row(r);
-            row[ReceiveField::Enable] = r % 3 ? "Y" : "N";
+            // Literals are moved in as strings: assigning them directly, gcc 12
+            // at -O3 warns of overlapping copies that cannot happen (-Wrestrict).
+            row[ReceiveField::Enable] = std::string(r % 3 ? "Y" : "N");
             row[ReceiveField::CobID] = std::to_string(0x100 + r);
-            row[ReceiveField::Type] = r % 2 ? "2.0A (11 bits)" : "2.0B (29 bits)";
-            row[ReceiveField::Dimension] = "8";
-            row[ReceiveField::Delete] = r % 2 ? "Y" : "N";
+            row[ReceiveField::Type] = std::string(r % 2 ? "2.0A (11 bits)" : "2.0B (29 bits)");
+            row[ReceiveField::Dimension] = std::string("8");
+            row[ReceiveField::Delete] = std::string(r % 2 ? "Y" : "N");
             row[ReceiveField::TimeOut] = std::to_string(1000 + r);
             for (int k = 1; k <= 8; ++k) row[byteField(FrameTableKind::Receive, k)] = std::to_string((r * 8 + k) % 455);
             row[ReceiveField::Mnemonic] = "Frame " + std::to_string(r) + " from the boiler controller";
