@@ -7,6 +7,7 @@
 
 #include "model/general_parameters.h"
 #include "ui/app_context.h"
+#include "ui/dialog_look.h"
 
 class QCheckBox;
 class QComboBox;
@@ -21,7 +22,7 @@ class FlatButton;
 
 // "Set Communication": edits the general parameters of the open project in
 // four collapsible groups stacked one above the other.
-class TFParGen : public QDialog, public LanguageAware {
+class TFParGen : public QDialog, public LanguageAware, public TitlePanel {
     Q_OBJECT
 public:
     explicit TFParGen(AppContext& context, QWidget* parent = nullptr);
@@ -45,10 +46,6 @@ public:
     GeneralParameters parametersFromControls() const;
     // The twelve address fields, in the order the "." key walks them.
     std::array<QLineEdit*, 12> addressChain() const;
-
-    QWidget* P_Title = nullptr;
-    QLabel* L_SW_Code = nullptr;
-    QLabel* L_SW_Desc = nullptr;
 
     QGroupBox* GB_Select_Device = nullptr;
     QComboBox* CB_Select_Device = nullptr;

@@ -138,10 +138,7 @@ FlatButton* makeDialogButton(QWidget* parent, const char* name, int left, QStyle
 }  // namespace
 
 void TFParGen::createControls() {
-    const TitlePanel title = makeTitlePanel(this, 312);
-    P_Title = title.P_Title;
-    L_SW_Code = title.L_SW_Code;
-    L_SW_Desc = title.L_SW_Desc;
+    createTitlePanel(this, 312);
 
     GB_Select_Device = makeGroup(this, "GB_Select_Device");
     CB_Select_Device = makeList(GB_Select_Device, "CB_Select_Device", 16, 21, 258);
