@@ -21,12 +21,8 @@ struct Image_Buffer {
     std::string_view view(int position, int count) const;
 };
 
-// Stores of unsigned fields at a position; each keeps the low bits that fit
-// and returns the position after the field.
-int putU8(Image_Buffer& buffer, int position, std::uint32_t value);
-int putU16(Image_Buffer& buffer, int position, std::uint32_t value);  // little-endian
-int putU32(Image_Buffer& buffer, int position, std::uint32_t value);  // little-endian
-int putU16BigEndian(Image_Buffer& buffer, int position, std::uint32_t value);
+// Clears count bytes from position; returns the position after them. Fields
+// are written through the field tables of the images (image/image_fields.h).
 int putZeros(Image_Buffer& buffer, int position, int count);
 
 }  // namespace raduvaviri
