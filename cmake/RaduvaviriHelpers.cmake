@@ -14,6 +14,8 @@ function(raduvaviri_core_test name dir)
   endif()
   add_executable(${name} ${_srcs})
   target_link_libraries(${name} PRIVATE raduvaviri_core GTest::gtest GTest::gtest_main)
+  # Shared test helpers are included as "tests/support/...".
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE RADUVAVIRI_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
   # GoogleTest's header is heavy; compile it once per test program.
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <filesystem> <string> <vector>)

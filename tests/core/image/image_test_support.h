@@ -19,6 +19,7 @@
 #include "image/project_documents.h"
 #include "model/atomic_file.h"
 #include "model/workspace.h"
+#include "tests/support/temp_folder.h"
 
 namespace raduvaviri {
 
@@ -123,18 +124,11 @@ inline std::string infoRow(const std::string& b1, const std::string& b2 = "65535
 // A project folder in the temporary folder, removed at the end of the test.
 class TempProject {
 public:
-    TempProject() {
-        std::random_device rd;
-        dir_ = fs::temp_directory_path() / ("raduvaviri-image-" + std::to_string(rd()) + std::to_string(rd()));
-        fs::create_directories(dir_);
+    TempProject() : dir_(folder_.path()) {
         ws_.Project_Dir = dir_;
         Set_Files(ws_);
     }
     explicit TempProject(const Documents& docs) : TempProject() { write(docs); }
-    ~TempProject() {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
     TempProject(const TempProject&) = delete;
     TempProject& operator=(const TempProject&) = delete;
 
@@ -164,6 +158,7 @@ private:
             fs::remove(p, ec);
         }
     }
+    TempFolder folder_{"image"};
     fs::path dir_;
     Workspace ws_;
 };

@@ -110,7 +110,9 @@ TEST_P(PasteRow, AsksOnlyOverTextAndReplacesOnlyWhenAllowed) {
     }
     for (int f = 1; f <= table.fieldCount(); ++f) EXPECT_EQ(table.row(c.row)[f], "b" + std::to_string(f));
     for (int r : {c.row - 1, c.row + 1}) {
-        if (r >= 1 && r <= Frame_Table_Rows) EXPECT_EQ(table.row(r), before.row(r));
+        if (r >= 1 && r <= Frame_Table_Rows) {
+            EXPECT_EQ(table.row(r), before.row(r));
+        }
     }
 }
 

@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <random>
+#include <optional>
 #include <sstream>
 #include <string>
+
+#include "tests/support/temp_folder.h"
 
 namespace raduvaviri::testing {
 
@@ -15,21 +16,10 @@ namespace raduvaviri::testing {
 class TempFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static std::atomic<int> counter{0};
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("raduvaviri-model-") + info->test_suite_name() + "-" + info->name() + "-" +
-                           std::to_string(std::random_device{}()) + "-" + std::to_string(counter++);
-        for (char& c : name) {
-            if (c == '/') c = '_';
-        }
-        dir_ = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        folder_.emplace("model");
+        dir_ = folder_->path();
     }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
+    void TearDown() override { folder_.reset(); }
 
     std::filesystem::path path(const std::string& name) const { return dir_ / name; }
 
@@ -40,6 +30,7 @@ protected:
         return p;
     }
 
+    std::optional<test::TempFolder> folder_;
     std::filesystem::path dir_;
 };
 

@@ -6,28 +6,14 @@
 
 #include "model/workspace.h"
 #include "model/xml_document.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using namespace raduvaviri;
 
 namespace {
 
-class TempDir {
-public:
-    TempDir() {
-        std::random_device rd;
-        path_ = fs::temp_directory_path() / ("raduvaviri-ws-" + std::to_string(rd()) + std::to_string(rd()));
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using TempDir = raduvaviri::test::TempFolder;
 
 void writeText(const fs::path& p, const std::string& text) {
     std::ofstream out(p, std::ios::binary);

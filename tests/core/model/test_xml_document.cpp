@@ -6,18 +6,13 @@
 
 #include "model/atomic_file.h"
 #include "model/xml_document.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using namespace raduvaviri;
 
 namespace {
 
-fs::path freshDir() {
-    std::random_device rd;
-    auto p = fs::temp_directory_path() / ("raduvaviri-xml-" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(p);
-    return p;
-}
 
 void writeText(const fs::path& p, const std::string& text) {
     std::ofstream out(p, std::ios::binary);
@@ -49,17 +44,18 @@ TEST(XmlDocument, ElementTextFollowsTheSinglePieceOfTextRule) {
 }
 
 TEST(XmlDocument, RootIsTheFirstElement) {
-    const fs::path dir = freshDir();
+    const test::TempFolder folder("xml");
+    const fs::path& dir = folder.path();
     writeText(dir / "a.xml", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!--c--><?pi x?>\n<Root><v>3</v></Root><!--SW-->");
     pugi::xml_document doc;
     ASSERT_TRUE(loadXmlFile(doc, dir / "a.xml"));
     EXPECT_STREQ(documentRoot(doc).name(), "Root");
     EXPECT_EQ(childText(documentRoot(doc), "v"), "3");
-    fs::remove_all(dir);
 }
 
 TEST(XmlDocument, LoadTellsMissingFromMalformed) {
-    const fs::path dir = freshDir();
+    const test::TempFolder folder("xml");
+    const fs::path& dir = folder.path();
     pugi::xml_document doc;
     EXPECT_EQ(loadXmlFile(doc, dir / "none.xml").status, XmlLoadResult::Status::Missing);
 
@@ -71,7 +67,6 @@ TEST(XmlDocument, LoadTellsMissingFromMalformed) {
 
     writeText(dir / "empty.xml", "");
     EXPECT_EQ(loadXmlFile(doc, dir / "empty.xml").status, XmlLoadResult::Status::Malformed);
-    fs::remove_all(dir);
 }
 
 TEST(XmlDocument, AttributeAbsentIsToldFromEmpty) {
@@ -97,7 +92,8 @@ TEST(XmlDocument, WrittenRawWithoutDeclarationCommentAfterRoot) {
 }
 
 TEST(AtomicFile, FailedWriteLeavesThePreviousFileIntact) {
-    const fs::path dir = freshDir();
+    const test::TempFolder folder("xml");
+    const fs::path& dir = folder.path();
     writeText(dir / "doc.xml", "old");
     std::string error;
     ASSERT_TRUE(writeFileAtomically(dir / "doc.xml", "new", error)) << error;
@@ -116,5 +112,4 @@ TEST(AtomicFile, FailedWriteLeavesThePreviousFileIntact) {
     int entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++entries;
     EXPECT_EQ(entries, 2);
-    fs::remove_all(dir);
 }

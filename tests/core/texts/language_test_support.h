@@ -10,45 +10,11 @@
 #include <string_view>
 
 #include "texts/text_table.h"
+#include "tests/support/temp_folder.h"
 
 namespace raduvaviri::test {
 
-// A fresh folder under the system's temporary folder, removed with the object.
-class TempFolder {
-public:
-    TempFolder() {
-        static std::atomic<int> counter{0};
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = "raduvaviri_texts_";
-        if (info) name += std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-            if (c == '/' || c == '\\') c = '_';
-        name += "_" + std::to_string(counter++);
-        path_ = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
 
-    const std::filesystem::path& path() const { return path_; }
-
-    // Writes the bytes exactly as given and returns the file's path.
-    std::filesystem::path write(const std::string& fileName, std::string_view bytes) const {
-        const auto file = path_ / fileName;
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        EXPECT_TRUE(out.good()) << file;
-        return file;
-    }
-
-private:
-    std::filesystem::path path_;
-};
 
 // UTF-16 code units as bytes, with the byte-order mark in front.
 inline std::string utf16Bytes(std::u16string_view text, bool bigEndian) {

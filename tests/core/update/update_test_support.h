@@ -12,31 +12,11 @@
 #include <vector>
 
 #include "model/workspace.h"
+#include "tests/support/temp_folder.h"
 
 namespace raduvaviri::test {
 
-// A fresh folder under the system's temporary folder, removed with its contents.
-class TemporaryFolder {
-public:
-    explicit TemporaryFolder(const std::string& tag) {
-        std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() /
-                ("raduvaviri-" + tag + "-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TemporaryFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
+using TemporaryFolder = TempFolder;
 
 inline void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -3,19 +3,18 @@
 #include <filesystem>
 #include <string>
 
-#include <QTemporaryDir>
+#include "tests/support/temp_folder.h"
 
 namespace raduvaviri::testing {
 
 // A fresh program folder for one test, removed afterwards.
 class TempProgramDir {
 public:
-    TempProgramDir() { dir_.setAutoRemove(true); }
-    std::filesystem::path path() const { return std::filesystem::path(dir_.path().toStdString()); }
+    std::filesystem::path path() const { return dir_.path(); }
     std::filesystem::path operator/(const std::string& name) const { return path() / name; }
 
 private:
-    QTemporaryDir dir_;
+    test::TempFolder dir_{"program"};
 };
 
 // Writes a text file, creating its folder.
