@@ -53,9 +53,9 @@ public:
     bool Read_General(ProjectDocuments& documents, std::string& error);
     // Compiled_Frames and Record_Count from the four rule documents.
     bool Read_Frame_Rules(ProjectDocuments& documents, std::string& error);
-    // The 1024 entries into the second buffer from position; returns position + 32768.
+    // The compiled entries into the second buffer from position; returns position + Bank2_Frames_Size.
     int Put_Frames(int position);
-    // The general block with its byte sum into the second buffer; returns position + 2048.
+    // The general block with its byte sum into the second buffer; returns position + Bank2_General_Size.
     int Put_General(int position);
 
     // Writes bank.bin and bank2.bin into projectDir/bin, creating the folder when
