@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "texts/text_decoding.h"
+
 namespace raduvaviri {
 
 namespace {
@@ -115,34 +117,12 @@ std::string wellFormedUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
     const std::size_t n = bytes.size();
-    auto at = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
     std::size_t i = 0;
     while (i < n) {
-        const unsigned char b = at(i);
-        std::size_t length = 0;
-        unsigned char low = 0x80;  // allowed range of the second byte
-        unsigned char high = 0xBF;
-        if (b < 0x80) {
-            length = 1;
-        } else if (b >= 0xC2 && b <= 0xDF) {
-            length = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            length = 3;
-            if (b == 0xE0) low = 0xA0;   // no overlong forms
-            if (b == 0xED) high = 0x9F;  // no surrogates
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            length = 4;
-            if (b == 0xF0) low = 0x90;   // no overlong forms
-            if (b == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-        }
-        bool whole = length > 0 && i + length <= n;
-        for (std::size_t k = 1; whole && k < length; ++k) {
-            const unsigned char c = at(i + k);
-            whole = c >= (k == 1 ? low : 0x80) && c <= (k == 1 ? high : 0xBF);
-        }
-        if (whole) {
-            out.append(bytes.substr(i, length));
-            i += length;
+        const Utf8Sequence sequence = utf8SequenceAt(bytes, i);
+        if (sequence.wellFormed) {
+            out.append(bytes.substr(i, sequence.length));
+            i += sequence.length;
         } else {
             // Each byte of a broken or cut sequence stands for one character.
             out += "\xEF\xBF\xBD";

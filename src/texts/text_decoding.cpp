@@ -63,6 +63,38 @@ std::string decodeWindows1252(std::string_view bytes) {
     return out;
 }
 
+}  // namespace
+
+Utf8Sequence utf8SequenceAt(std::string_view bytes, std::size_t i) {
+    const std::size_t n = bytes.size();
+    auto at = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+    const unsigned char b = at(i);
+    if (b < 0x80) return {1, true};
+    std::size_t length = 0;
+    unsigned char low = 0x80;  // allowed range of the second byte
+    unsigned char high = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+        length = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3;
+        if (b == 0xE0) low = 0xA0;   // no overlong forms
+        if (b == 0xED) high = 0x9F;  // no surrogates
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4;
+        if (b == 0xF0) low = 0x90;   // no overlong forms
+        if (b == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+    }
+    if (length == 0) return {1, false};
+    for (std::size_t k = 1; k < length; ++k) {
+        if (i + k >= n) return {k, false};
+        const unsigned char c = at(i + k);
+        if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) return {k, false};
+    }
+    return {length, true};
+}
+
+namespace {
+
 // Copies well-formed UTF-8 and replaces each maximal ill-formed subpart
 // (overlong forms, surrogates, values above U+10FFFF, cut sequences) by U+FFFD.
 std::string decodeUtf8(std::string_view bytes) {
@@ -70,54 +102,18 @@ std::string decodeUtf8(std::string_view bytes) {
     out.reserve(bytes.size());
     const std::size_t n = bytes.size();
     std::size_t i = 0;
-    auto at = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
     while (i < n) {
         const std::size_t ascii = asciiRun(bytes, i);
         out.append(bytes.substr(i, ascii));
         i += ascii;
         if (i >= n) break;
-        const unsigned char b = at(i);
-        int length = 0;
-        unsigned char low = 0x80;  // allowed range of the second byte
-        unsigned char high = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) {
-            length = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            length = 3;
-            if (b == 0xE0) low = 0xA0;   // no overlong forms
-            if (b == 0xED) high = 0x9F;  // no surrogates
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            length = 4;
-            if (b == 0xF0) low = 0x90;   // no overlong forms
-            if (b == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-        }
-        if (length == 0) {
+        const Utf8Sequence sequence = utf8SequenceAt(bytes, i);
+        if (sequence.wellFormed) {
+            out.append(bytes.substr(i, sequence.length));
+        } else {
             appendUtf8(out, kReplacement);
-            ++i;
-            continue;
         }
-        std::size_t k = 1;
-        bool complete = true;
-        for (; k < static_cast<std::size_t>(length); ++k) {
-            if (i + k >= n) {
-                complete = false;
-                break;
-            }
-            const unsigned char c = at(i + k);
-            const unsigned char lo = k == 1 ? low : 0x80;
-            const unsigned char hi = k == 1 ? high : 0xBF;
-            if (c < lo || c > hi) {
-                complete = false;
-                break;
-            }
-        }
-        if (!complete) {
-            appendUtf8(out, kReplacement);
-            i += k;  // the valid lead and continuation bytes seen so far
-            continue;
-        }
-        out.append(bytes.substr(i, static_cast<std::size_t>(length)));
-        i += static_cast<std::size_t>(length);
+        i += sequence.length;
     }
     return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,5 +13,15 @@ namespace raduvaviri {
 // UTF-8, an unpaired surrogate, a lone last byte of UTF-16) becomes U+FFFD, so
 // the result is always valid UTF-8.
 std::string decodeTextBytes(std::string_view bytes);
+
+// The UTF-8 sequence that starts at bytes[i] (i < bytes.size()): one
+// well-formed character of length 1 to 4, or an ill-formed one (overlong
+// form, surrogate, value above U+10FFFF, bad or cut continuation) whose
+// length is that of its maximal ill-formed subpart, at least 1.
+struct Utf8Sequence {
+    std::size_t length;
+    bool wellFormed;
+};
+Utf8Sequence utf8SequenceAt(std::string_view bytes, std::size_t i);
 
 }  // namespace raduvaviri
