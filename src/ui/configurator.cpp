@@ -7,11 +7,11 @@ Configurator::Configurator(UserInteraction& interaction, const std::filesystem::
 
 Configurator::Configurator(UserInteraction& interaction, const std::filesystem::path& programDir,
                            DevicePlatform platform)
-    : ctx_(interaction), platform_(std::move(platform)), builder_(std::make_unique<ImageBuilder>()) {
+    : ctx_(interaction), platform_(std::move(platform)) {
     main_ = std::make_unique<TFVozoruvuravIdidEdez>(ctx_, programDir);
     main_->setProgramStarter(platform_.starter.get(), platform_.updaterLimit);
     main_->buildImages = [this](std::string& error) {
-        return buildAndWriteImages(*builder_, ctx_.workspace, error);
+        return buildAndWriteImages(imageBuilder(), ctx_.workspace, error);
     };
     connectDialogs();
 }
@@ -45,6 +45,11 @@ void Configurator::Set_Lang() {
     for (LanguageAware* dialog : dialogs) {
         if (dialog) dialog->Set_Lang();
     }
+}
+
+ImageBuilder& Configurator::imageBuilder() {
+    if (!builder_) builder_ = std::make_unique<ImageBuilder>();
+    return *builder_;
 }
 
 TFNew_Project& Configurator::newDialog() {

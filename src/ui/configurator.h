@@ -41,7 +41,8 @@ public:
     TFParGen& parGenDialog();
     TFReceiveCAN& receiveDialog();
     TFTransmitCAN& transmitDialog();
-    ImageBuilder& imageBuilder() { return *builder_; }
+    // Made at the first "Update Device": its zeroed image buffers are no part of the start.
+    ImageBuilder& imageBuilder();
     DevicePlatform& platform() { return platform_; }
 
 private:
