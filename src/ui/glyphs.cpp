@@ -1,6 +1,7 @@
 #include "ui/glyphs.h"
 
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -129,12 +130,50 @@ QPixmap draw(QStyle::StandardPixmap kind) {
     return pixmap;
 }
 
+// Each kind is drawn once per run, the first time a picture of it is asked for.
+const QIcon& drawnIcon(QStyle::StandardPixmap kind) {
+    static QHash<int, QIcon> cache;
+    auto it = cache.find(kind);
+    if (it == cache.end()) it = cache.insert(kind, QIcon(draw(kind)));
+    return *it;
+}
+
+// Stands in for the drawn icon until a button is painted: making the buttons
+// draws nothing. Everything is handed on to the drawn icon, so what is painted
+// is exactly what it paints.
+class GlyphEngine final : public QIconEngine {
+public:
+    explicit GlyphEngine(QStyle::StandardPixmap kind) : kind_(kind) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        drawnIcon(kind_).paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return drawnIcon(kind_).actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return drawnIcon(kind_).pixmap(size, 1.0, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        // The drawn icon holds one picture, so the scale chooses nothing.
+        Q_UNUSED(scale);
+        return pixmap(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return drawnIcon(kind_).availableSizes(mode, state);
+    }
+    QIconEngine* clone() const override { return new GlyphEngine(kind_); }
+
+private:
+    QStyle::StandardPixmap kind_;
+};
+
 }  // namespace
 
 QIcon glyphIcon(QStyle::StandardPixmap kind) {
     static QHash<int, QIcon> cache;
     auto it = cache.find(kind);
-    if (it == cache.end()) it = cache.insert(kind, QIcon(draw(kind)));
+    if (it == cache.end()) it = cache.insert(kind, QIcon(new GlyphEngine(kind)));
     return *it;
 }
 
