@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <type_traits>
+
 #include "http/http_get10.h"
 #include "model/product.h"
 
@@ -143,3 +145,5 @@ bool httpGet10Transfer(const QUrl& url, int timeoutMs, QByteArray& body) {
 extern "C" Q_DECL_EXPORT bool raduvaviri_httpGet10(const QUrl& url, int timeoutMs, QByteArray& body) {
     return raduvaviri::httpGet10Transfer(url, timeoutMs, body);
 }
+static_assert(std::is_same_v<decltype(&raduvaviri_httpGet10), raduvaviri::HttpGet10Function>,
+              "the loader calls the entry point through HttpGet10Function");
