@@ -8,17 +8,26 @@
 #include "model/version.h"
 #include "ui/qt_convert.h"
 
+#ifdef RADUVAVIRI_HTTP_LINKED
+extern "C" bool raduvaviri_httpGet10(const QUrl& url, int timeoutMs, QByteArray& body);
+#endif
+
 namespace raduvaviri {
 
 bool httpGet10(const QUrl& url, int timeoutMs, QByteArray& body) {
-    // Loaded beside the program at the first query and kept for the rest of the run.
+    body.clear();
+#ifdef RADUVAVIRI_HTTP_LINKED
+    return raduvaviri_httpGet10(url, timeoutMs, body);
+#else
+    // Loaded beside the program (by its full path, never a search) at the first
+    // query and kept for the rest of the run.
     static const HttpGet10Function transfer = [] {
         QLibrary module(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
                         QStringLiteral(RADUVAVIRI_HTTP_MODULE));
         return reinterpret_cast<HttpGet10Function>(module.resolve(Http_Get10_Symbol));
     }();
-    body.clear();
     return transfer && transfer(url, timeoutMs, body);
+#endif
 }
 
 VersionCheck::VersionCheck() : base_(toQ(std::string(Maker_Site))) {}
