@@ -14,6 +14,7 @@
 
 #include "image/image_builder.h"
 #include "model/workspace.h"
+#include "model/xml_document.h"
 
 #include "bench_summary.h"
 
@@ -54,7 +55,7 @@ public:
         fs::create_directories(dir_);
         ws_.Project_Dir = dir_;
         Set_Files(ws_);
-        const std::string comment = "<!--SW_VERSION = 2.002-->";
+        const std::string comment = "<!--" + std::string(kVersionComment) + "-->";
         writeText(ws_.File_ParGen,
                   "<GeneralParameter><Hardware_Type>1</Hardware_Type><Can_Baud>5</Can_Baud><CAN_Type>0</CAN_Type>"
                   "<TimeOut_Data>10</TimeOut_Data><How_Send>0</How_Send><Delay_Send>1000</Delay_Send>"
