@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "update/byte_channel.h"
+
+namespace raduvaviri {
+
+// YMODEM batch transfers (CRC-16, 1024-byte blocks) as lrzsz speaks them; the
+// framing is described in docs/device-protocol.md.
+
+struct YmodemFile {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+};
+
+struct YmodemOptions {
+    // The sender's wait for the receiver's first 'C'.
+    int startTimeoutMs = 60000;
+    // The wait for an answer to a block, or for the first byte of the next block.
+    int answerTimeoutMs = 10000;
+    // The longest pause between two bytes of one block.
+    int byteTimeoutMs = 1000;
+    // Failed attempts at one block before the transfer is cancelled.
+    int retries = 10;
+};
+
+enum class YmodemOutcome {
+    Completed,
+    CancelledByPeer,  // the other side sent CAN CAN
+    Refused,          // the receiving caller refused a file
+    TimedOut,         // the other side went silent
+    RetriesFailed,    // answers came, but one block never got through
+    LineFailed,       // the channel could not be written
+};
+
+struct YmodemResult {
+    YmodemOutcome outcome = YmodemOutcome::Completed;
+    std::string reason;  // empty when completed
+    bool ok() const { return outcome == YmodemOutcome::Completed; }
+};
+
+// Bytes of the current file done so far and the file's size.
+using YmodemProgress = std::function<void(const std::string& name, std::uint64_t done, std::uint64_t total)>;
+// Takes a received file; a returned reason refuses it and cancels the batch.
+using YmodemFileHandler =
+    std::function<std::optional<std::string>(const std::string& name, const std::vector<std::uint8_t>& bytes)>;
+
+// CRC-16/XMODEM: polynomial 0x1021, initial value 0, no reflection.
+std::uint16_t ymodemCrc16(const std::uint8_t* data, std::size_t size);
+
+YmodemResult sendYmodem(ByteChannel& channel, const std::vector<YmodemFile>& files, const YmodemOptions& options = {},
+                        const YmodemProgress& progress = {});
+
+YmodemResult receiveYmodem(ByteChannel& channel, const YmodemFileHandler& onFile, const YmodemOptions& options = {},
+                           const YmodemProgress& progress = {});
+
+}  // namespace raduvaviri

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <map>
+
+#include "update/ymodem.h"
+#include "ymodem_test_support.h"
+
+using namespace raduvaviri;
+using test::PipePair;
+using test::randomBytes;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+YmodemOptions quickOptions() {
+    YmodemOptions o;
+    o.startTimeoutMs = 1000;
+    o.answerTimeoutMs = 200;
+    o.byteTimeoutMs = 50;
+    o.retries = 3;
+    return o;
+}
+
+struct Received {
+    std::vector<YmodemFile> files;
+    YmodemResult result;
+};
+
+struct Transfer {
+    YmodemResult sent;
+    Received received;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> sentProgress;
+};
+
+// Runs our receiver on one end of the pair in a thread of its own and our
+// sender on the other; refuse names a file the receiver turns down.
+Transfer transfer(PipePair& line, const std::vector<YmodemFile>& files, const YmodemOptions& senderOptions,
+                  const YmodemOptions& receiverOptions, const std::string& refuse = {}) {
+    auto receiving = std::async(std::launch::async, [&] {
+        Received r;
+        r.result = receiveYmodem(
+            line.b,
+            [&](const std::string& name, const Bytes& bytes) -> std::optional<std::string> {
+                if (name == refuse) return name + ": " + std::to_string(bytes.size()) + " bytes, expected 3072";
+                r.files.push_back({name, bytes});
+                return std::nullopt;
+            },
+            receiverOptions);
+        return r;
+    });
+    Transfer t;
+    t.sent = sendYmodem(line.a, files, senderOptions,
+                        [&](const std::string&, std::uint64_t done, std::uint64_t total) {
+                            t.sentProgress.emplace_back(done, total);
+                        });
+    EXPECT_EQ(receiving.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    t.received = receiving.get();
+    return t;
+}
+
+void expectSameFiles(const std::vector<YmodemFile>& got, const std::vector<YmodemFile>& sent) {
+    ASSERT_EQ(got.size(), sent.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].name, sent[i].name);
+        EXPECT_TRUE(got[i].bytes == sent[i].bytes) << got[i].name << ": " << got[i].bytes.size() << " bytes, sent "
+                                                   << sent[i].bytes.size();
+    }
+}
+
+TEST(YmodemCrc, IsCrc16Xmodem) {
+    const std::string check = "123456789";
+    EXPECT_EQ(ymodemCrc16(reinterpret_cast<const std::uint8_t*>(check.data()), check.size()), 0x31C3);
+    EXPECT_EQ(ymodemCrc16(nullptr, 0), 0);
+}
+
+struct RoundTrip {
+    const char* name;
+    std::vector<std::pair<std::string, std::size_t>> files;
+};
+
+class YmodemRoundTrip : public testing::TestWithParam<RoundTrip> {};
+
+TEST_P(YmodemRoundTrip, ReceiverGetsExactlyTheFilesSent) {
+    std::vector<YmodemFile> files;
+    unsigned seed = 1;
+    for (const auto& [name, size] : GetParam().files) files.push_back({name, randomBytes(size, seed++)});
+    PipePair line;
+    const Transfer t = transfer(line, files, quickOptions(), quickOptions());
+    EXPECT_TRUE(t.sent.ok()) << t.sent.reason;
+    EXPECT_TRUE(t.received.result.ok()) << t.received.result.reason;
+    expectSameFiles(t.received.files, files);
+    if (!files.empty()) {
+        ASSERT_FALSE(t.sentProgress.empty());
+        EXPECT_EQ(t.sentProgress.back().first, files.back().bytes.size());
+        EXPECT_EQ(t.sentProgress.back().second, files.back().bytes.size());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, YmodemRoundTrip,
+    testing::Values(RoundTrip{"Empty", {{"empty.bin", 0}}}, RoundTrip{"OneByte", {{"one.bin", 1}}},
+                    RoundTrip{"OneShortBlock", {{"short.bin", 128}}},
+                    RoundTrip{"OneLongBlock", {{"bank.bin", 1024}}},
+                    RoundTrip{"LongBlockAndOneByte", {{"bank.bin", 1025}}},
+                    RoundTrip{"LongBlockAndMore", {{"bank.bin", 1024 + 129}}},
+                    RoundTrip{"HalfMebibyte", {{"firmware.sim", 512 * 1024}}},
+                    RoundTrip{"NameLongerThanAShortHeader", {{std::string(200, 'n') + ".bin", 300}}},
+                    RoundTrip{"Batch", {{"bank.bin", 4096}, {"bank2.bin", 3072}, {"empty.bin", 0}}},
+                    RoundTrip{"NoFiles", {}}),
+    [](const testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
+
+TEST(YmodemWire, FramesBlocksAsLrzsz) {
+    PipePair line;
+    Bytes wire;
+    line.toB.setFault([&](std::size_t, std::uint8_t& b) {
+        wire.push_back(b);
+        return true;
+    });
+    const Bytes data = randomBytes(1025, 7);
+    const Transfer t = transfer(line, {{"bank.bin", data}}, quickOptions(), quickOptions());
+    ASSERT_TRUE(t.sent.ok()) << t.sent.reason;
+
+    Bytes expected{0x01, 0x00, 0xFF};
+    Bytes header(128, 0);
+    const std::string info = std::string("bank.bin") + '\0' + "1025";
+    std::copy(info.begin(), info.end(), header.begin());
+    auto appendBlock = [&](const Bytes& payload) {
+        expected.insert(expected.end(), payload.begin(), payload.end());
+        const std::uint16_t crc = ymodemCrc16(payload.data(), payload.size());
+        expected.push_back(static_cast<std::uint8_t>(crc >> 8));
+        expected.push_back(static_cast<std::uint8_t>(crc));
+    };
+    appendBlock(header);
+    expected.insert(expected.end(), {0x02, 0x01, 0xFE});
+    appendBlock(Bytes(data.begin(), data.begin() + 1024));
+    expected.insert(expected.end(), {0x01, 0x02, 0xFD});
+    Bytes last(128, 0x1A);
+    last[0] = data[1024];
+    appendBlock(last);
+    expected.insert(expected.end(), {0x04, 0x04, 0x01, 0x00, 0xFF});  // EOT twice: NAK, then ACK
+    appendBlock(Bytes(128, 0));
+    EXPECT_TRUE(wire == expected) << "wire holds " << wire.size() << " bytes, expected " << expected.size();
+}
+
+// A fault on the line from the sender to the receiver, or back.
+struct LineFault {
+    const char* name;
+    std::function<bool(std::size_t, std::uint8_t&)> toReceiver;
+    std::function<bool(std::size_t, std::uint8_t&)> toSender;
+    int receiverAnswerTimeoutMs;
+    YmodemOutcome sent;
+    YmodemOutcome received;
+    const char* senderReason;
+    const char* receiverReason;
+};
+
+// Bytes of the header block of a short name, and of one long block.
+constexpr std::size_t HEADER = 133;
+constexpr std::size_t LONG = 1029;
+
+class YmodemLineFault : public testing::TestWithParam<LineFault> {};
+
+TEST_P(YmodemLineFault, EndsAsDocumented) {
+    const LineFault& c = GetParam();
+    const std::vector<YmodemFile> files{{"bank.bin", randomBytes(8 * 1024, 3)}};
+    PipePair line;
+    if (c.toReceiver) line.toB.setFault(c.toReceiver);
+    if (c.toSender) line.toA.setFault(c.toSender);
+    YmodemOptions receiverOptions = quickOptions();
+    receiverOptions.answerTimeoutMs = c.receiverAnswerTimeoutMs;
+    const auto start = std::chrono::steady_clock::now();
+    const Transfer t = transfer(line, files, quickOptions(), receiverOptions);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_EQ(t.sent.outcome, c.sent) << t.sent.reason;
+    EXPECT_EQ(t.received.result.outcome, c.received) << t.received.result.reason;
+    EXPECT_EQ(t.sent.reason, c.senderReason);
+    EXPECT_EQ(t.received.result.reason, c.receiverReason);
+    if (c.sent == YmodemOutcome::Completed) expectSameFiles(t.received.files, files);
+}
+
+std::function<bool(std::size_t, std::uint8_t&)> dropAt(std::size_t at) {
+    return [at](std::size_t i, std::uint8_t&) { return i != at; };
+}
+std::function<bool(std::size_t, std::uint8_t&)> flipAt(std::size_t at) {
+    return [at](std::size_t i, std::uint8_t& b) {
+        if (i == at) b ^= 0x10;
+        return true;
+    };
+}
+
+// The line is cut for good once the sender has written `at` bytes.
+struct Cut {
+    std::shared_ptr<std::atomic<bool>> cut = std::make_shared<std::atomic<bool>>(false);
+    std::function<bool(std::size_t, std::uint8_t&)> toReceiver(std::size_t at) const {
+        return [cut = cut, at](std::size_t i, std::uint8_t&) {
+            if (i >= at) *cut = true;
+            return !*cut;
+        };
+    }
+    std::function<bool(std::size_t, std::uint8_t&)> toSender() const {
+        return [cut = cut](std::size_t, std::uint8_t&) { return !*cut; };
+    }
+};
+const Cut afterTwoBlocks, midBlock;
+
+using O = YmodemOutcome;
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, YmodemLineFault,
+    testing::Values(
+        LineFault{"DroppedDataByte", dropAt(HEADER + LONG + 500), {}, 200, O::Completed, O::Completed, "", ""},
+        LineFault{"DroppedBlockStart", dropAt(HEADER + 2 * LONG), {}, 200, O::Completed, O::Completed, "", ""},
+        LineFault{"CorruptedDataByte", flipAt(HEADER + 3 * LONG + 700), {}, 200, O::Completed, O::Completed, "", ""},
+        LineFault{"CorruptedBlockNumber", flipAt(HEADER + LONG + 1), {}, 200, O::Completed, O::Completed, "", ""},
+        LineFault{"CorruptedCrc", flipAt(HEADER + 5 * LONG - 1), {}, 200, O::Completed, O::Completed, "", ""},
+        // The lost ACK makes the sender repeat block 1, which the receiver
+        // acknowledges and drops; its own wait is longer, so it stays quiet.
+        LineFault{"LostAck", {}, dropAt(3), 1000, O::Completed, O::Completed, "", ""},
+        LineFault{"EveryTryAtBlockOneCorrupted",
+                  [](std::size_t i, std::uint8_t& b) {
+                      if (i >= HEADER && i < HEADER + 3 * LONG && (i - HEADER) % LONG == 10) b ^= 1;
+                      return true;
+                  },
+                  {}, 200, O::CancelledByPeer, O::RetriesFailed, "the receiver cancelled: block 1: 3 retries failed",
+                  "block 1: 3 retries failed"},
+        LineFault{"CutBetweenBlocks", afterTwoBlocks.toReceiver(HEADER + 2 * LONG), afterTwoBlocks.toSender(), 200,
+                  O::TimedOut, O::TimedOut, "block 3: no answer within 200 ms", "no answer within 200 ms"},
+        LineFault{"CutInsideABlock", midBlock.toReceiver(HEADER + 2 * LONG + 400), midBlock.toSender(), 200,
+                  O::TimedOut, O::RetriesFailed, "block 3: no answer within 200 ms", "block 3: 3 retries failed"}),
+    [](const testing::TestParamInfo<LineFault>& info) { return std::string(info.param.name); });
+
+TEST(YmodemSilence, EitherSideAloneTimesOut) {
+    PipePair line;
+    const YmodemOptions o = quickOptions();
+    const YmodemResult sent = sendYmodem(line.a, {{"bank.bin", Bytes(10, 1)}}, o);
+    EXPECT_EQ(sent.outcome, YmodemOutcome::TimedOut);
+    EXPECT_EQ(sent.reason, "no answer within 1 s");
+    const YmodemResult received = receiveYmodem(line.b, {}, o);
+    EXPECT_EQ(received.outcome, YmodemOutcome::TimedOut);
+    EXPECT_EQ(received.reason, "no answer within 200 ms");
+}
+
+TEST(YmodemRefusal, SenderReportsTheReceiversReason) {
+    const std::vector<YmodemFile> files{{"bank.bin", randomBytes(4096, 1)}, {"bank2.bin", randomBytes(100, 2)}};
+    PipePair line;
+    const Transfer t = transfer(line, files, quickOptions(), quickOptions(), "bank2.bin");
+    EXPECT_EQ(t.sent.outcome, YmodemOutcome::CancelledByPeer);
+    EXPECT_EQ(t.sent.reason, "the receiver cancelled: bank2.bin: 100 bytes, expected 3072");
+    EXPECT_EQ(t.received.result.outcome, YmodemOutcome::Refused);
+    EXPECT_EQ(t.received.result.reason, "bank2.bin: 100 bytes, expected 3072");
+    expectSameFiles(t.received.files, {files[0]});
+}
+
+}  // namespace
