@@ -99,7 +99,8 @@ std::string cancelledBy(const char* who, const std::string& reason) {
     return text;
 }
 
-std::vector<std::uint8_t> frame(std::uint8_t number, const std::uint8_t* data, std::size_t size, std::size_t blockSize) {
+std::vector<std::uint8_t> frame(std::uint8_t number, const std::uint8_t* data, std::size_t size,
+                                std::size_t blockSize) {
     std::vector<std::uint8_t> out;
     out.reserve(blockSize + 5);
     out.push_back(blockSize == LONG_BLOCK ? STX : SOH);
@@ -146,7 +147,23 @@ public:
             if (auto r = sendFile(file); !r.ok()) return r;
         }
         if (auto r = waitForStart(wait); !r.ok()) return r;
-        return sendBlock(headerBlock(nullptr), "the end of the batch");
+        return sendEnd();
+    }
+
+    // Every file has been acknowledged by now. rz may leave without its ACK
+    // of the empty header reaching the line, so silence ends the batch too.
+    YmodemResult sendEnd() {
+        const auto bytes = headerBlock(nullptr);
+        for (int failures = 0; failures < options_.retries; ++failures) {
+            if (!link_.write(bytes))
+                return fail(YmodemOutcome::LineFailed, "the line failed at the end of the batch");
+            const int answer = awaitAnswer(options_.endTimeoutMs);
+            if (answer == ACK || answer < 0) return {};
+            if (answer == CAN) return fail(YmodemOutcome::CancelledByPeer, cancelledBy("receiver", cancelReason_));
+        }
+        link_.cancel("the end of the batch: " + std::to_string(options_.retries) + " retries failed");
+        return fail(YmodemOutcome::RetriesFailed,
+                    "the end of the batch: " + std::to_string(options_.retries) + " retries failed");
     }
 
 private:
@@ -170,22 +187,23 @@ private:
         bool allTimedOut = true;
         for (;;) {
             if (!link_.write(bytes)) return fail(YmodemOutcome::LineFailed, "the line failed at " + what);
-            const int answer = awaitAnswer();
+            const int answer = awaitAnswer(options_.answerTimeoutMs);
             if (answer == ACK) return {};
             if (answer == CAN) return fail(YmodemOutcome::CancelledByPeer, cancelledBy("receiver", cancelReason_));
             if (answer >= 0) allTimedOut = false;
             if (++failures >= options_.retries) {
                 link_.cancel(what + ": " + std::to_string(options_.retries) + " retries failed");
                 if (allTimedOut) return fail(YmodemOutcome::TimedOut, what + ": " + noAnswer(options_.answerTimeoutMs));
-                return fail(YmodemOutcome::RetriesFailed, what + ": " + std::to_string(options_.retries) + " retries failed");
+                return fail(YmodemOutcome::RetriesFailed,
+                            what + ": " + std::to_string(options_.retries) + " retries failed");
             }
         }
     }
 
     // ACK, NAK (or 'C', a request to send again), CAN after CAN CAN, -1 on time-out.
-    int awaitAnswer() {
+    int awaitAnswer(int timeoutMs) {
         for (;;) {
-            const int b = link_.readByte(options_.answerTimeoutMs);
+            const int b = link_.readByte(timeoutMs);
             if (b < 0 || b == ACK || b == NAK) return b;
             if (b == CRC_START) return NAK;
             if (b == CAN && link_.readCancel(cancelReason_)) return CAN;
@@ -333,7 +351,8 @@ private:
                 return {};
             } else if (first == CAN) {
                 std::string reason;
-                if (link_.readCancel(reason)) return fail(YmodemOutcome::CancelledByPeer, cancelledBy("sender", reason));
+                if (link_.readCancel(reason))
+                    return fail(YmodemOutcome::CancelledByPeer, cancelledBy("sender", reason));
                 allTimedOut = false;
                 damaged = true;
             } else if (first >= 0) {
@@ -342,8 +361,9 @@ private:
             }
             if (damaged) link_.drain();
             if (++failures >= options_.retries) {
-                const std::string reason = allTimedOut ? noAnswer(options_.answerTimeoutMs)
-                                                       : what + ": " + std::to_string(options_.retries) + " retries failed";
+                const std::string reason =
+                    allTimedOut ? noAnswer(options_.answerTimeoutMs)
+                                : what + ": " + std::to_string(options_.retries) + " retries failed";
                 link_.cancel(reason);
                 return fail(allTimedOut ? YmodemOutcome::TimedOut : YmodemOutcome::RetriesFailed, reason);
             }

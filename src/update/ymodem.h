@@ -23,6 +23,9 @@ struct YmodemOptions {
     int startTimeoutMs = 60000;
     // The wait for an answer to a block, or for the first byte of the next block.
     int answerTimeoutMs = 10000;
+    // The sender's wait for the answer to the empty header that ends the
+    // batch; silence then counts as the end.
+    int endTimeoutMs = 2000;
     // The longest pause between two bytes of one block.
     int byteTimeoutMs = 1000;
     // Failed attempts at one block before the transfer is cancelled.
