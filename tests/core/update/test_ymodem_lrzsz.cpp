@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+// lrzsz (rz, sz) on the far end of a socat pseudo-terminal pair: our sender
+// and receiver against an implementation written elsewhere. POSIX only.
+#ifndef _WIN32
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "update/fd_byte_channel.h"
+#include "update/ymodem.h"
+#include "update_test_support.h"
+#include "ymodem_test_support.h"
+
+extern char** environ;
+
+using namespace raduvaviri;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+bool onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const fs::path candidate = fs::path(folders.substr(start, end - start)) / program;
+        if (::access(candidate.c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// A child process, ended by its id when the test is done with it.
+class Child {
+public:
+    Child(const std::vector<std::string>& arguments, const fs::path& log) {
+        std::vector<char*> argv;
+        for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Child() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool started() const { return pid_ > 0; }
+
+    // The exit status, or -1 when the child is still running after the wait.
+    int wait(std::chrono::seconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (pid_ > 0) {
+            int status = 0;
+            const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+            if (done == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            if (std::chrono::steady_clock::now() > deadline) return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+class YmodemLrzsz : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* program : {"socat", "rz", "sz"}) {
+            if (!onPath(program))
+                GTEST_SKIP() << program << " is not installed (scripts/deps.sh installs socat and lrzsz)";
+        }
+        socat_ = std::make_unique<Child>(
+            std::vector<std::string>{"socat", "-d", "-d", "pty,raw,echo=0,link=" + (folder_ / "a").string(),
+                                     "pty,raw,echo=0,link=" + (folder_ / "b").string()},
+            folder_ / "socat.log");
+        ASSERT_TRUE(socat_->started());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!(fs::exists(folder_ / "a") && fs::exists(folder_ / "b"))) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "socat made no pseudo-terminals";
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        fd_ = ::open((folder_ / "a").c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(fd_, 0);
+        std::string error;
+        ASSERT_TRUE(setRawTerminal(fd_, 115200, &error)) << error;
+    }
+    void TearDown() override {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    // Runs an lrzsz program in the given folder with its standard input and
+    // output on the far pseudo-terminal; coreutils' timeout bounds it.
+    std::unique_ptr<Child> runOnFarEnd(const fs::path& folder, const std::string& command) {
+        const std::string script = "cd '" + folder.string() + "' && exec timeout 60 " + command + " < '" +
+                                   (folder_ / "b").string() + "' > '" + (folder_ / "b").string() + "'";
+        return std::make_unique<Child>(std::vector<std::string>{"/bin/sh", "-c", script}, folder_ / "lrzsz.log");
+    }
+
+    std::string log() const {
+        return test::readText(folder_ / "lrzsz.log") + "\n" + test::readText(folder_ / "socat.log");
+    }
+
+    test::TemporaryFolder folder_{"ymodem-lrzsz"};
+    std::unique_ptr<Child> socat_;
+    int fd_ = -1;
+};
+
+const std::vector<std::pair<std::string, std::size_t>> batch = {
+    {"bank.bin", 3072},  {"bank2.bin", 1025}, {"one.bin", 1},
+    {"block.bin", 1024}, {"empty.bin", 0},     {"firmware.sim", 512 * 1024}};
+
+std::vector<YmodemFile> batchFiles() {
+    std::vector<YmodemFile> files;
+    unsigned seed = 11;
+    for (const auto& [name, size] : batch) files.push_back({name, test::randomBytes(size, seed++)});
+    return files;
+}
+
+TEST_F(YmodemLrzsz, RzReceivesWhatOurSenderSends) {
+    const fs::path target = folder_ / "received";
+    fs::create_directories(target);
+    auto rz = runOnFarEnd(target, "rz --ymodem -y");
+    ASSERT_TRUE(rz->started());
+    const auto files = batchFiles();
+    YmodemOptions options;
+    options.startTimeoutMs = 20000;
+    FdByteChannel channel(fd_);
+    const YmodemResult result = sendYmodem(channel, files, options);
+    EXPECT_TRUE(result.ok()) << result.reason << "\n" << log();
+    EXPECT_EQ(rz->wait(std::chrono::seconds(20)), 0) << log();
+    for (const auto& file : files) {
+        EXPECT_TRUE(fs::exists(target / file.name)) << file.name;
+        const std::string got = test::readText(target / file.name);
+        EXPECT_TRUE(Bytes(got.begin(), got.end()) == file.bytes) << file.name << ": " << got.size() << " bytes";
+    }
+}
+
+TEST_F(YmodemLrzsz, OurReceiverGetsWhatSzSends) {
+    const auto files = batchFiles();
+    std::string names;
+    for (const auto& file : files) {
+        test::writeBytes(folder_ / file.name, file.bytes);
+        names += " " + file.name;
+    }
+    auto sz = runOnFarEnd(folder_.path(), "sz --ymodem" + names);
+    ASSERT_TRUE(sz->started());
+    std::vector<YmodemFile> received;
+    YmodemOptions options;
+    options.answerTimeoutMs = 2000;
+    FdByteChannel channel(fd_);
+    const YmodemResult result = receiveYmodem(
+        channel,
+        [&](const std::string& name, const Bytes& bytes) -> std::optional<std::string> {
+            received.push_back({name, bytes});
+            return std::nullopt;
+        },
+        options);
+    EXPECT_TRUE(result.ok()) << result.reason << "\n" << log();
+    EXPECT_EQ(sz->wait(std::chrono::seconds(20)), 0) << log();
+    ASSERT_EQ(received.size(), files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        EXPECT_EQ(received[i].name, files[i].name);
+        EXPECT_TRUE(received[i].bytes == files[i].bytes) << files[i].name << ": " << received[i].bytes.size();
+    }
+}
+
+}  // namespace
+
+#endif
