@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 namespace raduvaviri {
 
@@ -227,8 +226,8 @@ private:
             ++number;
             if (progress_) progress_(file.name, offset, total);
         }
-        // lrzsz answers the first EOT with NAK and the second with ACK; an
-        // ACK at once ends the file as well.
+        // A receiver that answers the first EOT with NAK gets a second one;
+        // rz acknowledges the first at once.
         const std::vector<std::uint8_t> eot{EOT};
         return sendBlock(eot, "the end of " + file.name);
     }
