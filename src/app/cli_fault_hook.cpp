@@ -46,17 +46,17 @@ bool parseStep(const std::string& name, FileStep& step) {
 bool install() {
     const char* value = std::getenv("RADUVAVIRI_FAULT");
     if (!value) return false;
-    const std::string spec = value;
-    const std::size_t at = spec.find("-at-");
-    const std::size_t colon = spec.find(':');
+    const std::string fault = value;
+    const std::size_t at = fault.find("-at-");
+    const std::size_t colon = fault.find(':');
     FileStep step{};
-    const std::string action = spec.substr(0, at == std::string::npos ? 0 : at);
+    const std::string action = fault.substr(0, at == std::string::npos ? 0 : at);
     if (at == std::string::npos || colon == std::string::npos || colon < at ||
-        (action != "kill" && action != "fail") || !parseStep(spec.substr(at + 4, colon - at - 4), step)) {
+        (action != "kill" && action != "fail") || !parseStep(fault.substr(at + 4, colon - at - 4), step)) {
         std::fprintf(stderr, "raduvaviri-cli-faults: RADUVAVIRI_FAULT=%s is not <kill|fail>-at-<step>:N\n", value);
         std::exit(2);
     }
-    const int n = std::atoi(spec.c_str() + colon + 1);
+    const int n = std::atoi(fault.c_str() + colon + 1);
     const bool kill = action == "kill";
     raduvaviri::setFileFaultHook([step, n, kill, count = 0](FileStep s, const std::filesystem::path&,
                                                             const std::filesystem::path&) mutable {
