@@ -4,6 +4,7 @@
 
 #include "image/text_join.h"
 #include "model/atomic_file.h"
+#include "model/file_set.h"
 #include "model/workspace.h"
 #include "model/xml_document.h"
 
@@ -23,6 +24,10 @@ void ProjectDocuments::close() {
 
 void ProjectDocuments::open(const Workspace& ws) {
     close();
+    // A save cut short may have a document under its backup name: the build
+    // asks whether documents exist before it reads any, so the folder is put
+    // right first.
+    if (ws.projectOpen()) recoverInterruptedCommit(ws.Project_Dir);
     // The row tables are allocated once, at their full size.
     for (ProjectDocument d : {ProjectDocument::Receive_Frame, ProjectDocument::Send_Frame}) {
         slot(d).rules.reserve(Frame_Table_Rows);

@@ -28,7 +28,8 @@ public:
     // The document paths of the open project (File_ParGen and the four rule documents).
     explicit ProjectDocuments(const Workspace& ws);
 
-    // Starts over with the documents of a project: nothing read yet. The row
+    // Starts over with the documents of a project, after finishing or undoing a
+    // save that was cut short in its folder: nothing read yet. The row
     // tables keep their storage, so a builder that keeps this object allocates
     // them once.
     void open(const Workspace& ws);

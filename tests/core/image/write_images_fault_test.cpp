@@ -5,6 +5,7 @@
 #include "../model/file_fault_support.h"
 #include "image_test_support.h"
 #include "model/file_fault.h"
+#include "model/frame_table.h"
 
 using namespace raduvaviri;
 using namespace raduvaviri::test;
@@ -125,6 +126,32 @@ TEST(WriteImages, ADanglingParGenStopsTheBuildWithTheReason) {
               std::string::npos)
         << error;
     EXPECT_TRUE(imagesIn(project.dir()) == earlier);
+}
+
+TEST(WriteImages, ASaveCutShortIsFinishedBeforeTheBuildLooksForDocuments) {
+    TempProject project;
+    project.copyFixture("bank2_example");
+    auto table = std::make_unique<FrameTable>();
+    const FrameTablePaths paths = frameTablePaths(project.workspace(), FrameTableKind::Receive);
+    ASSERT_TRUE(Load_Frame_Table(*table, FrameTableKind::Receive, paths).usable());
+    // Killed with Receive_Frame.xml moved to its backup name: only the journal knows where it is.
+    const auto end = test_faults::runUntilKilled(0, 3, [&] {
+        std::string error;
+        (void)Save_Frame_Table(*table, paths, error);
+    });
+    ASSERT_EQ(end, test_faults::ChildEnd::Killed);
+    ASSERT_FALSE(fs::exists(paths.frame));
+
+    auto builder = std::make_unique<ImageBuilder>();
+    std::string error;
+    ASSERT_TRUE(buildImages(*builder, project.workspace(), error)) << error;
+    const std::string bank(builder->bank().content());
+    const std::string bank2(builder->bank2().content());
+    EXPECT_TRUE(fs::exists(paths.frame));
+    // The build of the finished save is the one a second build gives.
+    ASSERT_TRUE(buildImages(*builder, project.workspace(), error)) << error;
+    EXPECT_EQ(bank, std::string(builder->bank().content()));
+    EXPECT_EQ(bank2, std::string(builder->bank2().content()));
 }
 #endif
 
