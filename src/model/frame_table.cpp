@@ -57,6 +57,20 @@ int FrameTable::rowListLength() const {
     return n;
 }
 
+int FrameTable::rowsLeftOut() const {
+    int held = 0;
+    for (int r = rowListLength() + 2; r <= Frame_Table_Rows; ++r) {
+        const FrameRow& fields = row(r);
+        for (int f = RuleField::Enable + 1; f <= fieldCount(); ++f) {
+            if (!trimBlanks(fields[f]).empty()) {
+                ++held;
+                break;
+            }
+        }
+    }
+    return held;
+}
+
 bool FrameTable::ruleEnabled(int number) const {
     return isYes(row(number)[RuleField::Enable]);
 }

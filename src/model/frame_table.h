@@ -58,6 +58,11 @@ public:
     // empty after trimming. Only these are checked and saved.
     int rowListLength() const;
 
+    // The rows after the first empty CobID that hold something (a field other
+    // than Enable that is not blank): a save leaves them out. A reset, cleared
+    // or deleted-into row does not count, whatever its Enable.
+    int rowsLeftOut() const;
+
     // A rule is enabled when its Enable field, trimmed and in upper case, is "Y".
     bool ruleEnabled(int number) const;
 

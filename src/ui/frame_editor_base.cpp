@@ -12,7 +12,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "model/integer.h"
 #include "model/xml_document.h"
 #include "ui/dialog_look.h"
 #include "ui/flat_button.h"
@@ -272,25 +271,12 @@ int FrameEditorBase::currentRow() const {
 
 bool FrameEditorBase::confirmRowsLeftOut() {
     const int end = table_.rowListLength() + 1;  // the first row with an empty CobID
-    if (end <= Frame_Table_Rows) {
-        // A row holds something when a field other than Enable is not blank:
-        // a reset, cleared or deleted-into row does not count, whatever its Enable.
-        int held = 0;
-        for (int r = end + 1; r <= Frame_Table_Rows; ++r) {
-            const FrameRow& row = table_.row(r);
-            for (int f = RuleField::Enable + 1; f <= table_.fieldCount(); ++f) {
-                if (!trimBlanks(row[f]).empty()) {
-                    ++held;
-                    break;
-                }
-            }
-        }
-        if (held > 0 && !ctx_.interaction.askYesNo(ctx_.text(kRowListEndsText) + std::to_string(end) +
-                                                    ctx_.text(kRowListEndsText + 1) + std::to_string(held) +
-                                                    ctx_.text(kRowListEndsText + 2))) {
-            grid_->setCurrentIndex(model_->index(end - 1, RuleField::CobID));
-            return false;
-        }
+    if (const int held = table_.rowsLeftOut();
+        held > 0 && !ctx_.interaction.askYesNo(ctx_.text(kRowListEndsText) + std::to_string(end) +
+                                               ctx_.text(kRowListEndsText + 1) + std::to_string(held) +
+                                               ctx_.text(kRowListEndsText + 2))) {
+        grid_->setCurrentIndex(model_->index(end - 1, RuleField::CobID));
+        return false;
     }
     if (table_.holdsFewerRowsThanDocument()) {
         return ctx_.interaction.askYesNo(ctx_.text(kDocumentRowsText) + std::to_string(table_.documentRows) +
