@@ -244,14 +244,16 @@ bool writeJournal(const fs::path& journal, const std::string& text, std::string&
     return syncFolder(journal.parent_path(), reason);
 }
 
+void addFolder(std::vector<fs::path>& folders, const fs::path& folder) {
+    for (const fs::path& f : folders) {
+        if (sameFolder(f, folder)) return;
+    }
+    folders.push_back(folder);
+}
+
 std::vector<fs::path> foldersOf(const std::vector<Entry>& entries) {
     std::vector<fs::path> folders;
-    for (const Entry& e : entries) {
-        const fs::path folder = e.target.parent_path();
-        bool known = false;
-        for (const fs::path& f : folders) known = known || sameFolder(f, folder);
-        if (!known) folders.push_back(folder);
-    }
+    for (const Entry& e : entries) addFolder(folders, e.target.parent_path());
     return folders;
 }
 
@@ -361,11 +363,7 @@ bool commitFileSet(std::span<const FileSetEntry> files, std::string& error) {
     const fs::path journal = commitJournalPath(journalFolder);
 
     std::vector<fs::path> givenFolders;
-    for (const FileSetEntry& f : files) {
-        bool known = false;
-        for (const fs::path& g : givenFolders) known = known || sameFolder(g, f.target.parent_path());
-        if (!known) givenFolders.push_back(f.target.parent_path());
-    }
+    for (const FileSetEntry& f : files) addFolder(givenFolders, f.target.parent_path());
     Recovery pending = Recovery::NoJournal;
     std::string reason;
     for (const fs::path& folder : givenFolders) {
