@@ -2,7 +2,8 @@
 # Installs the Debian 12 packages the build needs, only when some are missing.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libpugixml-dev libgtest-dev libgmock-dev
-          libbenchmark-dev xvfb xauth fonts-dejavu-core ccache socat lrzsz "$@")
+          libbenchmark-dev xvfb xauth fonts-dejavu-core ccache socat lrzsz
+          libcurl4-openssl-dev libasio-dev tftpd-hpa tftp-hpa curl "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace raduvaviri {
+
+// A file as it crosses the link to the device: its name on the device and its bytes.
+struct DeviceFile {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+    bool operator==(const DeviceFile&) const = default;
+};
+
+// The names the converter's boot loader knows its files by, on both links (the
+// TFTP remote names and the names in the YMODEM headers). The firmware files
+// of the program's MASTER folder are opaque bytes to the updaters.
+inline constexpr std::string_view Device_Firmware_Name = "firmware.sim";
+inline constexpr std::string_view Device_Bank_Name = "bank.bin";
+inline constexpr std::string_view Device_Bank2_Name = "bank2.bin";
+
+// Bytes of the current file moved so far and its size (0 when not known).
+using TransferProgress = std::function<void(const std::string& name, std::uint64_t done, std::uint64_t total)>;
+
+// The device side of both links: what the boot loader keeps. The simulator
+// keeps it in a state folder; the servers of both links only move bytes and ask it.
+class DeviceStore {
+public:
+    virtual ~DeviceStore() = default;
+
+    // Before data flows: a file the host announces by name and, when it says so,
+    // size. A reason refuses it.
+    virtual std::optional<std::string> acceptsWrite(const std::string& name, std::optional<std::uint64_t> size) = 0;
+    // A whole file received: a reason refuses it.
+    virtual std::optional<std::string> check(const DeviceFile& file) = 0;
+    // Keeps files that passed check, all of them or none; a reason when it cannot.
+    virtual std::optional<std::string> store(const std::vector<DeviceFile>& files) = 0;
+    // A file the host reads back; nothing, with the reason, when the device has none of that name.
+    virtual std::optional<std::vector<std::uint8_t>> load(const std::string& name, std::string& reason) = 0;
+};
+
+}  // namespace raduvaviri

@@ -1,0 +1,94 @@
+#include "update/update_status.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include <pugixml.hpp>
+
+#include "model/atomic_file.h"
+
+namespace raduvaviri {
+
+namespace {
+
+constexpr const char* Root = "Update_Status";
+
+std::string_view stateName(UpdateState state) {
+    switch (state) {
+    case UpdateState::Running: return "running";
+    case UpdateState::Succeeded: return "succeeded";
+    case UpdateState::Failed: return "failed";
+    }
+    return "running";
+}
+
+std::optional<UpdateState> stateFrom(std::string_view text) {
+    if (text == "running") return UpdateState::Running;
+    if (text == "succeeded") return UpdateState::Succeeded;
+    if (text == "failed") return UpdateState::Failed;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::filesystem::path updateStatusPath(const std::filesystem::path& binFolder) {
+    return binFolder / std::filesystem::path(std::u8string(Update_Status_File.begin(), Update_Status_File.end()));
+}
+
+std::string updateStatusText(const UpdateStatus& s) {
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child(Root);
+    root.append_attribute("program") = s.program.c_str();
+    root.append_attribute("pid") = static_cast<long long>(s.processId);
+    root.append_attribute("state") = std::string(stateName(s.state)).c_str();
+    root.append_attribute("step") = s.step.c_str();
+    root.append_attribute("step_number") = s.stepNumber;
+    root.append_attribute("step_count") = s.stepCount;
+    root.append_attribute("done") = static_cast<unsigned long long>(s.done);
+    root.append_attribute("total") = static_cast<unsigned long long>(s.total);
+    root.append_attribute("exit_code") = s.exitCode;
+    root.append_attribute("message") = s.message.c_str();
+    std::ostringstream out;
+    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    out << "\n";
+    return out.str();
+}
+
+std::optional<UpdateStatus> parseUpdateStatus(std::string_view text) {
+    pugi::xml_document doc;
+    if (!doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8)) return std::nullopt;
+    const pugi::xml_node root = doc.child(Root);
+    if (!root) return std::nullopt;
+    const auto state = stateFrom(root.attribute("state").as_string());
+    if (!state) return std::nullopt;
+    UpdateStatus s;
+    s.program = root.attribute("program").as_string();
+    s.processId = root.attribute("pid").as_llong();
+    s.state = *state;
+    s.step = root.attribute("step").as_string();
+    s.stepNumber = root.attribute("step_number").as_int();
+    s.stepCount = root.attribute("step_count").as_int();
+    s.done = root.attribute("done").as_ullong();
+    s.total = root.attribute("total").as_ullong();
+    s.exitCode = root.attribute("exit_code").as_int(-1);
+    s.message = root.attribute("message").as_string();
+    return s;
+}
+
+bool writeUpdateStatus(const std::filesystem::path& binFolder, const UpdateStatus& status, std::string& error) {
+    return writeFileAtomically(updateStatusPath(binFolder), updateStatusText(status), error);
+}
+
+std::optional<UpdateStatus> readUpdateStatus(const std::filesystem::path& binFolder) {
+    std::ifstream in(updateStatusPath(binFolder), std::ios::binary);
+    if (!in) return std::nullopt;
+    // A status document is small; anything larger is not one.
+    std::string text;
+    text.resize(64 * 1024);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return parseUpdateStatus(text);
+}
+
+}  // namespace raduvaviri
