@@ -1,0 +1,82 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "update/device_link.h"
+#include "update/update_status.h"
+#include "update/updater_arguments.h"
+
+namespace raduvaviri {
+
+// The local files of an update, read before the device is touched.
+struct UpdateFiles {
+    std::vector<DeviceFile> firmware;       // the firmware under its device name (FW, FR)
+    std::vector<DeviceFile> configuration;  // bank.bin and bank2.bin (serial) or bank2.bin (TCP/IP) (PW, PR)
+};
+
+// How an update ended.
+struct UpdateOutcome {
+    UpdaterExit code = UpdaterExit::Done;
+    std::string message;  // one line for the user
+};
+
+// Checks that the bin folder holds no unfinished save and that every file the
+// steps need exists and can be read, and reads them. Done, or File_Problem
+// with the message.
+UpdateOutcome readUpdateFiles(const UpdaterArguments& args, UpdateFiles& files);
+
+// What the user sees of a running update.
+class UpdateReporter {
+public:
+    virtual ~UpdateReporter() = default;
+    virtual void stepStarted(int number, int count, UpdateStep step, const std::string& action) = 0;
+    virtual void progress(std::uint64_t done, std::uint64_t total) = 0;
+    virtual void stepDone(int number, int count, UpdateStep step) = 0;
+    virtual void finished(const UpdateOutcome& outcome) = 0;
+};
+
+// Runs the steps in order over the link; a read step compares what came back
+// with the local file. Stops at the first failure. Does not call finished.
+UpdateOutcome runUpdateSteps(const UpdaterArguments& args, const UpdateFiles& files, DeviceLink& link,
+                             UpdateReporter& reporter);
+
+// "Writing the firmware", "Reading back the firmware", "Writing the
+// configuration", "Reading back the configuration".
+std::string stepAction(UpdateStep step);
+
+// Reports to the console (a line per step; on a terminal a progress bar that
+// redraws itself) and to the status document in the bin folder, replaced at
+// every step and at most every interval while bytes move.
+class ConsoleStatusReporter : public UpdateReporter {
+public:
+    ConsoleStatusReporter(std::string program, std::filesystem::path binFolder, std::FILE* out, bool terminal,
+                          std::chrono::milliseconds interval = std::chrono::milliseconds(200));
+
+    void stepStarted(int number, int count, UpdateStep step, const std::string& action) override;
+    void progress(std::uint64_t done, std::uint64_t total) override;
+    void stepDone(int number, int count, UpdateStep step) override;
+    void finished(const UpdateOutcome& outcome) override;
+
+    // Writes the status document as it stands now (the first one, before any step).
+    void publish();
+
+private:
+    void endBar();
+
+    UpdateStatus status_;
+    std::filesystem::path binFolder_;
+    std::FILE* out_;
+    bool terminal_;
+    bool barShown_ = false;
+    bool statusWarned_ = false;
+    std::chrono::milliseconds interval_;
+    std::chrono::steady_clock::time_point lastPublished_{};
+    int lastPercent_ = -1;
+};
+
+}  // namespace raduvaviri

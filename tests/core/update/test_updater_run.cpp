@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "model/atomic_file.h"
+#include "model/file_set.h"
+#include "tests/support/temp_folder.h"
+#include "update/update_status.h"
+#include "update/updater_arguments.h"
+#include "update/updater_command_line.h"
+#include "update/updater_run.h"
+
+using namespace raduvaviri;
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- parameter texts -------------------------------------------------------
+
+TEST(ParameterText, SplitsAsTheConfiguratorBuildsIt) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        // The serial text ends with a backslash before the closing quote.
+        {R"(\\.\COM3 FW FR PW PR "C:\Conf\MASTER\sim43916.sim" "C:\Conf\PROJECTS\Plant_A\bin\")",
+         {R"(\\.\COM3)", "FW", "FR", "PW", "PR", R"(C:\Conf\MASTER\sim43916.sim)", R"(C:\Conf\PROJECTS\Plant_A\bin\)"}},
+        {R"(192.168.002.205 2007 FW NO NO NO "C:\My Conf\MASTER\sim43916K.sim" "C:\My Conf\PROJECTS\P A\bin\bank2.bin")",
+         {"192.168.002.205", "2007", "FW", "NO", "NO", "NO", R"(C:\My Conf\MASTER\sim43916K.sim)",
+          R"(C:\My Conf\PROJECTS\P A\bin\bank2.bin)"}},
+        // No port found: the device prefix is followed by the blank at once.
+        {R"(\\.\ NO NO PW NO "a" "b\")", {R"(\\.\)", "NO", "NO", "PW", "NO", "a", R"(b\)"}},
+        {"  a   \"\"  b ", {"a", "", "b"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(splitParameterText(c.text), c.args) << c.text;
+}
+
+TEST(ParameterText, CommandLineLosesOnlyTheProgramName) {
+    EXPECT_EQ(parameterTextOf(R"("C:\Program Files\Conf\Ser_43916_Update.exe" \\.\COM3 FW)"), R"(\\.\COM3 FW)");
+    EXPECT_EQ(parameterTextOf(R"(C:\Conf\TCP_43916_Update.exe  1.2.3.4 2007)"), "1.2.3.4 2007");
+    EXPECT_EQ(parameterTextOf("Ser_43916_Update.exe"), "");
+}
+
+// The parameter texts the configurator builds parse back into what it meant.
+TEST(UpdaterArguments, ConfiguratorTextsParse) {
+    const UpdaterTextStyle& style = nativeUpdaterStyle();
+    const std::string sep(1, style.separator);
+    const std::string master = "conf" + sep + "MASTER", project = "conf" + sep + "PROJECTS" + sep + "Plant A";
+    std::string error;
+
+    const auto serial = parseSerialArguments(
+        splitParameterText(serialParameterText("ttyUSB0", 0, true, master, project, style)), error);
+    ASSERT_TRUE(serial) << error;
+    EXPECT_EQ(serial->device, std::string(style.devicePrefix) + "ttyUSB0");
+    EXPECT_EQ(serial->steps, (std::vector<UpdateStep>{UpdateStep::WriteFirmware, UpdateStep::ReadFirmware,
+                                                      UpdateStep::WriteConfiguration, UpdateStep::ReadConfiguration}));
+    EXPECT_EQ(serial->firmware, fs::path(master + sep + "sim43916.sim"));
+    EXPECT_EQ(serial->bank2, fs::path(project + sep + "bin" + sep) / "bank2.bin");
+
+    const auto tcp = parseTcpArguments(
+        splitParameterText(tcpParameterText("127.000.0.1", 2, false, master, project, style)), error);
+    ASSERT_TRUE(tcp) << error;
+    EXPECT_EQ(tcp->device, "127.000.0.1");
+    EXPECT_EQ(tcp->port, 2007);
+    EXPECT_EQ(tcp->steps, std::vector<UpdateStep>{UpdateStep::WriteConfiguration});
+    EXPECT_EQ(tcp->bank2, fs::path(project + sep + "bin" + sep + "bank2.bin"));
+    EXPECT_EQ(tcp->binFolder, fs::path(project + sep + "bin"));
+}
+
+TEST(UpdaterArguments, RefusalsNameTheFault) {
+    const std::string dev = std::string(nativeUpdaterStyle().devicePrefix) + "X";
+    struct Case {
+        bool serial;
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {true, {dev, "f", "b"}, "no operation tokens"},
+        {true, {"COM3", "FW", "NO", "NO", "NO", "f", "b"}, "is not a serial device"},
+        {true, {dev, "FR", "NO", "NO", "NO", "f", "b"}, "operation token 1 is \"FR\""},
+        {true, {dev, "NO", "NO", "NO", "NO", "f", "b"}, "choose no step"},
+        {true, {dev, "FW", "NO", "NO", "NO", "f", ""}, "bin folder is empty"},
+        {false, {"1.2.3.4", "2007", "FW", "NO", "NO", "NO", "f"}, "expected 8 arguments"},
+        {false, {"1.2.3.256", "2007", "FW", "NO", "NO", "NO", "f", "b"}, "is not an IPv4 address"},
+        {false, {"1.2.3.4", "70000", "FW", "NO", "NO", "NO", "f", "b"}, "is not a port number"},
+        {false, {"1.2.3.4", "20x7", "FW", "NO", "NO", "NO", "f", "b"}, "is not a port number"},
+        {false, {"1.2.3.4", "2007", "FW", "NO", "PR", "NO", "f", "b"}, "operation token 3 is \"PR\""},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto parsed = c.serial ? parseSerialArguments(c.args, error) : parseTcpArguments(c.args, error);
+        EXPECT_FALSE(parsed) << c.says;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+}
+
+// ---- the status document ---------------------------------------------------
+
+TEST(UpdateStatusDocument, RoundTripsAndRejectsOtherText) {
+    test::TempFolder dir("status");
+    UpdateStatus s;
+    s.program = "TCP_43916_Update";
+    s.processId = 4242;
+    s.state = UpdateState::Failed;
+    s.step = "PW";
+    s.stepNumber = 3;
+    s.stepCount = 4;
+    s.done = 1024;
+    s.total = 3072;
+    s.exitCode = 5;
+    s.message = "Writing the configuration failed: bank2.bin: \"General_Sum\" <bad> & wrong \xc3\xa9";
+    std::string error;
+    ASSERT_TRUE(writeUpdateStatus(dir.path(), s, error)) << error;
+    EXPECT_EQ(readUpdateStatus(dir.path()), s);
+
+    EXPECT_FALSE(readUpdateStatus(dir / "missing"));
+    for (const char* text : {"", "<Update_Status/>", "<Other state=\"running\"/>", "<Update_Status state=\"x\"/>",
+                             "<Update_Status state=\"running\""}) {
+        EXPECT_FALSE(parseUpdateStatus(text)) << text;
+    }
+}
+
+// ---- running the steps -----------------------------------------------------
+
+// A device that keeps what it is sent, answers read-backs from it, and can be
+// told to refuse, to stay silent, or to send back other bytes.
+class MemoryLink : public DeviceLink {
+public:
+    LinkResult send(UpdateStep step, const std::vector<DeviceFile>& files, const TransferProgress& progress) override {
+        calls.push_back(std::string(stepToken(step)));
+        if (failAt == step) return failure;
+        for (const auto& f : files) {
+            progress(f.name, f.bytes.size() / 2, f.bytes.size());
+            progress(f.name, f.bytes.size(), f.bytes.size());
+            kept[f.name] = f.bytes;
+        }
+        return {};
+    }
+    LinkResult receive(UpdateStep step, std::vector<DeviceFile>& files, const TransferProgress& progress) override {
+        calls.push_back(std::string(stepToken(step)));
+        if (failAt == step) return failure;
+        for (auto& f : files) {
+            f.bytes = kept[f.name];
+            if (corrupt == f.name && f.bytes.size() > 10) f.bytes[10] ^= 1;
+            progress(f.name, f.bytes.size(), f.bytes.size());
+        }
+        return {};
+    }
+
+    std::vector<std::string> calls;
+    std::map<std::string, std::vector<std::uint8_t>> kept;
+    std::optional<UpdateStep> failAt;
+    LinkResult failure;
+    std::string corrupt;
+};
+
+class RecordingReporter : public UpdateReporter {
+public:
+    void stepStarted(int n, int count, UpdateStep, const std::string& action) override {
+        lines.push_back(std::to_string(n) + "/" + std::to_string(count) + " " + action);
+    }
+    void progress(std::uint64_t done, std::uint64_t total) override {
+        EXPECT_LE(done, total);
+        EXPECT_GE(done, lastDone);
+        lastDone = done;
+    }
+    void stepDone(int n, int, UpdateStep) override {
+        lines.push_back("done " + std::to_string(n));
+        lastDone = 0;
+    }
+    void finished(const UpdateOutcome&) override {}
+    std::vector<std::string> lines;
+    std::uint64_t lastDone = 0;
+};
+
+class UpdateSteps : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir.write("MASTER/sim43916.sim", std::string(5000, 'f'));
+        dir.write("bin/bank.bin", std::string(300, 'b'));
+        dir.write("bin/bank2.bin", std::string(3072, '2'));
+    }
+    UpdaterArguments serial(std::vector<std::string> tokens) {
+        std::string error;
+        std::vector<std::string> args{std::string(nativeUpdaterStyle().devicePrefix) + "ttyS0"};
+        args.insert(args.end(), tokens.begin(), tokens.end());
+        args.push_back(pathText(dir / "MASTER/sim43916.sim"));
+        args.push_back(pathText(dir / "bin"));
+        auto parsed = parseSerialArguments(args, error);
+        EXPECT_TRUE(parsed) << error;
+        return *parsed;
+    }
+    test::TempFolder dir{"steps"};
+    MemoryLink link;
+    RecordingReporter reporter;
+};
+
+TEST_F(UpdateSteps, AllFourStepsRunInOrderAndCompare) {
+    const auto args = serial({"FW", "FR", "PW", "PR"});
+    UpdateFiles files;
+    ASSERT_TRUE(readUpdateFiles(args, files).code == UpdaterExit::Done);
+    ASSERT_EQ(files.configuration.size(), 2u);
+    EXPECT_EQ(files.configuration[0].name, "bank.bin");
+    const UpdateOutcome outcome = runUpdateSteps(args, files, link, reporter);
+    EXPECT_EQ(outcome.code, UpdaterExit::Done) << outcome.message;
+    EXPECT_EQ(outcome.message, "Update complete: FW FR PW PR");
+    EXPECT_EQ(link.calls, (std::vector<std::string>{"FW", "FR", "PW", "PR"}));
+    EXPECT_EQ(reporter.lines.front(), "1/4 Writing the firmware");
+    EXPECT_EQ(reporter.lines.back(), "done 4");
+    EXPECT_EQ(link.kept["bank2.bin"].size(), 3072u);
+}
+
+TEST_F(UpdateSteps, FailuresStopAtTheirStep) {
+    struct Case {
+        UpdateStep failAt;
+        LinkResult failure;
+        std::string corrupt;
+        UpdaterExit code;
+        std::string message;
+        std::size_t calls;
+    };
+    const Case cases[] = {
+        {UpdateStep::WriteConfiguration, {UpdaterExit::Refused, "bank2.bin: General_Sum 1 does not match"}, "",
+         UpdaterExit::Refused, "Writing the configuration failed: bank2.bin: General_Sum 1 does not match", 3},
+        {UpdateStep::WriteFirmware, {UpdaterExit::No_Answer, "no answer within 2 s"}, "", UpdaterExit::No_Answer,
+         "Writing the firmware failed: no answer within 2 s", 1},
+        {UpdateStep::ReadConfiguration, {}, "bank2.bin", UpdaterExit::Readback_Differs,
+         "Reading back the configuration failed: bank2.bin read back differs at byte 10", 4},
+    };
+    for (const Case& c : cases) {
+        MemoryLink fresh;
+        if (c.corrupt.empty()) {
+            fresh.failAt = c.failAt;
+            fresh.failure = c.failure;
+        }
+        fresh.corrupt = c.corrupt;
+        const auto args = serial({"FW", "FR", "PW", "PR"});
+        UpdateFiles files;
+        ASSERT_EQ(readUpdateFiles(args, files).code, UpdaterExit::Done);
+        const UpdateOutcome outcome = runUpdateSteps(args, files, fresh, reporter);
+        EXPECT_EQ(outcome.code, c.code);
+        EXPECT_EQ(outcome.message, c.message);
+        EXPECT_EQ(fresh.calls.size(), c.calls);
+    }
+}
+
+TEST_F(UpdateSteps, LocalFileProblemsAreFoundBeforeTheDevice) {
+    // Only the files the chosen steps need are asked for.
+    fs::remove(dir / "bin/bank.bin");
+    UpdateFiles files;
+    EXPECT_EQ(readUpdateFiles(serial({"FW", "FR", "NO", "NO"}), files).code, UpdaterExit::Done);
+    const UpdateOutcome missing = readUpdateFiles(serial({"NO", "NO", "PW", "NO"}), files);
+    EXPECT_EQ(missing.code, UpdaterExit::File_Problem);
+    EXPECT_NE(missing.message.find("bank.bin\" does not exist"), std::string::npos) << missing.message;
+
+    dir.write("MASTER/sim43916.sim", "");
+    EXPECT_NE(readUpdateFiles(serial({"FW", "NO", "NO", "NO"}), files).message.find("is empty"), std::string::npos);
+
+    // A build cut short in the bin folder: the images may be a mixed pair.
+    dir.write("bin/bank.bin", "b");
+    dir.write(pathText(commitJournalPath(dir / "bin").lexically_relative(dir.path())), "journal");
+    const UpdateOutcome unfinished = readUpdateFiles(serial({"NO", "NO", "PW", "NO"}), files);
+    EXPECT_EQ(unfinished.code, UpdaterExit::File_Problem);
+    EXPECT_NE(unfinished.message.find("did not finish"), std::string::npos) << unfinished.message;
+}
+
+TEST_F(UpdateSteps, ReporterKeepsTheStatusDocumentAndTheConsole) {
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    ConsoleStatusReporter console("Ser_43916_Update", dir / "bin", out, false, std::chrono::milliseconds(0));
+    const auto args = serial({"NO", "NO", "PW", "PR"});
+    UpdateFiles files;
+    ASSERT_EQ(readUpdateFiles(args, files).code, UpdaterExit::Done);
+    link.failAt = UpdateStep::ReadConfiguration;
+    link.failure = {UpdaterExit::No_Answer, "the line went quiet"};
+    const UpdateOutcome outcome = runUpdateSteps(args, files, link, console);
+    auto mid = readUpdateStatus(dir / "bin");
+    ASSERT_TRUE(mid);
+    EXPECT_EQ(mid->state, UpdateState::Running);
+    EXPECT_EQ(mid->step, "PR");
+    EXPECT_EQ(mid->stepNumber, 2);
+    console.finished(outcome);
+    const auto end = readUpdateStatus(dir / "bin");
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->state, UpdateState::Failed);
+    EXPECT_EQ(end->exitCode, 4);
+    EXPECT_EQ(end->message, "Reading back the configuration failed: the line went quiet");
+
+    std::rewind(out);
+    std::string text(4096, '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), out));
+    std::fclose(out);
+    EXPECT_EQ(text,
+              "[1/2] Writing the configuration ...\n"
+              "[1/2] PW: done (3372 bytes)\n"
+              "[2/2] Reading back the configuration ...\n"
+              "Ser_43916_Update: Reading back the configuration failed: the line went quiet (exit code 4, no answer)\n");
+}
+
+}  // namespace
