@@ -95,9 +95,8 @@ TFBoot& Configurator::bootDialog() {
         boot_ = std::make_unique<TFBoot>(
             ctx_, platform_,
             [this](const std::filesystem::path& program, const std::string& parameter, std::uint8_t tipo) {
-                // The updater reports its outcome in its own window; one still
-                // running at the limit goes on alone. The dialog adds nothing.
-                (void)main_->Start_Program(program, parameter, tipo);
+                // The outcome is told over the update dialog, which stays open.
+                main_->reportUpdaterOutcome(program, main_->Start_Program(program, parameter, tipo));
             },
             main_.get());
     }
