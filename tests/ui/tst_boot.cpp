@@ -215,7 +215,10 @@ void TestBoot::tcpUpdateAfterTheDeviceAnswers() {
     QCOMPARE(rig.ws().ipaddress, std::string("127.000.0.1"));
     QCOMPARE(rig.ws().updateoption, 1);
     QVERIFY(!rig.ws().readback);
-    QVERIFY(rig.ui.messages.empty());
+    // The recording starter runs nothing, so no updater reported a result.
+    QCOMPARE(rig.ui.messages.size(), std::size_t(1));
+    QVERIFY2(rig.ui.messages[0].text.starts_with("The updater ended without reporting a result."),
+             rig.ui.lastMessage().c_str());
     b.reject();
 }
 
@@ -303,8 +306,11 @@ void TestBoot::folderWithADoubleQuoteStopsTheUpdate() {
                  "Update not started! The updater cannot be given a folder whose path holds a double quote (\"): " +
                      unfit);
     } else {
-        QVERIFY2(rig.ui.messages.empty(), rig.ui.lastMessage().c_str());
         QCOMPARE(rig.starter->started.size(), std::size_t(1));
+        // Started: the only message is the (recorded) updater's missing result.
+        QCOMPARE(rig.ui.messages.size(), std::size_t(1));
+        QVERIFY2(rig.ui.messages[0].text.starts_with("The updater ended without reporting a result."),
+                 rig.ui.lastMessage().c_str());
     }
     QVERIFY(rig.boot().isVisible());
     rig.boot().reject();
