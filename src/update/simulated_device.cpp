@@ -41,12 +41,15 @@ SimulatedDevice::SimulatedDevice(fs::path stateFolder) : folder_(std::move(state
 
 std::optional<std::string> SimulatedDevice::acceptsWrite(const std::string& name, std::optional<std::uint64_t> size) {
     if (!knownName(name)) return "unknown file \"" + name + "\"";
+    for (const std::string& refused : refused_) {
+        if (refused == name) return name + ": refused by the simulator (--refuse " + name + ")";
+    }
     if (size) return sizeRefusal(name, *size);
     return std::nullopt;
 }
 
 std::optional<std::string> SimulatedDevice::check(const DeviceFile& file) {
-    if (!knownName(file.name)) return "unknown file \"" + file.name + "\"";
+    if (auto refusal = acceptsWrite(file.name, std::nullopt)) return refusal;
     if (auto refusal = sizeRefusal(file.name, file.bytes.size())) return refusal;
     if (file.name == Device_Firmware_Name) return std::nullopt;
 

@@ -25,8 +25,13 @@ public:
 
     const std::filesystem::path& stateFolder() const { return folder_; }
 
+    // Refuses every write of the named file, as a converter that does not take
+    // it would: to try an updater's and the configurator's refusal paths.
+    void refuseWrites(std::string name) { refused_.push_back(std::move(name)); }
+
 private:
     std::filesystem::path folder_;
+    std::vector<std::string> refused_;
     std::mutex mutex_;
 };
 
