@@ -1,0 +1,223 @@
+#include "link/curl_tftp_link.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include <curl/curl.h>
+
+namespace raduvaviri {
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// libcurl's global set-up, once for the process, before the first handle.
+bool curlReady() {
+    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return ready;
+}
+
+std::string secondsText(int ms) {
+    if (ms % 1000 == 0) return std::to_string(ms / 1000) + " s";
+    return std::to_string(ms / 1000) + "." + std::to_string((ms % 1000) / 100) + " s";
+}
+
+// What one transfer's callbacks share.
+struct TransferState {
+    const std::string* name = nullptr;
+    const Bytes* source = nullptr;  // a write: the bytes going out
+    std::size_t offset = 0;
+    Bytes* sink = nullptr;  // a read: the bytes coming in
+    const TransferProgress* progress = nullptr;
+    std::uint64_t done = 0;
+    std::optional<std::string> deviceError;  // the text of the server's error packet
+    // libcurl's own TFTP time-outs follow the whole transfer's limit; the
+    // device falling silent is noticed here: no block moved for this long.
+    std::chrono::milliseconds silenceLimit{0};
+    std::chrono::steady_clock::time_point lastMove = std::chrono::steady_clock::now();
+    bool silent = false;
+};
+
+std::size_t readChunk(char* buffer, std::size_t size, std::size_t count, void* user) {
+    auto& state = *static_cast<TransferState*>(user);
+    const std::size_t n = std::min(size * count, state.source->size() - state.offset);
+    if (n > 0) std::memcpy(buffer, state.source->data() + state.offset, n);
+    state.offset += n;
+    return n;
+}
+
+std::size_t writeChunk(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& state = *static_cast<TransferState*>(user);
+    state.sink->insert(state.sink->end(), data, data + size * count);
+    return size * count;
+}
+
+int onProgress(void* user, curl_off_t downTotal, curl_off_t downNow, curl_off_t upTotal, curl_off_t upNow) {
+    auto& state = *static_cast<TransferState*>(user);
+    const bool write = state.source != nullptr;
+    const auto now = static_cast<std::uint64_t>(std::max<curl_off_t>(write ? upNow : downNow, 0));
+    const auto total = static_cast<std::uint64_t>(std::max<curl_off_t>(write ? upTotal : downTotal, 0));
+    const auto clock = std::chrono::steady_clock::now();
+    if (now != state.done) {
+        state.done = now;
+        state.lastMove = clock;
+        if (state.progress && *state.progress) (*state.progress)(*state.name, now, total);
+    } else if (clock - state.lastMove > state.silenceLimit) {
+        state.silent = true;
+        return 1;  // ends the transfer
+    }
+    return 0;
+}
+
+// libcurl reports the text of a TFTP error packet only among its own
+// messages: "TFTP error: <text>".
+int onDebug(CURL*, curl_infotype type, char* data, std::size_t size, void* user) {
+    if (type != CURLINFO_TEXT) return 0;
+    auto& state = *static_cast<TransferState*>(user);
+    static constexpr std::string_view prefix = "TFTP error: ";
+    std::string_view line(data, size);
+    if (line.substr(0, prefix.size()) != prefix) return 0;
+    line.remove_prefix(prefix.size());
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    state.deviceError = std::string(line);
+    return 0;
+}
+
+// Result codes libcurl gives for an error packet of the server.
+bool isErrorPacketCode(CURLcode code) {
+    switch (code) {
+        case CURLE_TFTP_NOTFOUND:
+        case CURLE_TFTP_PERM:
+        case CURLE_REMOTE_DISK_FULL:
+        case CURLE_TFTP_ILLEGAL:
+        case CURLE_TFTP_UNKNOWNID:
+        case CURLE_REMOTE_FILE_EXISTS:
+        case CURLE_TFTP_NOSUCHUSER:
+            return true;
+        default:
+            return false;
+    }
+}
+
+struct EasyHandle {
+    CURL* handle = curl_easy_init();
+    ~EasyHandle() {
+        if (handle) curl_easy_cleanup(handle);
+    }
+    EasyHandle() = default;
+    EasyHandle(const EasyHandle&) = delete;
+    EasyHandle& operator=(const EasyHandle&) = delete;
+};
+
+}  // namespace
+
+CurlTftpLink::CurlTftpLink(std::string host, std::uint16_t port, CurlTftpOptions options)
+    : host_(std::move(host)), port_(port), options_(options) {}
+
+std::string CurlTftpLink::url(const std::string& name) const {
+    const bool ipv6 = host_.find(':') != std::string::npos && host_.front() != '[';  // a name has no ':'
+    return "tftp://" + (ipv6 ? "[" + host_ + "]" : host_) + ":" + std::to_string(port_) + "/" + name;
+}
+
+LinkResult CurlTftpLink::send(UpdateStep, const std::vector<DeviceFile>& files, const TransferProgress& progress) {
+    for (const DeviceFile& file : files) {
+        LinkResult result = transfer(file.name, &file.bytes, nullptr, progress);
+        if (!result.ok()) return result;
+    }
+    return {};
+}
+
+LinkResult CurlTftpLink::receive(UpdateStep, std::vector<DeviceFile>& files, const TransferProgress& progress) {
+    for (DeviceFile& file : files) {
+        std::vector<std::uint8_t> bytes;
+        LinkResult result = transfer(file.name, nullptr, &bytes, progress);
+        if (!result.ok()) return result;
+        file.bytes = std::move(bytes);
+    }
+    return {};
+}
+
+LinkResult CurlTftpLink::transfer(const std::string& name, const Bytes* outgoing, Bytes* incoming,
+                                  const TransferProgress& progress) const {
+    const bool write = outgoing != nullptr;
+    const std::string where = host_ + " port " + std::to_string(port_);
+    if (!curlReady()) return {UpdaterExit::No_Answer, "libcurl cannot start"};
+    EasyHandle easy;
+    if (!easy.handle) return {UpdaterExit::No_Answer, "libcurl cannot start a transfer"};
+    CURL* curl = easy.handle;
+
+    TransferState state;
+    state.name = &name;
+    state.progress = &progress;
+    state.source = outgoing;
+    state.sink = incoming;
+    state.silenceLimit = std::chrono::milliseconds(options_.answerTimeoutMs);
+    if (state.progress && *state.progress) (*state.progress)(name, 0, write ? outgoing->size() : 0);
+
+    char errorText[CURL_ERROR_SIZE] = {};
+    const std::string address = url(name);
+    curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
+#if LIBCURL_VERSION_NUM >= 0x075500
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "tftp");
+#else
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_TFTP));
+#endif
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(curl, CURLOPT_TFTP_BLKSIZE, static_cast<long>(options_.blockSize));
+    // Until the first answer the connect time-out counts; libcurl's TFTP
+    // derives its repeat interval and count from it for the whole transfer.
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.answerTimeoutMs));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.transferTimeoutMs));
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, onDebug);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &state);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
+    if (write) {
+        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(curl, CURLOPT_READFUNCTION, readChunk);
+        curl_easy_setopt(curl, CURLOPT_READDATA, &state);
+        // Goes out as tsize: the device can refuse a wrong size before any data.
+        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(outgoing->size()));
+    } else {
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeChunk);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
+    }
+
+    const auto started = std::chrono::steady_clock::now();
+    const CURLcode code = curl_easy_perform(curl);
+    const auto elapsedMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+
+    const std::string action = std::string(write ? "writing " : "reading ") + name;
+    if (code == CURLE_OK) return {};
+    if (state.deviceError || isErrorPacketCode(code)) {
+        std::string text = state.deviceError.value_or("");
+        if (text.empty()) text = curl_easy_strerror(code);
+        return {UpdaterExit::Refused, "the device refused " + action + ": " + text};
+    }
+    if (code == CURLE_OPERATION_TIMEDOUT && elapsedMs >= options_.transferTimeoutMs) {
+        return {UpdaterExit::No_Answer,
+                action + " to " + where + " took longer than " + secondsText(options_.transferTimeoutMs)};
+    }
+    if (state.silent || code == CURLE_OPERATION_TIMEDOUT || code == CURLE_COULDNT_CONNECT || code == CURLE_SEND_ERROR ||
+        code == CURLE_RECV_ERROR) {
+        std::string reason = "no answer from " + where + " within " + secondsText(options_.answerTimeoutMs);
+        const std::uint64_t moved = write ? state.done : incoming->size();
+        if (moved > 0) {
+            reason += " (" + action + ", after " + std::to_string(moved) +
+                      (write ? " of " + std::to_string(outgoing->size()) : std::string()) + " bytes)";
+        }
+        return {UpdaterExit::No_Answer, reason};
+    }
+    std::string text = errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(code));
+    return {UpdaterExit::No_Answer, action + " over " + where + " failed: " + text};
+}
+
+}  // namespace raduvaviri

@@ -1,0 +1,207 @@
+#pragma once
+
+// The pieces of the TFTP tests (server and link): our server in a thread of
+// the test, outside programs (curl, tftp, in.tftpd) run by their id with a
+// time limit, and free UDP ports on loopback. POSIX only.
+#ifndef _WIN32
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/core/update/update_test_support.h"
+#include "update/tftp_server.h"
+
+extern char** environ;
+
+namespace raduvaviri::test {
+
+inline bool onPath(const std::string& program) {
+    if (program.find('/') != std::string::npos) return ::access(program.c_str(), X_OK) == 0;
+    const char* path = std::getenv("PATH");
+    const std::string folders = path ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const std::filesystem::path candidate = std::filesystem::path(folders.substr(start, end - start)) / program;
+        if (::access(candidate.c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// A child process with its output in a log file, ended by its id (SIGTERM,
+// then SIGKILL) when the object goes.
+class ChildProcess {
+public:
+    ChildProcess(const std::vector<std::string>& arguments, const std::filesystem::path& log) : log_(log) {
+        std::vector<char*> argv;
+        for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~ChildProcess() { stop(); }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    bool running() {
+        if (pid_ <= 0) return false;
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) != pid_) return true;
+        exit_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        pid_ = -1;
+        return false;
+    }
+
+    // The exit status, or -1 when the limit passed first (the child is then stopped).
+    int wait(std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (running()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                stop();
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return exit_;
+    }
+
+    void stop() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        for (int i = 0; i < 200 && running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+
+    std::string output() const { return readText(log_); }
+
+private:
+    pid_t pid_ = -1;
+    int exit_ = -1;
+    std::filesystem::path log_;
+};
+
+struct ToolRun {
+    int exitCode = -1;  // -1: still running at the limit
+    std::string output; // standard output and error together
+};
+
+inline ToolRun runTool(const std::vector<std::string>& arguments, const std::filesystem::path& log,
+                       std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+    ChildProcess child(arguments, log);
+    ToolRun run;
+    if (!child.started()) {
+        run.output = "cannot start " + arguments.front();
+        return run;
+    }
+    run.exitCode = child.wait(limit);
+    run.output = child.output();
+    return run;
+}
+
+// A UDP port on 127.0.0.1 that nothing listened to a moment ago.
+inline std::uint16_t freeUdpPort() {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof(address);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (fd >= 0) ::close(fd);
+        return 0;
+    }
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+// True once a TFTP server on 127.0.0.1 and the port answers a read request
+// (for a name nobody has, so the answer is an error packet) within the time.
+inline bool tftpAnswers(std::uint16_t port, std::chrono::milliseconds limit) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0) return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    timeval wait{0, 100 * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+    static const char probe[] = "\0\1no-such-file.probe\0octet";
+    bool answered = false;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!answered && std::chrono::steady_clock::now() < deadline) {
+        ::sendto(fd, probe, sizeof(probe), 0, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        char reply[600];
+        answered = ::recv(fd, reply, sizeof(reply), 0) >= 4;
+    }
+    ::close(fd);
+    return answered;
+}
+
+// Our server on 127.0.0.1 and a free port, serving in a thread until the object goes.
+class ServerThread {
+public:
+    ServerThread(DeviceStore& store, TftpServerOptions options = {}) {
+        options.address = "127.0.0.1";
+        options.port = 0;
+        options.log = [this](const std::string& line) {
+            std::lock_guard lock(mutex_);
+            log_ += line + "\n";
+        };
+        opened_ = server_.open(options, store, error_);
+        if (opened_) thread_ = std::thread([this] { server_.run(stop_); });
+    }
+    ~ServerThread() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    ServerThread(const ServerThread&) = delete;
+    ServerThread& operator=(const ServerThread&) = delete;
+
+    bool opened() const { return opened_; }
+    const std::string& error() const { return error_; }
+    std::uint16_t port() const { return server_.port(); }
+    std::string log() const {
+        std::lock_guard lock(mutex_);
+        return log_;
+    }
+
+private:
+    TftpServer server_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    bool opened_ = false;
+    std::string error_;
+    mutable std::mutex mutex_;
+    std::string log_;
+};
+
+}  // namespace raduvaviri::test
+
+#endif
