@@ -158,9 +158,12 @@ UpdateOutcome runUpdateSteps(const UpdaterArguments& args, const UpdateFiles& fi
         reporter.progress(stepTotal, stepTotal);
         reporter.stepDone(number, count, step);
     }
-    std::string tokens;
-    for (const UpdateStep step : args.steps) tokens += (tokens.empty() ? "" : " ") + std::string(stepToken(step));
-    return {UpdaterExit::Done, "Update complete: " + tokens};
+    std::string message = "Update complete:";
+    for (const UpdateStep step : args.steps) {
+        message += ' ';
+        message += stepToken(step);
+    }
+    return {UpdaterExit::Done, message};
 }
 
 ConsoleStatusReporter::ConsoleStatusReporter(std::string program, fs::path binFolder, std::FILE* out, bool terminal,
