@@ -1,0 +1,329 @@
+#include "update/serial_link.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace raduvaviri {
+
+namespace {
+
+using SteadyTime = std::chrono::steady_clock;
+
+constexpr std::uint8_t SOH = 0x01;
+constexpr std::uint8_t STX = 0x02;
+constexpr int Stop_Check_Ms = 200;
+constexpr std::size_t Max_Line = 256;
+constexpr std::size_t Max_Reason = 200;
+
+constexpr UpdateStep All_Steps[] = {UpdateStep::WriteFirmware, UpdateStep::ReadFirmware,
+                                    UpdateStep::WriteConfiguration, UpdateStep::ReadConfiguration};
+
+bool deviceReceives(UpdateStep step) {
+    return step == UpdateStep::WriteFirmware || step == UpdateStep::WriteConfiguration;
+}
+
+std::string duration(int ms) {
+    if (ms % 1000 == 0) return std::to_string(ms / 1000) + " s";
+    return std::to_string(ms) + " ms";
+}
+
+int remainingMs(SteadyTime::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyTime::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+bool writeText(ByteChannel& channel, const std::string& text) {
+    return channel.write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+// A reason as an answer line carries it: printable ASCII, one line, bounded.
+std::string lineSafe(const std::string& text) {
+    std::string out;
+    for (char c : text.substr(0, Max_Reason)) out.push_back(c >= 0x20 && c < 0x7F ? c : ' ');
+    return out;
+}
+
+// The device's reading of command lines: a line ends at CR or LF, and names
+// the step whose token it ends with. Whatever comes before the token on the
+// line (stray bytes of an earlier batch, a command cut short) is ignored, and
+// so is a line that ends with no token.
+class CommandLines {
+public:
+    std::optional<UpdateStep> feed(std::uint8_t byte) {
+        if (byte == '\r' || byte == '\n') {
+            std::optional<UpdateStep> step;
+            for (UpdateStep s : All_Steps) {
+                const std::string_view token = stepToken(s);
+                if (line_.size() >= token.size() && line_.compare(line_.size() - token.size(), token.size(), token) == 0)
+                    step = s;
+            }
+            line_.clear();
+            return step;
+        }
+        line_.push_back(static_cast<char>(byte));
+        if (line_.size() > Max_Line) line_.erase(0, line_.size() - Max_Line / 2);
+        return std::nullopt;
+    }
+
+private:
+    std::string line_;
+};
+
+std::string okAnswer(UpdateStep step) { return "OK " + std::string(stepToken(step)) + "\r\n"; }
+
+// The device's channel during a batch. It ends the batch as soon as stop is
+// set (reads come back empty, writes fail), and answers a repeat of the
+// batch's command line again: the host sends one when the answer did not
+// reach it, and would wait in vain otherwise. As the receiving side it adds
+// the 'C' that asks for the first header, which the repeat's bytes may have
+// cost. It stops looking for repeats at the first byte of the batch itself.
+class SessionChannel : public ByteChannel {
+public:
+    SessionChannel(ByteChannel& inner, const std::atomic<bool>& stop, UpdateStep step, const SessionLog& log)
+        : inner_(inner), stop_(stop), step_(step), log_(log) {}
+
+    bool write(std::span<const std::uint8_t> bytes) override {
+        if (stop_) return false;
+        return inner_.write(bytes);
+    }
+
+    std::size_t read(std::uint8_t* buffer, std::size_t size, int timeoutMs) override {
+        const auto deadline = SteadyTime::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            if (stop_) return 0;
+            const std::size_t n = inner_.read(buffer, size, std::min(remainingMs(deadline), Stop_Check_Ms));
+            if (n > 0) {
+                watch(buffer, n);
+                return n;
+            }
+            if (remainingMs(deadline) == 0) return 0;
+        }
+    }
+
+    void purge() override { inner_.purge(); }
+
+private:
+    void watch(const std::uint8_t* bytes, std::size_t size) {
+        for (std::size_t i = 0; i < size && watching_; ++i) {
+            const std::uint8_t b = bytes[i];
+            if (deviceReceives(step_) ? (b == SOH || b == STX) : b == 'C') {
+                watching_ = false;
+            } else if (lines_.feed(b) == step_) {
+                if (log_) log_(std::string(stepToken(step_)) + " repeated: answered again");
+                inner_.write(std::span<const std::uint8_t>(
+                    reinterpret_cast<const std::uint8_t*>(answer().data()), answer().size()));
+            }
+        }
+    }
+
+    const std::string& answer() {
+        if (answer_.empty()) answer_ = okAnswer(step_) + (deviceReceives(step_) ? "C" : "");
+        return answer_;
+    }
+
+    ByteChannel& inner_;
+    const std::atomic<bool>& stop_;
+    UpdateStep step_;
+    const SessionLog& log_;
+    CommandLines lines_;
+    bool watching_ = true;
+    std::string answer_;
+};
+
+void logLine(const SessionLog& log, const std::string& line) {
+    if (log) log(line);
+}
+
+void serveWrite(ByteChannel& channel, DeviceStore& store, const std::atomic<bool>& stop, UpdateStep step,
+                const SerialSessionOptions& options, const SessionLog& log) {
+    const std::string token(stepToken(step));
+    const std::vector<std::string_view> names = serialStepFiles(step);
+    if (!writeText(channel, okAnswer(step))) return;
+    logLine(log, token + ": OK, receiving");
+
+    SessionChannel session(channel, stop, step, log);
+    std::vector<DeviceFile> received;
+    std::string announcedName;
+    std::uint64_t announcedSize = 0;
+    const YmodemProgress progress = [&](const std::string& name, std::uint64_t done, std::uint64_t total) {
+        if (done == 0) {
+            announcedName = name;
+            announcedSize = total;
+        }
+    };
+    const YmodemFileHandler onFile = [&](const std::string& name,
+                                         const std::vector<std::uint8_t>& bytes) -> std::optional<std::string> {
+        const auto refuse = [&](const std::string& reason) {
+            logLine(log, token + ": refused " + reason);
+            return std::string(Serial_Refusal_Marker) + reason;
+        };
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            return refuse(name + ": not a file of " + token);
+        if (std::any_of(received.begin(), received.end(), [&](const DeviceFile& f) { return f.name == name; }))
+            return refuse(name + ": sent twice in one batch");
+        // The header's size; none when the header gave none (or 0, which YMODEM cannot tell apart).
+        std::optional<std::uint64_t> size;
+        if (announcedName == name && announcedSize > 0) size = announcedSize;
+        if (auto reason = store.acceptsWrite(name, size)) return refuse(*reason);
+        DeviceFile file{name, bytes};
+        if (auto reason = store.check(file)) return refuse(*reason);
+        logLine(log, token + ": received " + name + " (" + std::to_string(bytes.size()) + " bytes)");
+        received.push_back(std::move(file));
+        return std::nullopt;
+    };
+    const YmodemResult result = receiveYmodem(session, onFile, options.ymodem, progress);
+    if (!result.ok()) {
+        logLine(log, token + ": batch ended: " + result.reason + "; nothing kept");
+        return;
+    }
+    if (received.empty()) {
+        logLine(log, token + ": empty batch; nothing kept");
+        return;
+    }
+    if (auto reason = store.store(received)) {
+        logLine(log, token + ": cannot keep the files: " + *reason);
+        return;
+    }
+    std::string kept;
+    for (const DeviceFile& f : received) kept += " " + f.name;
+    logLine(log, token + ": kept" + kept);
+}
+
+void serveRead(ByteChannel& channel, DeviceStore& store, const std::atomic<bool>& stop, UpdateStep step,
+               const SerialSessionOptions& options, const SessionLog& log) {
+    const std::string token(stepToken(step));
+    std::vector<YmodemFile> files;
+    for (std::string_view name : serialStepFiles(step)) {
+        std::string reason;
+        auto bytes = store.load(std::string(name), reason);
+        if (!bytes) {
+            writeText(channel, "ER " + lineSafe(reason) + "\r\n");
+            logLine(log, token + ": ER " + reason);
+            return;
+        }
+        files.push_back({std::string(name), std::move(*bytes)});
+    }
+    if (!writeText(channel, okAnswer(step))) return;
+    logLine(log, token + ": OK, sending");
+    SessionChannel session(channel, stop, step, log);
+    const YmodemResult result = sendYmodem(session, files, options.ymodem);
+    logLine(log, token + (result.ok() ? ": sent" : ": batch ended: " + result.reason));
+}
+
+}  // namespace
+
+std::vector<std::string_view> serialStepFiles(UpdateStep step) {
+    if (step == UpdateStep::WriteFirmware || step == UpdateStep::ReadFirmware) return {Device_Firmware_Name};
+    return {Device_Bank_Name, Device_Bank2_Name};
+}
+
+// ---- host ----
+
+SerialDeviceLink::SerialDeviceLink(ByteChannel& channel, std::string portName, SerialLinkOptions options)
+    : channel_(channel), portName_(std::move(portName)), options_(options) {}
+
+LinkResult SerialDeviceLink::command(UpdateStep step) {
+    const std::string token(stepToken(step));
+    const std::string ok = "OK " + token;
+    const int tries = std::max(1, options_.commandTries);
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        channel_.purge();
+        if (!writeText(channel_, token + "\r"))
+            return {UpdaterExit::No_Answer, "cannot write to " + portName_};
+        // Answer lines end with LF; CR is dropped, and a control byte (a stray
+        // byte of the line) starts the line afresh.
+        const auto deadline = SteadyTime::now() + std::chrono::milliseconds(options_.answerTimeoutMs);
+        std::string line;
+        for (;;) {
+            std::uint8_t b = 0;
+            const int left = remainingMs(deadline);
+            if (left == 0 || channel_.read(&b, 1, left) == 0) break;
+            if (b == '\n') {
+                if (line == ok) return {};
+                if (line.rfind("ER ", 0) == 0)
+                    return {UpdaterExit::Refused, "the device refused " + token + ": " + line.substr(3)};
+                line.clear();
+            } else if (b == '\r') {
+            } else if (b < 0x20 || b >= 0x7F) {
+                line.clear();
+            } else if (line.size() < Max_Line) {
+                line.push_back(static_cast<char>(b));
+            }
+        }
+    }
+    return {UpdaterExit::No_Answer, "no answer from " + portName_ + " within " + duration(options_.answerTimeoutMs) +
+                                        " to " + token + " (" + std::to_string(tries) +
+                                        (tries == 1 ? " try)" : " tries)")};
+}
+
+LinkResult SerialDeviceLink::transferFailure(UpdateStep step, const YmodemResult& result) const {
+    if (result.outcome == YmodemOutcome::CancelledByPeer) {
+        const std::string marker = "cancelled: " + std::string(Serial_Refusal_Marker);
+        const auto at = result.reason.find(marker);
+        if (at != std::string::npos)
+            return {UpdaterExit::Refused, "the device refused " + result.reason.substr(at + marker.size())};
+    }
+    return {UpdaterExit::No_Answer,
+            "the transfer of " + std::string(stepToken(step)) + " over " + portName_ + " broke off: " + result.reason};
+}
+
+LinkResult SerialDeviceLink::send(UpdateStep step, const std::vector<DeviceFile>& files,
+                                  const TransferProgress& progress) {
+    if (!deviceReceives(step))
+        return {UpdaterExit::Bad_Arguments, std::string(stepToken(step)) + " is not a write step"};
+    if (LinkResult answer = command(step); !answer.ok()) return answer;
+    std::vector<YmodemFile> batch;
+    batch.reserve(files.size());
+    for (const DeviceFile& f : files) batch.push_back({f.name, f.bytes});
+    const YmodemResult result = sendYmodem(channel_, batch, options_.ymodem, progress);
+    if (!result.ok()) return transferFailure(step, result);
+    return {};
+}
+
+LinkResult SerialDeviceLink::receive(UpdateStep step, std::vector<DeviceFile>& files,
+                                     const TransferProgress& progress) {
+    if (deviceReceives(step))
+        return {UpdaterExit::Bad_Arguments, std::string(stepToken(step)) + " is not a read step"};
+    if (LinkResult answer = command(step); !answer.ok()) return answer;
+    std::vector<bool> filled(files.size(), false);
+    // Files of the batch that were not asked for are dropped.
+    const YmodemFileHandler onFile = [&](const std::string& name,
+                                         const std::vector<std::uint8_t>& bytes) -> std::optional<std::string> {
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (!filled[i] && files[i].name == name) {
+                files[i].bytes = bytes;
+                filled[i] = true;
+                break;
+            }
+        }
+        return std::nullopt;
+    };
+    const YmodemResult result = receiveYmodem(channel_, onFile, options_.ymodem, progress);
+    if (!result.ok()) return transferFailure(step, result);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!filled[i]) return {UpdaterExit::No_Answer, "the device sent no " + files[i].name + " for " +
+                                                             std::string(stepToken(step)) + " over " + portName_};
+    }
+    return {};
+}
+
+// ---- device ----
+
+void serveSerialSession(ByteChannel& channel, DeviceStore& store, const std::atomic<bool>& stop,
+                        const SerialSessionOptions& options, const SessionLog& log) {
+    CommandLines lines;
+    while (!stop) {
+        // One byte at a time: what follows a command line belongs to its batch.
+        std::uint8_t b = 0;
+        if (channel.read(&b, 1, Stop_Check_Ms) == 0) continue;
+        const std::optional<UpdateStep> step = lines.feed(b);
+        if (!step) continue;
+        if (deviceReceives(*step))
+            serveWrite(channel, store, stop, *step, options, log);
+        else
+            serveRead(channel, store, stop, *step, options, log);
+        lines = CommandLines{};
+    }
+}
+
+}  // namespace raduvaviri

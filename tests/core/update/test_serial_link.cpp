@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "update/serial_link.h"
+#include "update/simulated_device.h"
+#include "update_test_support.h"
+#include "ymodem_test_support.h"
+
+using namespace raduvaviri;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Clock = std::chrono::steady_clock;
+
+SerialLinkOptions hostOptions() {
+    SerialLinkOptions o;
+    o.answerTimeoutMs = 300;
+    o.commandTries = 3;
+    o.ymodem.startTimeoutMs = 2000;
+    o.ymodem.answerTimeoutMs = 500;
+    o.ymodem.endTimeoutMs = 200;
+    o.ymodem.byteTimeoutMs = 100;
+    return o;
+}
+
+SerialSessionOptions deviceOptions() {
+    SerialSessionOptions o;
+    o.ymodem.startTimeoutMs = 2000;
+    o.ymodem.answerTimeoutMs = 500;
+    o.ymodem.endTimeoutMs = 200;
+    o.ymodem.byteTimeoutMs = 100;
+    return o;
+}
+
+Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// The updater's end (a) and the simulated device serving the other end (b)
+// of an in-memory line.
+class SerialLink : public testing::Test {
+protected:
+    void startDevice() {
+        device_ = std::thread([this] {
+            serveSerialSession(pair_.b, store_, stop_, deviceOptions(), [this](const std::string& line) {
+                std::lock_guard lock(logMutex_);
+                log_ += line + "\n";
+            });
+            ended_ = Clock::now();
+            deviceEnded_ = true;
+        });
+    }
+    void TearDown() override { stopDevice(); }
+    void stopDevice() {
+        stop_ = true;
+        if (device_.joinable()) device_.join();
+    }
+    std::string deviceLog() {
+        std::lock_guard lock(logMutex_);
+        return log_;
+    }
+    Bytes stateFile(std::string_view name) const { return bytesOf(test::readText(folder_ / name)); }
+    // The device keeps the files of a batch once the batch has ended, which
+    // the host may see before it does.
+    bool stateBecomes(std::string_view name, const Bytes& expected) const {
+        const auto deadline = Clock::now() + std::chrono::seconds(2);
+        while (stateFile(name) != expected) {
+            if (Clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+    void putState(std::string_view name, const Bytes& bytes) const { test::writeBytes(folder_ / name, bytes); }
+
+    LinkResult send(UpdateStep step, const std::vector<DeviceFile>& files) {
+        return link_.send(step, files, {});
+    }
+    LinkResult receive(UpdateStep step, std::vector<DeviceFile>& files) { return link_.receive(step, files, {}); }
+
+    test::TemporaryFolder folder_{"serial-link"};
+    SimulatedDevice store_{folder_.path()};
+    test::PipePair pair_;
+    SerialDeviceLink link_{pair_.a, "/dev/ttyTEST", hostOptions()};
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> deviceEnded_{false};
+    Clock::time_point ended_;
+    std::thread device_;
+    std::mutex logMutex_;
+    std::string log_;
+};
+
+const Bytes firmware = test::randomBytes(5000, 7);
+
+TEST_F(SerialLink, WritesAndReadsBackTheFirmwareAndTheConfiguration) {
+    startDevice();
+    // Bytes left on the line from before (the end of an earlier batch, noise)
+    // reach the device ahead of the first command line.
+    pair_.a.write(bytesOf(std::string("\x06\x15junk\r\x01\x02 OK") + "\n"));
+
+    std::vector<std::pair<std::string, std::uint64_t>> announced;
+    const TransferProgress progress = [&](const std::string& name, std::uint64_t done, std::uint64_t total) {
+        if (done == 0) announced.emplace_back(name, total);
+    };
+    LinkResult r = link_.send(UpdateStep::WriteFirmware, {{"firmware.sim", firmware}}, progress);
+    ASSERT_TRUE(r.ok()) << r.reason << "\n" << deviceLog();
+    EXPECT_TRUE(stateBecomes("firmware.sim", firmware));
+
+    r = link_.send(UpdateStep::WriteConfiguration,
+                   {{"bank.bin", test::validBank()}, {"bank2.bin", test::validBank2()}}, progress);
+    ASSERT_TRUE(r.ok()) << r.reason << "\n" << deviceLog();
+    EXPECT_TRUE(stateBecomes("bank.bin", test::validBank()));
+    EXPECT_TRUE(stateBecomes("bank2.bin", test::validBank2()));
+
+    std::vector<DeviceFile> fw{{"firmware.sim", {}}};
+    r = link_.receive(UpdateStep::ReadFirmware, fw, progress);
+    ASSERT_TRUE(r.ok()) << r.reason << "\n" << deviceLog();
+    EXPECT_EQ(fw[0].bytes, firmware);
+
+    std::vector<DeviceFile> banks{{"bank.bin", {}}, {"bank2.bin", {}}};
+    r = link_.receive(UpdateStep::ReadConfiguration, banks, progress);
+    ASSERT_TRUE(r.ok()) << r.reason << "\n" << deviceLog();
+    EXPECT_EQ(banks[0].bytes, test::validBank());
+    EXPECT_EQ(banks[1].bytes, test::validBank2());
+
+    // Both directions report each file with its size.
+    const std::vector<std::pair<std::string, std::uint64_t>> expected{
+        {"firmware.sim", firmware.size()},        {"bank.bin", test::validBank().size()},
+        {"bank2.bin", test::validBank2().size()}, {"firmware.sim", firmware.size()},
+        {"bank.bin", test::validBank().size()},   {"bank2.bin", test::validBank2().size()}};
+    EXPECT_EQ(announced, expected);
+}
+
+TEST_F(SerialLink, ReadingBackAskedForOnlyOneFileDropsTheOther) {
+    putState("bank.bin", test::validBank());
+    putState("bank2.bin", test::validBank2());
+    startDevice();
+    std::vector<DeviceFile> files{{"bank2.bin", {}}};
+    const LinkResult r = receive(UpdateStep::ReadConfiguration, files);
+    ASSERT_TRUE(r.ok()) << r.reason;
+    EXPECT_EQ(files[0].bytes, test::validBank2());
+}
+
+Bytes badSumBank2() {
+    Bytes bytes = test::validBank2();
+    bytes[32768 + 40] ^= 0x01;  // a byte of the general block, the sum left as it was
+    return bytes;
+}
+
+struct Refusal {
+    const char* name;
+    UpdateStep step;
+    std::vector<DeviceFile> files;
+    std::string reasonStart;
+};
+
+class SerialLinkRefusal : public SerialLink, public testing::WithParamInterface<Refusal> {};
+
+// A refused file cancels the whole batch: the device keeps none of it, and
+// the files it had stay as they were.
+TEST_P(SerialLinkRefusal, CancelsTheBatchAndKeepsTheOldFiles) {
+    putState("bank.bin", bytesOf("old bank"));
+    putState("bank2.bin", bytesOf("old bank2"));
+    putState("firmware.sim", bytesOf("old firmware"));
+    startDevice();
+    const LinkResult r = send(GetParam().step, GetParam().files);
+    EXPECT_EQ(r.code, UpdaterExit::Refused) << r.reason;
+    EXPECT_EQ(r.reason.rfind(GetParam().reasonStart, 0), 0u) << r.reason;
+
+    // The device is back at its command lines, with the files it had.
+    std::vector<DeviceFile> fw{{"firmware.sim", {}}};
+    const LinkResult again = receive(UpdateStep::ReadFirmware, fw);
+    EXPECT_TRUE(again.ok()) << again.reason << "\n" << deviceLog();
+    EXPECT_EQ(fw[0].bytes, bytesOf("old firmware"));
+    EXPECT_EQ(stateFile("bank.bin"), bytesOf("old bank"));
+    EXPECT_EQ(stateFile("bank2.bin"), bytesOf("old bank2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SerialLinkRefusal,
+    testing::Values(
+        Refusal{"Bank2Sum",
+                UpdateStep::WriteConfiguration,
+                {{"bank.bin", test::validBank()}, {"bank2.bin", badSumBank2()}},
+                "the device refused bank2.bin: General_Sum "},
+        Refusal{"Bank2Size",
+                UpdateStep::WriteConfiguration,
+                {{"bank.bin", test::validBank()}, {"bank2.bin", Bytes(100, 0)}},
+                "the device refused bank2.bin: 100 bytes, expected 34816"},
+        Refusal{"BankUndecodable",
+                UpdateStep::WriteConfiguration,
+                {{"bank.bin", Bytes(10, 0xEE)}, {"bank2.bin", test::validBank2()}},
+                "the device refused bank.bin: "},
+        Refusal{"EmptyFirmware", UpdateStep::WriteFirmware, {{"firmware.sim", {}}},
+                "the device refused firmware.sim: empty"},
+        Refusal{"FileOfAnotherStep", UpdateStep::WriteFirmware, {{"bank.bin", test::validBank()}},
+                "the device refused bank.bin: not a file of FW"},
+        Refusal{"SameFileTwice",
+                UpdateStep::WriteConfiguration,
+                {{"bank2.bin", test::validBank2()}, {"bank2.bin", test::validBank2()}},
+                "the device refused bank2.bin: sent twice in one batch"}),
+    [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+TEST_F(SerialLink, ReadingWhatTheDeviceLacksGivesItsReason) {
+    putState("bank.bin", test::validBank());
+    startDevice();
+    std::vector<DeviceFile> fw{{"firmware.sim", {}}};
+    LinkResult r = receive(UpdateStep::ReadFirmware, fw);
+    EXPECT_EQ(r.code, UpdaterExit::Refused);
+    EXPECT_EQ(r.reason, "the device refused FR: no firmware.sim on the device");
+
+    std::vector<DeviceFile> banks{{"bank.bin", {}}, {"bank2.bin", {}}};
+    r = receive(UpdateStep::ReadConfiguration, banks);
+    EXPECT_EQ(r.code, UpdaterExit::Refused);
+    EXPECT_EQ(r.reason, "the device refused PR: no bank2.bin on the device");
+}
+
+TEST_F(SerialLink, ASilentDeviceIsNoAnswerAfterTheTries) {
+    const auto start = Clock::now();
+    const LinkResult r = send(UpdateStep::WriteFirmware, {{"firmware.sim", firmware}});
+    const auto took = Clock::now() - start;
+    EXPECT_EQ(r.code, UpdaterExit::No_Answer);
+    EXPECT_EQ(r.reason, "no answer from /dev/ttyTEST within 300 ms to FW (3 tries)");
+    EXPECT_GE(took, std::chrono::milliseconds(850));
+    Bytes sent(64);
+    sent.resize(pair_.b.read(sent.data(), sent.size(), 100));
+    EXPECT_EQ(sent, bytesOf("FW\rFW\rFW\r"));
+}
+
+TEST_F(SerialLink, AnAnswerForAnotherCommandIsNoAnswer) {
+    // A device that answers every line with the same wrong acknowledgement.
+    std::thread fake([this] {
+        std::uint8_t b = 0;
+        while (!stop_) {
+            if (pair_.b.read(&b, 1, 50) == 1 && b == '\r') pair_.b.write(bytesOf("OK PW\r\n"));
+        }
+    });
+    std::vector<DeviceFile> fw{{"firmware.sim", {}}};
+    const LinkResult r = receive(UpdateStep::ReadFirmware, fw);
+    stop_ = true;
+    fake.join();
+    EXPECT_EQ(r.code, UpdaterExit::No_Answer) << r.reason;
+}
+
+struct LineFault {
+    const char* name;
+    bool towardsDevice;  // else towards the host
+    UpdateStep step;
+    std::function<bool(std::size_t index, std::uint8_t& byte)> fault;
+};
+
+class SerialLinkLineFault : public SerialLink, public testing::WithParamInterface<LineFault> {};
+
+// A line that drops or changes bytes: of the command line (sent again), of
+// the answer (the device answers the repeat again, inside its batch) and of
+// the batch itself (YMODEM's retries).
+TEST_P(SerialLinkLineFault, StillCompletes) {
+    const LineFault& f = GetParam();
+    putState("firmware.sim", firmware);
+    putState("bank.bin", test::validBank());
+    putState("bank2.bin", test::validBank2());
+    (f.towardsDevice ? pair_.toB : pair_.toA).setFault(f.fault);
+    startDevice();
+    LinkResult r;
+    if (f.step == UpdateStep::WriteFirmware) {
+        const Bytes other = test::randomBytes(3000, 99);
+        r = send(f.step, {{"firmware.sim", other}});
+        EXPECT_TRUE(stateBecomes("firmware.sim", other));
+    } else if (f.step == UpdateStep::WriteConfiguration) {
+        putState("bank.bin", bytesOf("old"));
+        r = send(f.step, {{"bank.bin", test::validBank()}, {"bank2.bin", test::validBank2()}});
+        EXPECT_TRUE(stateBecomes("bank.bin", test::validBank()));
+    } else {
+        std::vector<DeviceFile> files{{"firmware.sim", {}}};
+        if (f.step == UpdateStep::ReadConfiguration) files = {{"bank.bin", {}}, {"bank2.bin", {}}};
+        r = receive(f.step, files);
+        if (f.step == UpdateStep::ReadFirmware) EXPECT_EQ(files[0].bytes, firmware);
+        else EXPECT_EQ(files[1].bytes, test::validBank2());
+    }
+    EXPECT_TRUE(r.ok()) << r.reason << "\n" << deviceLog();
+}
+
+bool dropAt(std::size_t index, std::size_t at) { return index != at; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SerialLinkLineFault,
+    testing::Values(
+        LineFault{"CommandLosesItsCarriageReturn", true, UpdateStep::WriteFirmware,
+                  [](std::size_t i, std::uint8_t&) { return dropAt(i, 2); }},
+        LineFault{"CommandLosesALetter", true, UpdateStep::ReadFirmware,
+                  [](std::size_t i, std::uint8_t&) { return dropAt(i, 0); }},
+        LineFault{"AnswerToAWriteLosesALetter", false, UpdateStep::WriteFirmware,
+                  [](std::size_t i, std::uint8_t&) { return dropAt(i, 1); }},
+        LineFault{"AnswerToAWriteLosesItsLineFeed", false, UpdateStep::WriteConfiguration,
+                  [](std::size_t i, std::uint8_t&) { return dropAt(i, 6); }},
+        LineFault{"AnswerToAReadLosesALetter", false, UpdateStep::ReadConfiguration,
+                  [](std::size_t i, std::uint8_t&) { return dropAt(i, 1); }},
+        LineFault{"BatchTowardsTheDeviceDropsBytes", true, UpdateStep::WriteConfiguration,
+                  [](std::size_t i, std::uint8_t&) { return i < 10 || i % 4000 != 1234; }},
+        LineFault{"BatchTowardsTheHostChangesBytes", false, UpdateStep::ReadFirmware,
+                  [](std::size_t i, std::uint8_t& b) {
+                      if (i > 10 && i % 1500 == 700) b ^= 0x40;
+                      return true;
+                  }}),
+    [](const testing::TestParamInfo<LineFault>& info) { return std::string(info.param.name); });
+
+TEST_F(SerialLink, StopEndsTheSessionInABatchToo) {
+    startDevice();
+    SerialLinkOptions o = hostOptions();
+    o.ymodem.retries = 2;
+    SerialDeviceLink link(pair_.a, "/dev/ttyTEST", o);
+    Clock::time_point stopped{};
+    const TransferProgress stopMidway = [&](const std::string&, std::uint64_t done, std::uint64_t) {
+        if (done >= 4096 && !stop_) {
+            stopped = Clock::now();
+            stop_ = true;
+        }
+    };
+    const LinkResult r = link.send(UpdateStep::WriteFirmware, {{"firmware.sim", test::randomBytes(40000, 3)}},
+                                   stopMidway);
+    EXPECT_EQ(r.code, UpdaterExit::No_Answer) << r.reason;
+    device_.join();
+    ASSERT_TRUE(deviceEnded_);
+    EXPECT_LT(ended_ - stopped, std::chrono::milliseconds(400));
+    EXPECT_FALSE(fs::exists(folder_ / "firmware.sim"));
+}
+
+}  // namespace
