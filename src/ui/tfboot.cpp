@@ -186,7 +186,10 @@ bool TFBoot::eventFilter(QObject* watched, QEvent* event) {
 
 void TFBoot::update_ComPort() {
     CB_COM_Port->clear();
-    for (const std::string& port : platform_.ports->ports()) CB_COM_Port->addItem(toQ(port));
+    // The item shows the port's label ("pts/3 (Raduvaviri simulator)") and
+    // holds its name, which the parameter text takes.
+    for (const std::string& port : platform_.ports->ports())
+        CB_COM_Port->addItem(toQ(platform_.ports->label(port)), toQ(port));
     if (CB_COM_Port->count() > 0) CB_COM_Port->setCurrentIndex(0);
 }
 
@@ -212,8 +215,9 @@ void TFBoot::Btn_UpdateClick() {
     if (Form_Type == 0) {
         ws.updateoption = CB_Update_Options->currentIndex();
         ws.readback = CB_Update_Option_Read_Back->isChecked();
-        const std::string parameter =
-            serialParameterText(ws, fromQ(CB_COM_Port->currentText()), ws.updateoption, ws.readback);
+        const QVariant portName = CB_COM_Port->currentData();
+        const QString port = portName.isValid() ? portName.toString() : CB_COM_Port->currentText();
+        const std::string parameter = serialParameterText(ws, fromQ(port), ws.updateoption, ws.readback);
         if (startProgram_) startProgram_(serialUpdaterPath(ws), parameter, 0);
     } else if (Form_Type == 1) {
         ping_res = 0;

@@ -12,9 +12,14 @@ public:
     virtual ~PortEnumerator() = default;
 
     // The ports present, by name ("COM3" on Windows, "ttyUSB0" on Linux), in
-    // increasing natural order. The device path is the updater style's device
+    // increasing natural order (on Linux the running simulators' ports, such
+    // as "pts/3", follow). The device path is the updater style's device
     // prefix followed by the name.
     virtual std::vector<std::string> ports() = 0;
+
+    // The text the list shows for a port ports() gave: the name itself,
+    // unless the port needs telling apart (a device simulator's pseudo-terminal).
+    virtual std::string label(const std::string& name) { return name; }
 };
 
 }  // namespace raduvaviri

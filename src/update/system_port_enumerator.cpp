@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include "update/simulator_ports.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -70,8 +72,24 @@ std::vector<std::string> SystemPortEnumerator::ports() {
 #ifdef _WIN32
     return windowsPorts();
 #else
-    return linuxPorts(deviceDir_);
+    std::vector<std::string> ports = linuxPorts(deviceDir_);
+    simulatorPorts_.clear();
+    const std::filesystem::path folder = deviceDir_.lexically_normal();
+    for (const SimulatorPort& port : listSimulatorPorts()) {
+        const std::filesystem::path relative = std::filesystem::path(port.path).lexically_normal().lexically_relative(folder);
+        const std::string name = relative.generic_string();
+        // Only ports inside the device folder can be named from it.
+        if (name.empty() || name == "." || name.rfind("..", 0) == 0) continue;
+        if (std::find(ports.begin(), ports.end(), name) != ports.end()) continue;
+        ports.push_back(name);
+        simulatorPorts_.insert(name);
+    }
+    return ports;
 #endif
+}
+
+std::string SystemPortEnumerator::label(const std::string& name) {
+    return simulatorPorts_.count(name) ? name + Simulator_Port_Suffix : name;
 }
 
 bool isSerialDeviceName(std::string_view name) {
