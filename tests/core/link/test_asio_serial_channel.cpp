@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+// Asio's serial port over pseudo-terminals: socat pairs with our device side
+// or lrzsz's rz on the far end, and the simulator's own pseudo-terminal.
+// POSIX only.
+#ifndef _WIN32
+
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "link/asio_serial_channel.h"
+#include "pty_pair_support.h"
+#include "tests/support/temp_folder.h"
+#include "update/fd_byte_channel.h"
+#include "update/pty_port.h"
+#include "update/serial_link.h"
+#include "update/simulated_device.h"
+#include "update/ymodem.h"
+
+using namespace raduvaviri;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Clock = std::chrono::steady_clock;
+
+Bytes randomBytes(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    Bytes bytes(size);
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+    return bytes;
+}
+
+Bytes readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string readText(const fs::path& path) {
+    const Bytes bytes = readFile(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+SerialLinkOptions hostOptions() {
+    SerialLinkOptions o;
+    o.answerTimeoutMs = 500;
+    o.ymodem.startTimeoutMs = 5000;
+    o.ymodem.answerTimeoutMs = 2000;
+    return o;
+}
+
+// The simulated device serving a channel on a thread of its own until it goes.
+class Device {
+public:
+    explicit Device(ByteChannel& channel) {
+        thread_ = std::thread([this, &channel] {
+            SerialSessionOptions o;
+            o.ymodem.answerTimeoutMs = 2000;
+            o.ymodem.startTimeoutMs = 5000;
+            serveSerialSession(channel, store_, stop_, o);
+        });
+    }
+    ~Device() {
+        stop_ = true;
+        thread_.join();
+    }
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+
+    const fs::path& folder() const { return folder_.path(); }
+
+private:
+    test::TempFolder folder_{"serial-device"};
+    SimulatedDevice store_{folder_.path()};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// A firmware written and read back, through whatever channel the host has.
+void firmwareRoundTrip(ByteChannel& host, const std::string& port, const Device& device, unsigned seed) {
+    SerialDeviceLink link(host, port, hostOptions());
+    const Bytes firmware = randomBytes(20000, seed);
+    LinkResult r = link.send(UpdateStep::WriteFirmware, {{"firmware.sim", firmware}}, {});
+    ASSERT_TRUE(r.ok()) << r.reason;
+    std::vector<DeviceFile> back{{"firmware.sim", {}}};
+    r = link.receive(UpdateStep::ReadFirmware, back, {});
+    ASSERT_TRUE(r.ok()) << r.reason;
+    EXPECT_EQ(back[0].bytes, firmware);
+    // Kept before the device read the next command line.
+    EXPECT_EQ(readFile(device.folder() / "firmware.sim"), firmware);
+}
+
+TEST(AsioSerialChannel, OpeningWhatIsNoPortFailsWithTheReason) {
+    test::TempFolder folder("asio-open");
+    const fs::path file = folder.write("plain", "not a terminal");
+    struct Case {
+        fs::path path;
+        std::string reasonPart;
+    };
+    const Case cases[] = {{folder / "ttyUSB9", "the port " + (folder / "ttyUSB9").string() + " does not exist"},
+                          {file, "cannot open the port " + file.string() + ": "},
+                          {folder.path(), "cannot open the port " + folder.path().string()}};
+    for (const Case& c : cases) {
+        AsioSerialChannel channel;
+        std::string error;
+        EXPECT_FALSE(channel.open(c.path.string(), error)) << c.path;
+        EXPECT_NE(error.find(c.reasonPart), std::string::npos) << error;
+        EXPECT_FALSE(channel.isOpen());
+        std::uint8_t b = 0;
+        EXPECT_EQ(channel.read(&b, 1, 10), 0u);
+        EXPECT_FALSE(channel.write(Bytes{1}));
+    }
+}
+
+class AsioOverSocat : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!pair_.ready()) GTEST_SKIP() << pair_.problem();
+        std::string error;
+        ASSERT_TRUE(host_.open(pair_.a().string(), error)) << error;
+    }
+    // The far end, for the tests that serve it themselves.
+    void openFarEnd() {
+        far_ = ::open(pair_.b().c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(far_, 0);
+        std::string error;
+        ASSERT_TRUE(setRawTerminal(far_, 115200, &error)) << error;
+    }
+    void TearDown() override {
+        if (far_ >= 0) ::close(far_);
+    }
+
+    test::PtyPair pair_;
+    AsioSerialChannel host_;
+    int far_ = -1;
+};
+
+TEST_F(AsioOverSocat, ReadsWithinItsTimeOutWritesAndPurges) {
+    ASSERT_NO_FATAL_FAILURE(openFarEnd());
+    FdByteChannel far(far_);
+    std::uint8_t buffer[64] = {};
+    const auto start = Clock::now();
+    EXPECT_EQ(host_.read(buffer, sizeof buffer, 150), 0u);
+    const auto waited = Clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(140));
+    EXPECT_LT(waited, std::chrono::milliseconds(1000));
+
+    ASSERT_TRUE(host_.write(Bytes{'a', 'b', 0, 0xFF}));
+    Bytes got;
+    while (got.size() < 4) {
+        const std::size_t n = far.read(buffer, sizeof buffer, 1000);
+        ASSERT_GT(n, 0u);
+        got.insert(got.end(), buffer, buffer + n);
+    }
+    EXPECT_EQ(got, (Bytes{'a', 'b', 0, 0xFF}));
+
+    ASSERT_TRUE(far.write(Bytes{'s', 't', 'a', 'l', 'e'}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // through socat
+    host_.purge();
+    ASSERT_TRUE(far.write(Bytes{'n'}));
+    ASSERT_EQ(host_.read(buffer, sizeof buffer, 1000), 1u);
+    EXPECT_EQ(buffer[0], 'n');
+}
+
+TEST_F(AsioOverSocat, TheUpdatersLinkAgainstTheDeviceSide) {
+    ASSERT_NO_FATAL_FAILURE(openFarEnd());
+    FdByteChannel far(far_);
+    Device device(far);
+    SerialDeviceLink link(host_, pair_.a().string(), hostOptions());
+    LinkResult r = link.send(UpdateStep::WriteConfiguration,
+                             {{"bank.bin", Bytes(16, 0xEE)}, {"bank2.bin", Bytes(34816, 0)}}, {});
+    EXPECT_EQ(r.code, UpdaterExit::Refused) << r.reason;
+    EXPECT_EQ(r.reason.rfind("the device refused bank.bin: ", 0), 0u) << r.reason;
+    EXPECT_FALSE(fs::exists(device.folder() / "bank.bin"));
+    firmwareRoundTrip(host_, pair_.a().string(), device, 5);
+}
+
+TEST_F(AsioOverSocat, RzReceivesWhatOurSenderSends) {
+    if (!test::onPath("rz")) GTEST_SKIP() << "lrzsz is not installed (scripts/deps.sh installs it)";
+    const fs::path target = pair_.folder() / "received";
+    fs::create_directories(target);
+    const std::string script = "cd '" + target.string() + "' && exec timeout 60 rz --ymodem -y < '" +
+                               pair_.b().string() + "' > '" + pair_.b().string() + "'";
+    test::Child rz({"/bin/sh", "-c", script}, pair_.folder() / "rz.log");
+    ASSERT_TRUE(rz.started());
+    const std::vector<YmodemFile> files{{"bank.bin", randomBytes(3000, 1)}, {"firmware.sim", randomBytes(70000, 2)}};
+    YmodemOptions options;
+    options.startTimeoutMs = 20000;
+    const YmodemResult result = sendYmodem(host_, files, options);
+    const std::string log = readText(pair_.folder() / "rz.log");
+    EXPECT_TRUE(result.ok()) << result.reason << "\n" << log;
+    EXPECT_EQ(rz.wait(std::chrono::seconds(20)), 0) << log;
+    for (const YmodemFile& file : files) EXPECT_EQ(readFile(target / file.name), file.bytes) << file.name;
+}
+
+// The simulator's own port: a pseudo-terminal it makes, which the updater
+// opens by its path, closes, and opens again for the next run.
+TEST(PtyPort, ServesAHostThatComesAndGoes) {
+    PtyPort port;
+    std::string error;
+    ASSERT_TRUE(port.open(error)) << error;
+    EXPECT_EQ(port.slavePath().rfind("/dev/pts/", 0), 0u) << port.slavePath();
+    Device device(port.channel());
+    for (unsigned run = 0; run < 2; ++run) {
+        AsioSerialChannel host;
+        ASSERT_TRUE(host.open(port.slavePath(), error)) << error;
+        firmwareRoundTrip(host, port.slavePath(), device, 10 + run);
+        host.close();
+        // No host for a while: the simulator keeps serving.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+}
+
+}  // namespace
+
+#endif
