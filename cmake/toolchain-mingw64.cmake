@@ -3,10 +3,10 @@
 # the built programs (tests, try_run) under wine.
 #
 #   cmake -S . -B build/windows -G Ninja --toolchain cmake/toolchain-mingw64.cmake \
-#         -DRADUVAVIRI_BUILD_UI=OFF -DCMAKE_PREFIX_PATH=<prefix with pugixml and GoogleTest>
+#         -DRADUVAVIRI_BUILD_UI=OFF -DCMAKE_PREFIX_PATH=<prefix of scripts/deps-windows.sh>
 #
-# The prefix holds pugixml and GoogleTest built with this same file
-# (scripts/deps-windows.sh does that).
+# The prefix holds pugixml, libcurl (static, TFTP only) and GoogleTest built
+# with this same file, and Asio's headers (scripts/deps-windows.sh does that).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -17,9 +17,11 @@ set(CMAKE_RC_COMPILER ${_mingw}-windres)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# Libraries and packages come from the MinGW root and from the prefixes given
-# in CMAKE_PREFIX_PATH (as roots of their own, so they are not looked for
-# inside the MinGW root); programs come from the host.
+# Libraries, headers and packages come from the MinGW root and from the
+# prefixes given in CMAKE_PREFIX_PATH (as roots of their own, so they are not
+# looked for inside the MinGW root), never from the host: the host's
+# /usr/include has the Linux build's curl/curl.h and asio.hpp. Programs come
+# from the host.
 set(CMAKE_FIND_ROOT_PATH /usr/${_mingw} ${CMAKE_PREFIX_PATH})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

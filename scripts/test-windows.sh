@@ -2,11 +2,13 @@
 # Cross-compiles the core, raduvaviri-cli, the stand-in updaters and the core
 # tests for 64-bit Windows (MinGW-w64, statically linked) and runs the tests
 # under wine, with the byte-for-byte comparison of the images that the Linux
-# and the Windows raduvaviri-cli build from the same projects.
+# and the Windows raduvaviri-cli build from the same projects, and libcurl's
+# TFTP transfers against a tftpd-hpa started here on 127.0.0.1.
 #
 # Build folders: build/windows (Windows build, its wine prefix and the Windows
-# pugixml and GoogleTest) and build/test (the Linux raduvaviri-cli, shared with
-# scripts/test.sh); RADUVAVIRI_WINDOWS_BUILD and RADUVAVIRI_LINUX_BUILD choose others.
+# pugixml, libcurl, GoogleTest and Asio) and build/test (the Linux
+# raduvaviri-cli, shared with scripts/test.sh); RADUVAVIRI_WINDOWS_BUILD and
+# RADUVAVIRI_LINUX_BUILD choose others.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -36,8 +38,67 @@ cmake --build "$win" -j "$jobs"
 export WINEPREFIX=$win/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # A COM port the port probe must find: a device of the prefix that opens.
 export RADUVAVIRI_TEST_COM_PORT=COM42
-stop_wine() { wineserver -k >/dev/null 2>&1 || true; }
-trap stop_wine EXIT
+
+# tftpd-hpa for the TFTP tests: in the foreground on 127.0.0.1 and a free UDP
+# port, serving a fresh folder (chrooted to it, so it runs as root), new files
+# allowed; the tests find it through RADUVAVIRI_TEST_TFTP_PORT and, as a
+# Windows path, RADUVAVIRI_TEST_TFTP_DIR. Stopped by its id at the end.
+tftpd_pid=""
+tftp_dir=$(mktemp -d "${TMPDIR:-/tmp}/raduvaviri-windows-tftp.XXXXXX")
+tftp_log=$tftp_dir.log
+stop_all() {
+  if [ -n "$tftpd_pid" ]; then
+    kill "$tftpd_pid" 2>/dev/null || true
+    wait "$tftpd_pid" 2>/dev/null || true
+  fi
+  rm -rf "$tftp_dir" "$tftp_log"
+  wineserver -k >/dev/null 2>&1 || true
+}
+trap stop_all EXIT
+# Whether anything has a UDP socket on PORT, on any address.
+udp_port_used() {
+  local tables=() t
+  for t in /proc/net/udp /proc/net/udp6; do
+    [ -r "$t" ] && tables+=("$t")
+  done
+  awk -v port="$(printf ':%04X' "$1")" \
+      'FNR > 1 && substr($2, length($2) - 4) == port { used = 1 } END { exit !used }' "${tables[@]}"
+}
+# Starts in.tftpd on PORT and sets tftpd_pid once it has bound the port; fails
+# when it has left (the port was taken after all) or has not bound it in 2 s.
+start_tftpd() {
+  local port=$1
+  in.tftpd --foreground --address "127.0.0.1:$port" --secure --create --user "$(id -un)" \
+           "$tftp_dir" </dev/null >"$tftp_log" 2>&1 &
+  tftpd_pid=$!
+  for _ in $(seq 40); do
+    kill -0 "$tftpd_pid" 2>/dev/null || break
+    # Bound, and still there a moment later (not on its way out after a failed bind).
+    if udp_port_used "$port"; then
+      sleep 0.1
+      kill -0 "$tftpd_pid" 2>/dev/null && return 0
+      break
+    fi
+    sleep 0.05
+  done
+  kill "$tftpd_pid" 2>/dev/null || true
+  wait "$tftpd_pid" 2>/dev/null || true
+  tftpd_pid=""
+  return 1
+}
+chmod 777 "$tftp_dir"
+for _ in $(seq 20); do
+  port=$((20000 + RANDOM % 30000))
+  udp_port_used "$port" && continue
+  start_tftpd "$port" && break
+done
+if [ -z "$tftpd_pid" ]; then
+  echo "in.tftpd could not be started on 127.0.0.1:" >&2
+  cat "$tftp_log" >&2 || true
+  exit 1
+fi
+export RADUVAVIRI_TEST_TFTP_PORT=$port RADUVAVIRI_TEST_TFTP_DIR="Z:${tftp_dir//\//\\}"
+
 # The wine server and wine's background programs are started here, away from
 # ctest's output pipes, and kept running until the tests are done: ctest then
 # waits for none of them. (wineserver -p fails when a server of the prefix
