@@ -1,8 +1,4 @@
-// Stand-in for the serial updater of the converter installation.
-#include "program_arguments.h"
-#include "standin_updater.h"
+// The serial updater: line commands and YMODEM over a serial port.
+#include "updater_main.h"
 
-int main(int argc, char** argv) {
-    using namespace raduvaviri::standin;
-    return runStandIn(UpdaterKind::Serial, raduvaviri::programArguments(argc, argv));
-}
+int main(int argc, char** argv) { return raduvaviri::runUpdater(raduvaviri::UpdaterKind::Serial, argc, argv); }

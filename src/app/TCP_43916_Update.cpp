@@ -1,8 +1,4 @@
-// Stand-in for the TCP/IP updater of the converter installation.
-#include "program_arguments.h"
-#include "standin_updater.h"
+// The TCP/IP updater: TFTP over UDP.
+#include "updater_main.h"
 
-int main(int argc, char** argv) {
-    using namespace raduvaviri::standin;
-    return runStandIn(UpdaterKind::Tcp, raduvaviri::programArguments(argc, argv));
-}
+int main(int argc, char** argv) { return raduvaviri::runUpdater(raduvaviri::UpdaterKind::Tcp, argc, argv); }

@@ -1,30 +1,39 @@
 // "Update Device" from end to end in a temporary program folder: the images are
-// written, the update dialog starts the stand-in updater with the real process
-// starter (and, for TCP/IP, a real ICMP echo to 127.0.0.1), and the stand-in's
-// log tells exactly which arguments it received.
+// written, the update dialog starts the real updater with the real process
+// starter (for TCP/IP after a real ICMP echo to a loopback address), the
+// updater updates the converter simulator over TFTP or a pseudo-terminal, and
+// the configurator shows the step while it runs and the result at the end.
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QTest>
 #include <QTimer>
 
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "support/fake_interaction.h"
 #include "support/fake_platform.h"
 #include "support/temp_program_dir.h"
+#include "tests/support/sim_process.h"
 #include "ui/configurator.h"
 #include "ui/flat_button.h"
 #include "ui/qt_convert.h"
+#include "ui/updater_wait_indicator.h"
 #include "update/system_echo_client.h"
 #include "update/system_program_starter.h"
 
 #ifndef _WIN32
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -46,13 +55,25 @@ std::string exe(const std::string& name) {
 #endif
 }
 
+// Firmware large enough that its transfer spans several looks at the status document.
+std::string firmware(char seed) {
+    std::string bytes(1536 * 1024, '\0');
+    std::uint32_t x = static_cast<unsigned char>(seed);
+    for (char& b : bytes) {
+        x = x * 1664525u + 1013904223u;
+        b = static_cast<char>(x >> 24);
+    }
+    return bytes;
+}
+
 struct Program {
-    explicit Program(int hardwareType, std::chrono::milliseconds limit = std::chrono::milliseconds(150000)) {
+    // address: the simulator's and the saved address; tests running at once use different ones.
+    Program(int hardwareType, const std::string& address, std::chrono::milliseconds limit = std::chrono::milliseconds(150000)) {
         for (const char* updater : {"Ser_43916_Update", "TCP_43916_Update"}) {
             fs::copy_file(fs::path(RADUVAVIRI_BIN_DIR) / exe(updater), dir / exe(updater));
         }
-        writeFile(dir / "MASTER" / "sim43916.sim", "serial firmware");
-        writeFile(dir / "MASTER" / "sim43916K.sim", "tcp firmware");
+        writeFile(dir / "MASTER" / "sim43916.sim", firmware('s'));
+        writeFile(dir / "MASTER" / "sim43916K.sim", firmware('k'));
         project = dir / "PROJECTS" / "Plant_A";
         fs::create_directories(project / "bin");
         writeFile(project / "ParGen.xml", QString::fromLatin1(kParGen).arg(hardwareType).toStdString());
@@ -64,11 +85,10 @@ struct Program {
                   "<Receive_Frames_Info><row B1=\"0\" B2=\"1\" B3=\"65535\" B4=\"65535\" B5=\"65535\" B6=\"65535\" "
                   "B7=\"65535\" B8=\"65535\"/></Receive_Frames_Info><!--SW_VERSION = 2.002-->");
         writeFile(dir / "Raduvaviri.xml",
-                  "<Conf_Settings><lastproj><projectname>Plant_A</projectname></lastproj><lastipadd><ipaddress>"
-                  "127.0.0.1</ipaddress><updateoption>0</updateoption><readback>1</readback></lastipadd>"
-                  "</Conf_Settings>");
+                  "<Conf_Settings><lastproj><projectname>Plant_A</projectname></lastproj><lastipadd><ipaddress>" +
+                      address + "</ipaddress><updateoption>0</updateoption><readback>1</readback></lastipadd>"
+                                "</Conf_Settings>");
         DevicePlatform p = DevicePlatform::system();
-        p.ports = std::make_unique<FixedPorts>(std::vector<std::string>{"ttyS0"});
         p.updaterLimit = limit;
         app = std::make_unique<Configurator>(ui, dir.path(), std::move(p));
     }
@@ -85,15 +105,6 @@ struct Program {
         QVERIFY2(reached, ui.lastMessage().c_str());
     }
 
-    std::vector<std::string> loggedArguments(const std::string& updater) const {
-        std::ifstream in(dir / (updater + ".log"));
-        std::vector<std::string> args;
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.rfind("argv[", 0) == 0 && line.rfind("argv[0]", 0) != 0) args.push_back(line.substr(line.find(": ") + 2));
-        }
-        return args;
-    }
     std::string log(const std::string& updater) const { return readFile(dir / (updater + ".log")); }
 
     TempProgramDir dir;
@@ -102,68 +113,142 @@ struct Program {
     std::unique_ptr<Configurator> app;
 };
 
-std::string text(const fs::path& p) {
-    const auto u8 = p.u8string();
-    return std::string(u8.begin(), u8.end());
-}
+// Notes what the wait indicator shows while an updater runs (the windows keep
+// painting then, so timers fire).
+struct IndicatorWatch {
+    IndicatorWatch() {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* indicator = qobject_cast<UpdaterWaitIndicator*>(w); indicator && indicator->isVisible()) {
+                    steps.insert(indicator->stepText());
+                    const QProgressBar* bar = indicator->stepBar();
+                    if (bar->maximum() > 0 && bar->value() > 0 && bar->value() < bar->maximum()) partial = true;
+                }
+            }
+        });
+        timer.start(10);
+    }
+    QTimer timer;
+    std::set<QString> steps;
+    bool partial = false;  // a bar between empty and full was seen
+};
 
 }  // namespace
 
 class TestUpdateDeviceEndToEnd : public QObject {
     Q_OBJECT
 private slots:
-    void tcpUpdateStartsTheTcpUpdater();
-    void serialUpdateStartsTheSerialUpdater();
+    void tcpUpdateReachesTheSimulator();
+    void serialUpdateReachesTheSimulatorOnItsPseudoTerminal();
+    void refusedImageShowsTheRefusal();
     void unusableAddressIsReported();
-    void updaterRunningPastTheLimitIsLeftRunning();
+    void updaterRunningPastTheLimitIsFollowedToItsResult();
 };
 
-void TestUpdateDeviceEndToEnd::tcpUpdateStartsTheTcpUpdater() {
+void TestUpdateDeviceEndToEnd::tcpUpdateReachesTheSimulator() {
     SystemEchoClient probe;
     if (!probe.open()) QSKIP(qPrintable("no ICMP socket may be opened here: " + toQ(probe.lastError())));
 
-    Program program(1);
+    // Through the configurator the port is always 2007: this test has its own address.
+    const std::string address = "127.0.0.61";
+    Program program(1, address);
+    test::TempFolder state("sim");
+    test::SimProcess::Options options;
+    options.address = address;
+    options.port = 2007;
+    options.serial = false;
+    test::SimProcess sim(RADUVAVIRI_SIM, state / "device", options);
+    QVERIFY2(sim.ready(), sim.output().c_str());
+
+    IndicatorWatch watch;
     program.updateDevice([](TFBoot& boot) {
         QCOMPARE(boot.windowTitle(), QStringLiteral("Update Device by Ethernet (UDP)"));
-        QCOMPARE(boot.E_IP[0]->text(), QStringLiteral("127"));
+        QCOMPARE(boot.E_IP[3]->text(), QStringLiteral("61"));
         QTest::mouseClick(boot.Btn_Update, Qt::LeftButton);
     });
-    QVERIFY2(program.ui.messages.empty(), program.ui.lastMessage().c_str());
-    const std::vector<std::string> expected = {
-        "127.0.0.1", "2007", "FW", "FR", "PW", "PR", text(program.dir / "MASTER" / "sim43916K.sim"),
-        text(program.project / "bin" / "bank2.bin")};
-    QCOMPARE(program.loggedArguments("TCP_43916_Update"), expected);
-    const std::string log = program.log("TCP_43916_Update");
-    QVERIFY2(log.find("exit: 0") != std::string::npos, log.c_str());
-    QCOMPARE(fs::file_size(program.project / "bin" / "bank2.bin"), std::uintmax_t(34816));
-    QCOMPARE(program.app->context().workspace.ipaddress, std::string("127.0.0.1"));
+    QCOMPARE(program.ui.messages.size(), std::size_t(1));
+    QCOMPARE(program.ui.messages[0].icon, UserInteraction::Icon::Information);
+    QVERIFY2(program.ui.messages[0].text.find("Update complete: FW FR PW PR") != std::string::npos,
+             program.ui.lastMessage().c_str());
+    // The device holds exactly the firmware and the image the configurator built.
+    QCOMPARE(readFile(state / "device" / "firmware.sim"), readFile(program.dir / "MASTER" / "sim43916K.sim"));
+    QCOMPARE(readFile(state / "device" / "bank2.bin"), readFile(program.project / "bin" / "bank2.bin"));
+    QVERIFY(!fs::exists(state / "device" / "bank.bin"));
+    // The indicator showed the steps as they came (over loopback the small
+    // image's steps may pass between two looks at the status document).
+    QVERIFY2(watch.steps.count(QStringLiteral("Step 1 of 4: writing the firmware")) == 1,
+             qPrintable(QStringList(watch.steps.begin(), watch.steps.end()).join('|')));
+    QCOMPARE(program.app->context().workspace.ipaddress, address);
+    QCOMPARE(sim.stop(), 0);
 }
 
-void TestUpdateDeviceEndToEnd::serialUpdateStartsTheSerialUpdater() {
-    Program program(0);
-    program.updateDevice([](TFBoot& boot) {
+void TestUpdateDeviceEndToEnd::serialUpdateReachesTheSimulatorOnItsPseudoTerminal() {
+    // The simulator registers its pseudo-terminal in the user's runtime folder,
+    // where the port list finds it: a folder of this test's own.
+    test::TempFolder runtime("runtime");
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.path().string()));
+    test::TempFolder state("sim");
+    test::SimProcess::Options options;
+    options.tftp = false;
+    test::SimProcess sim(RADUVAVIRI_SIM, state / "device", options);
+    QVERIFY2(sim.ready(), sim.output().c_str());
+    const QString portName = QString::fromStdString(sim.serialDevice().substr(5));  // "pts/N"
+
+    Program program(0, "127.0.0.1");
+    IndicatorWatch watch;
+    program.updateDevice([&](TFBoot& boot) {
         QCOMPARE(boot.windowTitle(), QStringLiteral("Update Device by Serial"));
+        const int item = boot.CB_COM_Port->findData(portName);
+        QVERIFY2(item >= 0, qPrintable(portName));
+        QVERIFY2(boot.CB_COM_Port->itemText(item).contains(QStringLiteral("simulator")),
+                 qPrintable(boot.CB_COM_Port->itemText(item)));
+        boot.CB_COM_Port->setCurrentIndex(item);
+        QTest::mouseClick(boot.Btn_Update, Qt::LeftButton);
+    });
+    qunsetenv("XDG_RUNTIME_DIR");
+    QCOMPARE(program.ui.messages.size(), std::size_t(1));
+    QVERIFY2(program.ui.messages[0].text.find("Update complete: FW FR PW PR") != std::string::npos,
+             (program.ui.lastMessage() + "\n" + program.log("Ser_43916_Update") + sim.output()).c_str());
+    QCOMPARE(readFile(state / "device" / "firmware.sim"), readFile(program.dir / "MASTER" / "sim43916.sim"));
+    QCOMPARE(readFile(state / "device" / "bank.bin"), readFile(program.project / "bin" / "bank.bin"));
+    QCOMPARE(readFile(state / "device" / "bank2.bin"), readFile(program.project / "bin" / "bank2.bin"));
+    // The firmware's steps take long enough on the pseudo-terminal to be seen under way.
+    QVERIFY2(watch.steps.count(QStringLiteral("Step 2 of 4: reading back the firmware")) == 1,
+             qPrintable(QStringList(watch.steps.begin(), watch.steps.end()).join('|')));
+    QVERIFY(watch.partial);
+    QCOMPARE(sim.stop(), 0);
+}
+
+void TestUpdateDeviceEndToEnd::refusedImageShowsTheRefusal() {
+    SystemEchoClient probe;
+    if (!probe.open()) QSKIP(qPrintable("no ICMP socket may be opened here: " + toQ(probe.lastError())));
+    const std::string address = "127.0.0.62";
+    Program program(1, address);
+    test::TempFolder state("sim");
+    test::SimProcess::Options options;
+    options.address = address;
+    options.port = 2007;
+    options.serial = false;
+    options.extra = {"--refuse", "bank2.bin"};
+    test::SimProcess sim(RADUVAVIRI_SIM, state / "device", options);
+    QVERIFY2(sim.ready(), sim.output().c_str());
+
+    program.updateDevice([](TFBoot& boot) {
         boot.CB_Update_Options->setCurrentIndex(2);
         QTest::mouseClick(boot.Btn_Update, Qt::LeftButton);
     });
-    QVERIFY2(program.ui.messages.empty(), program.ui.lastMessage().c_str());
-#ifdef _WIN32
-    const std::string port = "\\\\.\\ttyS0";
-#else
-    const std::string port = "/dev/ttyS0";
-#endif
-    std::string binFolder = text(program.project / "bin");
-    binFolder += static_cast<char>(fs::path::preferred_separator);
-    const std::vector<std::string> expected = {port, "NO", "NO", "PW", "PR",
-                                               text(program.dir / "MASTER" / "sim43916.sim"), binFolder};
-    QCOMPARE(program.loggedArguments("Ser_43916_Update"), expected);
-    const std::string log = program.log("Ser_43916_Update");
-    QVERIFY2(log.find("exit: 0") != std::string::npos, log.c_str());
-    QCOMPARE(program.app->context().workspace.updateoption, 2);
+    QCOMPARE(program.ui.messages.size(), std::size_t(1));
+    QCOMPARE(program.ui.messages[0].icon, UserInteraction::Icon::Error);
+    const std::string& text = program.ui.messages[0].text;
+    QVERIFY2(text.find("Writing the configuration failed") != std::string::npos, text.c_str());
+    QVERIFY2(text.find("refused by the simulator") != std::string::npos, text.c_str());
+    QVERIFY2(text.find("Exit code: 5") != std::string::npos, text.c_str());
+    QVERIFY(!fs::exists(state / "device" / "bank2.bin"));
+    QCOMPARE(sim.stop(), 0);
 }
 
 void TestUpdateDeviceEndToEnd::unusableAddressIsReported() {
-    Program program(1);
+    Program program(1, "127.0.0.1");
     program.updateDevice([](TFBoot& boot) {
         boot.E_IP[3]->setText(QStringLiteral("999"));
         QTest::mouseClick(boot.Btn_Update, Qt::LeftButton);
@@ -173,26 +258,38 @@ void TestUpdateDeviceEndToEnd::unusableAddressIsReported() {
     QVERIFY(!fs::exists(program.dir / "TCP_43916_Update.log"));
 }
 
-void TestUpdateDeviceEndToEnd::updaterRunningPastTheLimitIsLeftRunning() {
-    Program program(0, std::chrono::milliseconds(400));
-    qputenv("RADUVAVIRI_STANDIN_SLEEP_MS", "4000");
+void TestUpdateDeviceEndToEnd::updaterRunningPastTheLimitIsFollowedToItsResult() {
+    // A device that takes the requests and never answers keeps the updater
+    // busy past a short limit (a closed port would be refused at once).
+    const int silent = ::socket(AF_INET, SOCK_DGRAM, 0);
+    QVERIFY(silent >= 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(2007);
+    ::inet_pton(AF_INET, "127.0.0.63", &at.sin_addr);
+    QVERIFY(::bind(silent, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{silent};
+    Program program(1, "127.0.0.63", std::chrono::milliseconds(300));
+    program.app->mainWindow().setUpdaterFollowUp(50, std::chrono::milliseconds(20000));
     const auto start = std::chrono::steady_clock::now();
-    const ProgramRun run = program.app->mainWindow().Start_Program(
-        program.dir / exe("Ser_43916_Update"), "/dev/ttyS0 NO NO PW NO \"" + text(program.dir / "MASTER" / "sim43916.sim") +
-                                                    "\" \"" + text(program.project / "bin") + "/\"",
-        0);
-    const auto waited = std::chrono::steady_clock::now() - start;
-    qunsetenv("RADUVAVIRI_STANDIN_SLEEP_MS");
+    const fs::path updater = program.dir / exe("TCP_43916_Update");
+    const std::string parameter = "--answer-timeout-ms=1500 --retries=1 127.0.0.63 2007 FW NO NO NO \"" +
+                                  (program.dir / "MASTER" / "sim43916K.sim").string() + "\" \"" +
+                                  (program.project / "bin" / "bank2.bin").string() + "\"";
+    const ProgramRun run = program.app->mainWindow().Start_Program(updater, parameter, 0);
+    program.app->mainWindow().reportUpdaterOutcome(updater, run);
     QVERIFY(run.started);
     QVERIFY(run.timedOut());
-    QVERIFY2(waited < std::chrono::milliseconds(3000), "the wait ended at its limit, not with the updater");
-    // The configurator takes input again while the updater goes on; end it here.
-#ifndef _WIN32
-    QVERIFY(run.processId > 0);
-    QCOMPARE(::kill(static_cast<pid_t>(run.processId), 0), 0);  // still running
-    ::kill(static_cast<pid_t>(run.processId), SIGKILL);
-    ::waitpid(static_cast<pid_t>(run.processId), nullptr, 0);
-#endif
+    QVERIFY2(std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1400),
+             "the wait ended at its limit, not with the updater");
+    QCOMPARE(program.ui.messages.size(), std::size_t(1));
+    QVERIFY2(program.ui.messages[0].text.find("still running") != std::string::npos, program.ui.lastMessage().c_str());
+    // The result follows when the updater gives up.
+    QTRY_COMPARE_WITH_TIMEOUT(program.ui.messages.size(), std::size_t(2), 15000);
+    QVERIFY2(program.ui.messages[1].text.find("Exit code: 4") != std::string::npos, program.ui.lastMessage().c_str());
 }
 
 QTEST_MAIN(TestUpdateDeviceEndToEnd)

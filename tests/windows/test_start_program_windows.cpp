@@ -14,16 +14,6 @@ using namespace raduvaviri;
 
 namespace {
 
-// Makes the stand-ins slow for the life of the object; the shell hands the
-// environment on to the program it starts.
-class SlowStandIns {
-public:
-    explicit SlowStandIns(int milliseconds) {
-        SetEnvironmentVariableA("RADUVAVIRI_STANDIN_SLEEP_MS", std::to_string(milliseconds).c_str());
-    }
-    ~SlowStandIns() { SetEnvironmentVariableA("RADUVAVIRI_STANDIN_SLEEP_MS", nullptr); }
-};
-
 // A handle on the event named "HandleCed", or nullptr when there is none.
 HANDLE openHandleCed() {
     return OpenEventW(SYNCHRONIZE | EVENT_MODIFY_STATE, FALSE, L"HandleCed");
@@ -32,7 +22,8 @@ HANDLE openHandleCed() {
 TEST(StartProgramWindows, WaitsOnTheNamedEventUntilTheUpdaterEnds) {
     test::Installation install;
     SystemProgramStarter starter;
-    SlowStandIns slow(300);
+    // An updater that waits 300 ms for a device that never answers.
+    test::SilentUdpPort silent;
 
     int ticks = 0;
     bool eventSeen = false;
@@ -50,12 +41,12 @@ TEST(StartProgramWindows, WaitsOnTheNamedEventUntilTheUpdaterEnds) {
         SetEvent(event);
         CloseHandle(event);
     };
-    const std::string parameters = serialParameterText(install.ws, "COM3", 0, true);
-    const ProgramRun run = starter.Start_Program(serialUpdaterPath(install.ws), parameters, 0, wait);
+    const ProgramRun run =
+        starter.Start_Program(tcpUpdaterPath(install.ws), test::silentDeviceParameters(install, silent.port(), 300), 0, wait);
 
     ASSERT_TRUE(run.started) << run.error;
     EXPECT_TRUE(run.exited);
-    EXPECT_EQ(run.exitCode, 0) << test::readText(install.logPath("Ser_43916_Update"));
+    EXPECT_EQ(run.exitCode, 4) << test::readText(install.logPath("TCP_43916_Update"));
     EXPECT_NE(run.processId, 0);
     EXPECT_GT(ticks, 0);
     EXPECT_TRUE(eventSeen);
@@ -66,11 +57,11 @@ TEST(StartProgramWindows, UpdaterStillRunningAtTheLimitKeepsRunning) {
     test::Installation install;
     SystemProgramStarter starter;
     ProgramRun run;
+    test::SilentUdpPort silent;
     {
-        SlowStandIns slow(5000);
         WaitOptions wait;
         wait.limit = std::chrono::milliseconds(300);
-        run = starter.Start_Program(tcpUpdaterPath(install.ws), tcpParameterText(install.ws, "127.0.0.1", 1, true), 1,
+        run = starter.Start_Program(tcpUpdaterPath(install.ws), test::silentDeviceParameters(install, silent.port(), 5000), 1,
                                     wait);
     }
     ASSERT_TRUE(run.started) << run.error;
@@ -89,11 +80,10 @@ TEST(StartProgramWindows, UpdaterStillRunningAtTheLimitKeepsRunning) {
 TEST(StartProgramWindows, HiddenStartRunsTheUpdaterToo) {
     test::Installation install;
     SystemProgramStarter starter;
-    const ProgramRun run = starter.Start_Program(serialUpdaterPath(install.ws),
-                                                 serialParameterText(install.ws, "COM1", 2, false), 1, {});
+    const ProgramRun run = starter.Start_Program(serialUpdaterPath(install.ws), "--help", 1, {});
     ASSERT_TRUE(run.started) << run.error;
     EXPECT_TRUE(run.exited);
-    EXPECT_EQ(run.exitCode, 0) << test::readText(install.logPath("Ser_43916_Update"));
+    EXPECT_EQ(run.exitCode, 0);
 }
 
 }  // namespace

@@ -38,15 +38,6 @@ TEST(StartProgram, ProgramThatCannotBeStartedSaysSo) {
 
 #if defined(RADUVAVIRI_SER_UPDATER) && !defined(_WIN32)
 
-// Makes the stand-ins slow for the life of the object.
-class SlowStandIns {
-public:
-    explicit SlowStandIns(int milliseconds) {
-        ::setenv("RADUVAVIRI_STANDIN_SLEEP_MS", std::to_string(milliseconds).c_str(), 1);
-    }
-    ~SlowStandIns() { ::unsetenv("RADUVAVIRI_STANDIN_SLEEP_MS"); }
-};
-
 bool stillRunning(std::int64_t pid) {
     siginfo_t info{};
     // Looks without reaping: a child that ended but was not reaped counts as ended.
@@ -58,13 +49,13 @@ TEST(StartProgram, UpdaterStillRunningAtTheLimitKeepsRunning) {
     SystemProgramStarter starter;
     int ticks = 0;
     ProgramRun run;
+    test::SilentUdpPort silent;
     {
-        SlowStandIns slow(3000);
         WaitOptions wait;
         wait.limit = std::chrono::milliseconds(300);
         wait.onTick = [&] { ++ticks; };
-        run = starter.Start_Program(serialUpdaterPath(install.ws), serialParameterText(install.ws, "ttyS0", 0, false), 0,
-                                    wait);
+        run = starter.Start_Program(tcpUpdaterPath(install.ws), test::silentDeviceParameters(install, silent.port(), 3000),
+                                    0, wait);
     }
     ASSERT_TRUE(run.started) << run.error;
     EXPECT_FALSE(run.exited);
@@ -87,20 +78,19 @@ TEST(StartProgram, UpdaterLeftRunningIsReapedByTheNextStart) {
     test::Installation install;
     SystemProgramStarter starter;
     ProgramRun slowRun;
+    test::SilentUdpPort silent;
     {
-        SlowStandIns slow(400);
         WaitOptions wait;
         wait.limit = std::chrono::milliseconds(50);
-        slowRun = starter.Start_Program(tcpUpdaterPath(install.ws), tcpParameterText(install.ws, "127.0.0.1", 1, true), 0,
-                                        wait);
+        slowRun = starter.Start_Program(tcpUpdaterPath(install.ws), test::silentDeviceParameters(install, silent.port(), 400),
+                                        0, wait);
     }
     ASSERT_TRUE(slowRun.timedOut());
     // Wait until it has ended, leaving it to the starter to reap.
     siginfo_t info{};
     ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(slowRun.processId), &info, WEXITED | WNOWAIT), 0);
 
-    const ProgramRun next = starter.Start_Program(serialUpdaterPath(install.ws),
-                                                  serialParameterText(install.ws, "ttyS0", 0, true), 0, {});
+    const ProgramRun next = starter.Start_Program(serialUpdaterPath(install.ws), "--help", 0, {});
     EXPECT_EQ(next.exitCode, 0);
     EXPECT_EQ(starter.leftRunning(), 0u);
     // No zombie is left: the earlier process is gone entirely.

@@ -11,8 +11,19 @@
 #include <system_error>
 #include <vector>
 
+#include "model/atomic_file.h"
 #include "model/workspace.h"
 #include "tests/support/temp_folder.h"
+
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 namespace raduvaviri::test {
 
@@ -56,8 +67,8 @@ inline std::vector<std::uint8_t> validBank() {
             0x05, 0x00, 0x00, 0x03, 0xE8, 0x05, 0x01, 0x01, 0x00, 0x01, 0x00, 0x0A, 0x00, 0x10, 0x00, 0x08, 0x00};
 }
 
-// A program folder as installed: the two stand-in updaters (copied, so that
-// their logs land here), the firmware files and a project with its two images.
+// A program folder as installed: the two updaters (copied, so that their logs
+// land here), the firmware files and a project with its two images.
 class Installation {
 public:
     Installation() : folder_("update") {
@@ -91,7 +102,7 @@ private:
     TemporaryFolder folder_;
 };
 
-// The arguments a stand-in wrote to its log, in the order received, from the
+// The arguments an updater wrote to its log, in the order received, from the
 // last run in the log.
 inline std::vector<std::string> loggedArguments(const std::string& log) {
     std::vector<std::string> arguments;
@@ -104,6 +115,55 @@ inline std::vector<std::string> loggedArguments(const std::string& log) {
         if (colon != std::string::npos) arguments.push_back(line.substr(colon + 3));
     }
     return arguments;
+}
+
+// A device that takes every request on a loopback UDP port and never answers:
+// an updater sent there runs until its answer time-out, a slow update that
+// needs no sleeping stand-in.
+class SilentUdpPort {
+public:
+    SilentUdpPort() {
+#ifdef _WIN32
+        WSADATA data;
+        WSAStartup(MAKEWORD(2, 2), &data);
+#endif
+        fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        at.sin_port = 0;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) return;
+        socklen_t size = sizeof at;
+        if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&at), &size) == 0) port_ = ntohs(at.sin_port);
+    }
+    ~SilentUdpPort() {
+#ifdef _WIN32
+        ::closesocket(fd_);
+        WSACleanup();
+#else
+        ::close(fd_);
+#endif
+    }
+    SilentUdpPort(const SilentUdpPort&) = delete;
+    SilentUdpPort& operator=(const SilentUdpPort&) = delete;
+
+    std::uint16_t port() const { return port_; }
+
+private:
+#ifdef _WIN32
+    SOCKET fd_;
+#else
+    int fd_;
+#endif
+    std::uint16_t port_ = 0;
+};
+
+// The TCP/IP updater's parameter text for the firmware step to a device on a
+// loopback port that stays silent for answerMs before the updater gives up.
+inline std::string silentDeviceParameters(const Installation& install, std::uint16_t port, int answerMs) {
+    return "--answer-timeout-ms=" + std::to_string(answerMs) + " 127.0.0.1 " + std::to_string(port) +
+           " FW NO NO NO \"" + pathText(install.ws.Master_Dir / "sim43916K.sim") + "\" \"" +
+           pathText(install.bank2Path()) + "\"";
 }
 
 }  // namespace raduvaviri::test

@@ -1,0 +1,238 @@
+// raduvaviri-sim: plays the converter's boot loader for an engineer without
+// hardware and for the tests. TFTP on a UDP address and port, the serial line
+// commands and YMODEM on a pseudo-terminal (Linux) or a given port; what the
+// device receives is kept in a state folder.
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "link/asio_serial_channel.h"
+#include "model/atomic_file.h"
+#include "model/integer.h"
+#include "program_arguments.h"
+#include "update/serial_link.h"
+#include "update/simulated_device.h"
+#include "update/tftp_server.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+
+#include "update/pty_port.h"
+#include "update/simulator_ports.h"
+#endif
+
+namespace fs = std::filesystem;
+using namespace raduvaviri;
+
+namespace {
+
+const char* const Usage =
+    "Usage: raduvaviri-sim [OPTIONS]\n"
+    "\n"
+    "Plays the converter's boot loader: the configurator's updaters can update it as\n"
+    "they update a converter. Stops on Ctrl+C (SIGINT) or SIGTERM.\n"
+    "\n"
+    "Options:\n"
+    "  --state DIR          where the received firmware.sim, bank.bin and bank2.bin are\n"
+    "                       kept (default: raduvaviri-sim in the user's state folder)\n"
+    "  --tftp ADDRESS:PORT  the TFTP server's UDP address and port (default 127.0.0.1:2007;\n"
+    "                       port 0 takes a free one)\n"
+    "  --no-tftp            no TFTP server\n"
+#ifdef _WIN32
+    "  --serial PORT        serve the serial protocol on this port (\\\\.\\COM5)\n"
+#else
+    "  --serial DEVICE      serve the serial protocol on this device instead of a new\n"
+    "                       pseudo-terminal; by default a pseudo-terminal is made, its\n"
+    "                       path printed and offered by the configurator's port list\n"
+#endif
+    "  --no-serial          no serial side\n"
+    "  --refuse NAME        refuse every write of NAME (firmware.sim, bank.bin, bank2.bin),\n"
+    "                       to try the updaters' and the configurator's refusal paths\n"
+    "  --help, -h           show this text\n"
+    "\n"
+    "Every request and its outcome is printed on a line of its own.\n"
+    "Exit status: 0 stopped by a signal; 2 wrong arguments; 1 a server could not start.\n";
+
+std::atomic<bool> stopRequested{false};
+
+extern "C" void onSignal(int) { stopRequested = true; }
+
+std::mutex printMutex;
+
+void say(const std::string& line) {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+#ifdef _WIN32
+    localtime_s(&parts, &now);
+#else
+    localtime_r(&now, &parts);
+#endif
+    char stamp[16];
+    std::strftime(stamp, sizeof stamp, "%H:%M:%S", &parts);
+    std::lock_guard lock(printMutex);
+    std::printf("%s %s\n", stamp, line.c_str());
+    std::fflush(stdout);
+}
+
+fs::path defaultStateFolder() {
+#ifdef _WIN32
+    if (const char* local = std::getenv("LOCALAPPDATA"); local && *local) return fs::path(local) / "raduvaviri-sim";
+#else
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state == '/') return fs::path(state) / "raduvaviri-sim";
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/state/raduvaviri-sim";
+#endif
+    return fs::current_path() / "raduvaviri-sim-state";
+}
+
+struct Settings {
+    fs::path state = defaultStateFolder();
+    bool tftp = true;
+    std::string tftpAddress = "127.0.0.1";
+    std::uint16_t tftpPort = 2007;
+    bool serial = true;
+    std::string serialDevice;  // empty: a pseudo-terminal (Linux)
+    std::vector<std::string> refused;
+};
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "raduvaviri-sim: %s\n\n%s", message.c_str(), Usage);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args = programArguments(argc, argv);
+    Settings settings;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const auto next = [&]() -> std::optional<std::string> {
+            if (i + 1 >= args.size()) return std::nullopt;
+            return args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            std::printf("%s", Usage);
+            return 0;
+        } else if (a == "--state") {
+            const auto v = next();
+            if (!v || v->empty()) return usageError("--state needs a folder");
+            settings.state = fs::path(std::u8string(v->begin(), v->end()));
+        } else if (a == "--tftp") {
+            const auto v = next();
+            const std::size_t colon = v ? v->rfind(':') : std::string::npos;
+            const int port = colon == std::string::npos ? -1 : integerOr(v->substr(colon + 1), -1);
+            if (colon == std::string::npos || colon == 0 || port < 0 || port > 65535) {
+                return usageError("--tftp needs ADDRESS:PORT");
+            }
+            settings.tftpAddress = v->substr(0, colon);
+            settings.tftpPort = static_cast<std::uint16_t>(port);
+        } else if (a == "--no-tftp") {
+            settings.tftp = false;
+        } else if (a == "--serial") {
+            const auto v = next();
+            if (!v || v->empty()) return usageError("--serial needs a port");
+            settings.serialDevice = *v;
+        } else if (a == "--refuse") {
+            const auto v = next();
+            if (!v || v->empty()) return usageError("--refuse needs a file name");
+            settings.refused.push_back(*v);
+        } else if (a == "--no-serial") {
+            settings.serial = false;
+        } else {
+            return usageError("unknown argument \"" + a + "\"");
+        }
+    }
+#ifdef _WIN32
+    if (settings.serial && settings.serialDevice.empty()) settings.serial = false;
+#endif
+    if (!settings.tftp && !settings.serial) return usageError("nothing to serve");
+
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+
+    SimulatedDevice device(settings.state);
+    for (const std::string& name : settings.refused) device.refuseWrites(name);
+    std::error_code ec;
+    fs::create_directories(settings.state, ec);
+    if (ec) {
+        std::fprintf(stderr, "raduvaviri-sim: cannot create the state folder \"%s\": %s\n",
+                     pathText(settings.state).c_str(), ec.message().c_str());
+        return 1;
+    }
+    say("state folder " + pathText(settings.state));
+
+    std::vector<std::thread> threads;
+    std::string error;
+
+    TftpServer tftp;
+    if (settings.tftp) {
+        TftpServerOptions options;
+        options.address = settings.tftpAddress;
+        options.port = settings.tftpPort;
+        options.log = [](const std::string& line) { say("tftp: " + line); };
+        if (!tftp.open(options, device, error)) {
+            std::fprintf(stderr, "raduvaviri-sim: TFTP: %s\n", error.c_str());
+            return 1;
+        }
+        say("TFTP on " + settings.tftpAddress + ":" + std::to_string(tftp.port()));
+    }
+
+    SerialSessionOptions serialOptions;
+    const auto serialLog = [](const std::string& line) { say("serial: " + line); };
+#ifndef _WIN32
+    std::unique_ptr<PtyPort> pty;
+#endif
+    std::unique_ptr<AsioSerialChannel> port;
+    ByteChannel* serialChannel = nullptr;
+    std::string registered;
+    if (settings.serial) {
+        if (!settings.serialDevice.empty()) {
+            port = std::make_unique<AsioSerialChannel>();
+            if (!port->open(settings.serialDevice, error)) {
+                std::fprintf(stderr, "raduvaviri-sim: cannot open %s: %s\n", settings.serialDevice.c_str(), error.c_str());
+                return 1;
+            }
+            serialChannel = port.get();
+            say("serial on " + settings.serialDevice);
+        }
+#ifndef _WIN32
+        else {
+            pty = std::make_unique<PtyPort>();
+            if (!pty->open(error)) {
+                std::fprintf(stderr, "raduvaviri-sim: cannot make a pseudo-terminal: %s\n", error.c_str());
+                return 1;
+            }
+            serialChannel = &pty->channel();
+            registered = pty->slavePath();
+            if (!registerSimulatorPort(registered, static_cast<long>(::getpid()), &error)) {
+                say("serial port list: " + error);
+                registered.clear();
+            }
+            say("serial on " + pty->slavePath() + (registered.empty() ? "" : " (offered in the configurator's port list)"));
+        }
+#endif
+    }
+
+    if (settings.tftp) threads.emplace_back([&] { tftp.run(stopRequested); });
+    if (serialChannel) {
+        threads.emplace_back([&] { serveSerialSession(*serialChannel, device, stopRequested, serialOptions, serialLog); });
+    }
+    say("ready");
+    while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (auto& t : threads) t.join();
+#ifndef _WIN32
+    if (!registered.empty()) unregisterSimulatorPort(registered);
+#endif
+    say("stopped");
+    return 0;
+}

@@ -1,0 +1,262 @@
+#include "updater_main.h"
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "link/asio_serial_channel.h"
+#include "link/curl_tftp_link.h"
+#include "model/atomic_file.h"
+#include "model/integer.h"
+#include "program_arguments.h"
+#include "update/ipv4_address.h"
+#include "update/serial_link.h"
+#include "update/updater_arguments.h"
+#include "update/updater_run.h"
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace raduvaviri {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const Serial_Usage =
+    "Usage: Ser_43916_Update [OPTIONS] DEVICE FW|NO FR|NO PW|NO PR|NO \"FIRMWARE\" \"BIN_FOLDER\"\n"
+    "\n"
+    "Updates a converter over a serial port (115200 baud, 8N1, no flow control) with\n"
+    "line commands and YMODEM batch transfers. DEVICE is the port (\\\\.\\COM3 on Windows,\n"
+    "/dev/ttyUSB0 on Linux); the tokens choose the steps, run in the order FW (write the\n"
+    "firmware), FR (read it back and compare), PW (write bank.bin and bank2.bin of\n"
+    "BIN_FOLDER), PR (read them back and compare).\n";
+
+const char* const Tcp_Usage =
+    "Usage: TCP_43916_Update [OPTIONS] ADDRESS PORT FW|NO FR|NO PW|NO PR|NO \"FIRMWARE\" \"BANK2\"\n"
+    "\n"
+    "Updates a converter over TFTP (UDP) at ADDRESS and PORT (2007 from the configurator).\n"
+    "The tokens choose the steps, run in the order FW (write the firmware), FR (read it\n"
+    "back and compare), PW (write BANK2, the project's bank2.bin), PR (read it back and\n"
+    "compare).\n";
+
+const char* const Common_Help =
+    "\n"
+    "Progress goes to the console (a progress bar on a terminal) and to Update_Status.xml\n"
+    "in the folder of the images, which the configurator reads while it waits; every run\n"
+    "is appended to the program's log beside it (<program>.log).\n"
+    "\n"
+    "Options (before the parameter text):\n"
+    "  --answer-timeout-ms=N  how long the device may stay silent (default: 5000 over\n"
+    "                         TFTP, 2000 for a serial command)\n"
+    "  --retries=N            attempts at a serial command before giving up (default 3)\n"
+    "  --help, -h             show this text\n"
+    "\n"
+    "Exit status: 0 every step succeeded; 2 bad arguments; 3 a file to send is missing or\n"
+    "unreadable, or the folder of the images holds a build that did not finish; 4 the\n"
+    "port cannot be opened or the device does not answer; 5 the device refused a command\n"
+    "or an image; 6 what the device sent back differs from the local file.\n";
+
+// Zero: the link's own default.
+struct Options {
+    int answerTimeoutMs = 0;
+    int retries = 0;
+};
+
+fs::path ownExecutable(const std::vector<std::string>& arguments) {
+#ifdef _WIN32
+    std::wstring buffer(32768, L'\0');
+    const DWORD size = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (size > 0) return fs::path(buffer.substr(0, size));
+#else
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) return self;
+#endif
+    const std::string first = arguments.empty() ? std::string("updater") : arguments.front();
+    return fs::absolute(fs::path(std::u8string(first.begin(), first.end())));
+}
+
+std::string timestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+#ifdef _WIN32
+    gmtime_s(&parts, &now);
+#else
+    gmtime_r(&now, &parts);
+#endif
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &parts);
+    return text;
+}
+
+bool isTerminal() {
+#ifdef _WIN32
+    return _isatty(_fileno(stdout)) != 0;
+#else
+    return ::isatty(STDOUT_FILENO) != 0;
+#endif
+}
+
+// Takes the leading options off the parameters; false with the reason for one it does not know.
+bool takeOptions(std::vector<std::string>& params, Options& options, bool& help, std::string& error) {
+    std::size_t i = 0;
+    for (; i < params.size() && params[i].rfind("-", 0) == 0 && params[i].size() > 1; ++i) {
+        const std::string& p = params[i];
+        const auto value = [&](std::string_view name) -> std::optional<int> {
+            if (p.rfind(name, 0) != 0) return std::nullopt;
+            return integerOr(p.substr(name.size()), -1);
+        };
+        if (p == "--help" || p == "-h") {
+            help = true;
+        } else if (auto ms = value("--answer-timeout-ms=")) {
+            if (*ms <= 0) break;
+            options.answerTimeoutMs = *ms;
+        } else if (auto n = value("--retries=")) {
+            if (*n <= 0) break;
+            options.retries = *n;
+        } else {
+            break;
+        }
+    }
+    if (i < params.size() && params[i].rfind("--", 0) == 0) {
+        error = "unknown option \"" + params[i] + "\"";
+        return false;
+    }
+    params.erase(params.begin(), params.begin() + static_cast<std::ptrdiff_t>(i));
+    return true;
+}
+
+// One run's entry in the log beside the program: what it received and how it ended.
+class RunLog {
+public:
+    RunLog(const fs::path& file, const std::string& name, const std::vector<std::string>& arguments) : file_(file) {
+        text_ << "---- " << name << " " << timestamp() << "\n";
+        text_ << "argc: " << arguments.size() << "\n";
+#ifdef _WIN32
+        // The parameter text as it arrived, before any splitting.
+        text_ << "command line: " << pathText(fs::path(GetCommandLineW())) << "\n";
+#endif
+        for (std::size_t i = 0; i < arguments.size(); ++i) text_ << "argv[" << i << "]: " << arguments[i] << "\n";
+    }
+    void line(const std::string& text) { text_ << text << "\n"; }
+    void close(int exitCode) {
+        text_ << "exit: " << exitCode << "\n";
+        std::ofstream out(file_, std::ios::binary | std::ios::app);
+        out << text_.str();
+        out.close();
+        if (!out) std::fprintf(stderr, "cannot write the log \"%s\"\n", pathText(file_).c_str());
+    }
+
+private:
+    fs::path file_;
+    std::ostringstream text_;
+};
+
+// The console and status reporter that also notes each step in the log.
+class LoggedReporter : public ConsoleStatusReporter {
+public:
+    LoggedReporter(std::string program, fs::path bin, RunLog& log)
+        : ConsoleStatusReporter(std::move(program), std::move(bin), stdout, isTerminal()), log_(log) {}
+    void stepStarted(int number, int count, UpdateStep step, const std::string& action) override {
+        log_.line("step " + std::to_string(number) + "/" + std::to_string(count) + ": " + action);
+        ConsoleStatusReporter::stepStarted(number, count, step, action);
+    }
+    void finished(const UpdateOutcome& outcome) override {
+        log_.line("result: " + outcome.message);
+        ConsoleStatusReporter::finished(outcome);
+    }
+
+private:
+    RunLog& log_;
+};
+
+}  // namespace
+
+int runUpdater(UpdaterKind kind, int argc, char** argv) {
+    const std::vector<std::string> arguments = programArguments(argc, argv);
+    const fs::path executable = ownExecutable(arguments);
+    const std::string name = pathText(executable.stem());
+    RunLog log(executable.parent_path() / (name + ".log"), name, arguments);
+
+#ifdef _WIN32
+    // The C runtime would read the closing \" of the serial text's bin folder as
+    // an escaped quote: the raw command line is split as the configurator built it.
+    std::vector<std::string> params = splitParameterText(parameterTextOf(pathText(fs::path(GetCommandLineW()))));
+#else
+    std::vector<std::string> params(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
+#endif
+
+    Options options;
+    bool help = false;
+    std::string error;
+    const char* usage = kind == UpdaterKind::Serial ? Serial_Usage : Tcp_Usage;
+    if (!takeOptions(params, options, help, error)) {
+        std::fprintf(stderr, "%s: %s\n\n%s%s", name.c_str(), error.c_str(), usage, Common_Help);
+        log.line("error: " + error);
+        log.close(exitCodeOf(UpdaterExit::Bad_Arguments));
+        return exitCodeOf(UpdaterExit::Bad_Arguments);
+    }
+    if (help) {
+        std::printf("%s%s", usage, Common_Help);
+        return 0;
+    }
+    const auto parsed =
+        kind == UpdaterKind::Serial ? parseSerialArguments(params, error) : parseTcpArguments(params, error);
+    if (!parsed) {
+        std::fprintf(stderr, "%s: %s\n\n%s%s", name.c_str(), error.c_str(), usage, Common_Help);
+        log.line("error: " + error);
+        log.close(exitCodeOf(UpdaterExit::Bad_Arguments));
+        return exitCodeOf(UpdaterExit::Bad_Arguments);
+    }
+
+    LoggedReporter reporter(name, parsed->binFolder, log);
+    reporter.publish();
+    UpdateFiles files;
+    UpdateOutcome outcome = readUpdateFiles(*parsed, files);
+    if (outcome.code == UpdaterExit::Done) {
+        if (parsed->kind == UpdaterArguments::Kind::Serial) {
+            AsioSerialChannel channel;
+            if (!channel.open(parsed->device, error)) {
+                outcome = {UpdaterExit::No_Answer, "Cannot open the port " + parsed->device + ": " + error};
+            } else {
+                SerialLinkOptions linkOptions;
+                if (options.answerTimeoutMs > 0) {
+                    linkOptions.answerTimeoutMs = options.answerTimeoutMs;
+                    linkOptions.ymodem.answerTimeoutMs = options.answerTimeoutMs;
+                    linkOptions.ymodem.startTimeoutMs = options.answerTimeoutMs;
+                }
+                if (options.retries > 0) linkOptions.commandTries = options.retries;
+                SerialDeviceLink link(channel, parsed->device, linkOptions);
+                outcome = runUpdateSteps(*parsed, files, link, reporter);
+            }
+        } else {
+            CurlTftpOptions linkOptions;
+            if (options.answerTimeoutMs > 0) linkOptions.answerTimeoutMs = options.answerTimeoutMs;
+            // The address as typed may hold leading zeros ("192.168.010.205"),
+            // which a URL would read as octal: the link gets it in plain decimal.
+            const auto address = parseIpv4Address(parsed->device);
+            std::string host;
+            for (const std::uint8_t part : *address) {
+                if (!host.empty()) host += '.';
+                host += std::to_string(part);
+            }
+            CurlTftpLink link(host, parsed->port, linkOptions);
+            outcome = runUpdateSteps(*parsed, files, link, reporter);
+        }
+    }
+    reporter.finished(outcome);
+    log.close(exitCodeOf(outcome.code));
+    return exitCodeOf(outcome.code);
+}
+
+}  // namespace raduvaviri
