@@ -7,7 +7,6 @@
 #include <map>
 #include <memory>
 
-#include <pwd.h>
 #include <sys/stat.h>
 
 #include "link/curl_tftp_link.h"
@@ -23,41 +22,10 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Clock = std::chrono::steady_clock;
 
-const char* const Tftpd = "/usr/sbin/in.tftpd";
-
 Bytes fileBytes(const fs::path& path) {
     const std::string text = test::readText(path);
     return Bytes(text.begin(), text.end());
 }
-
-std::string userName() {
-    const passwd* user = ::getpwuid(::geteuid());
-    return user ? user->pw_name : "root";
-}
-
-// tftpd-hpa in the foreground on 127.0.0.1 and a free port, serving one folder
-// (chrooted to it), stopped by its id when the object goes.
-class TftpdHpa {
-public:
-    TftpdHpa(const fs::path& root, const fs::path& log, const std::vector<std::string>& more) {
-        port_ = test::freeUdpPort();
-        std::vector<std::string> arguments{Tftpd, "--foreground", "--address", "127.0.0.1:" + std::to_string(port_),
-                                           "--secure", "--user", userName()};
-        arguments.insert(arguments.end(), more.begin(), more.end());
-        arguments.push_back(root.string());
-        child_ = std::make_unique<test::ChildProcess>(arguments, log);
-        ready_ = child_->started() && test::tftpAnswers(port_, std::chrono::seconds(5));
-    }
-
-    bool ready() const { return ready_; }
-    std::uint16_t port() const { return port_; }
-    std::string output() const { return child_->output(); }
-
-private:
-    std::uint16_t port_ = 0;
-    std::unique_ptr<test::ChildProcess> child_;
-    bool ready_ = false;
-};
 
 // The last progress report of each file.
 struct ProgressLog {
@@ -81,13 +49,13 @@ CurlTftpOptions shortWaits() {
 class CurlTftpLinkTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (::access(Tftpd, X_OK) != 0) GTEST_SKIP() << Tftpd << " is not installed (scripts/deps.sh installs tftpd-hpa)";
+        if (::access(test::Tftpd, X_OK) != 0) GTEST_SKIP() << test::Tftpd << " is not installed (scripts/deps.sh installs tftpd-hpa)";
         if (::geteuid() != 0) GTEST_SKIP() << "in.tftpd --secure changes its root folder, which needs root";
         ::chmod(root_.path().c_str(), 0777);
     }
 
-    std::unique_ptr<TftpdHpa> startTftpd(const std::vector<std::string>& more) {
-        auto server = std::make_unique<TftpdHpa>(root_.path(), log_ / "tftpd.log", more);
+    std::unique_ptr<test::TftpdHpa> startTftpd(const std::vector<std::string>& more) {
+        auto server = std::make_unique<test::TftpdHpa>(root_.path(), log_ / "tftpd.log", more);
         if (!server->ready()) ADD_FAILURE() << "in.tftpd did not answer\n" << server->output();
         return server;
     }

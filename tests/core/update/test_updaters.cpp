@@ -15,6 +15,9 @@
 #include "update_test_support.h"
 
 #ifndef _WIN32
+#include <sys/stat.h>
+
+#include "tests/core/update/tftp_test_support.h"
 #include "tests/support/sim_process.h"
 #endif
 
@@ -245,6 +248,47 @@ TEST_F(UpdatersAndSimulator, AcceptsTheImagesTheConfiguratorBuilds) {
     EXPECT_EQ(run(true, serialParameterText(install.ws, portName(*sim), 2, true)).exitCode, 0) << log(true);
     EXPECT_EQ(onDevice("bank.bin"), local(install.bankPath()));
     EXPECT_EQ(sim->stop(), 0);
+}
+
+// The TCP/IP updater against a TFTP server nobody here wrote.
+class UpdaterAndTftpdHpa : public Updaters {
+protected:
+    void SetUp() override {
+        if (::access(test::Tftpd, X_OK) != 0) GTEST_SKIP() << test::Tftpd << " is not installed (scripts/deps.sh installs it)";
+        if (::geteuid() != 0) GTEST_SKIP() << "in.tftpd --secure changes its root folder, which needs root";
+        ::chmod(root.path().c_str(), 0777);
+    }
+    std::string onServer(const char* name) const { return test::readText(root.path() / name); }
+
+    test::TemporaryFolder root{"tftpd-root"};
+    test::TemporaryFolder logs{"tftpd-log"};
+};
+
+TEST_F(UpdaterAndTftpdHpa, AllFourStepsLeaveTheLocalBytesOnTheServer) {
+    test::TftpdHpa server(root.path(), logs.path() / "tftpd.log", {"--create"});
+    ASSERT_TRUE(server.ready()) << server.output();
+    const ProgramRun r = run(false, onPort(tcpAll(install), server.port()));
+    EXPECT_EQ(r.exitCode, 0) << log(false) << server.output();
+    EXPECT_EQ(onServer("firmware.sim"), test::readText(install.ws.Master_Dir / "sim43916K.sim"));
+    EXPECT_EQ(onServer("bank2.bin"), test::readText(install.bank2Path()));
+    EXPECT_EQ(status()->message, "Update complete: FW FR PW PR");
+}
+
+TEST_F(UpdaterAndTftpdHpa, AServerThatRefusesWritesAndNoServerAtAll) {
+    {
+        // Without --create tftpd-hpa takes no file it does not have.
+        test::TftpdHpa server(root.path(), logs.path() / "tftpd.log", {});
+        ASSERT_TRUE(server.ready()) << server.output();
+        const ProgramRun r = run(false, onPort(tcpAll(install), server.port()));
+        EXPECT_EQ(r.exitCode, 5) << log(false);
+        EXPECT_NE(status()->message.find("Writing the firmware failed: the device refused"), std::string::npos)
+            << status()->message;
+        EXPECT_FALSE(fs::exists(root.path() / "firmware.sim"));
+    }
+    // Nobody at the port: no answer, and the exit code says so.
+    const ProgramRun silent = run(false, quick(onPort(tcpAll(install), test::freeUdpPort())));
+    EXPECT_EQ(silent.exitCode, 4) << log(false);
+    EXPECT_NE(status()->message.find("no answer from 127.0.0.1"), std::string::npos) << status()->message;
 }
 
 #endif  // !_WIN32

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -16,6 +18,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
@@ -200,6 +203,37 @@ private:
     std::string error_;
     mutable std::mutex mutex_;
     std::string log_;
+};
+
+inline const char* const Tftpd = "/usr/sbin/in.tftpd";
+
+inline std::string userName() {
+    const passwd* user = ::getpwuid(::geteuid());
+    return user ? user->pw_name : "root";
+}
+
+// tftpd-hpa in the foreground on 127.0.0.1 and a free port, serving one folder
+// (chrooted to it, so it needs root), stopped by its id when the object goes.
+class TftpdHpa {
+public:
+    TftpdHpa(const std::filesystem::path& root, const std::filesystem::path& log, const std::vector<std::string>& more) {
+        port_ = freeUdpPort();
+        std::vector<std::string> arguments{Tftpd, "--foreground", "--address", "127.0.0.1:" + std::to_string(port_),
+                                           "--secure", "--user", userName()};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        arguments.push_back(root.string());
+        child_ = std::make_unique<ChildProcess>(arguments, log);
+        ready_ = child_->started() && tftpAnswers(port_, std::chrono::seconds(5));
+    }
+
+    bool ready() const { return ready_; }
+    std::uint16_t port() const { return port_; }
+    std::string output() const { return child_->output(); }
+
+private:
+    std::uint16_t port_ = 0;
+    std::unique_ptr<ChildProcess> child_;
+    bool ready_ = false;
 };
 
 }  // namespace raduvaviri::test
