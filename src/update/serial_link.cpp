@@ -143,50 +143,46 @@ void serveWrite(ByteChannel& channel, DeviceStore& store, const std::atomic<bool
 
     SessionChannel session(channel, stop, step, log);
     std::vector<DeviceFile> received;
-    std::string announcedName;
-    std::uint64_t announcedSize = 0;
-    const YmodemProgress progress = [&](const std::string& name, std::uint64_t done, std::uint64_t total) {
-        if (done == 0) {
-            announcedName = name;
-            announcedSize = total;
-        }
+    const auto refuse = [&](const std::string& reason) {
+        logLine(log, token + ": refused " + reason);
+        return std::string(Serial_Refusal_Marker) + reason;
     };
-    const YmodemFileHandler onFile = [&](const std::string& name,
-                                         const std::vector<std::uint8_t>& bytes) -> std::optional<std::string> {
-        const auto refuse = [&](const std::string& reason) {
-            logLine(log, token + ": refused " + reason);
-            return std::string(Serial_Refusal_Marker) + reason;
-        };
+    YmodemReceiveHooks hooks;
+    // Before the data: a file of another step, a repeat, or a size the device
+    // does not take is refused at once, not after minutes of transfer.
+    hooks.onHeader = [&](const std::string& name, std::optional<std::uint64_t> size) -> std::optional<std::string> {
         if (std::find(names.begin(), names.end(), name) == names.end())
             return refuse(name + ": not a file of " + token);
         if (std::any_of(received.begin(), received.end(), [&](const DeviceFile& f) { return f.name == name; }))
             return refuse(name + ": sent twice in one batch");
-        // The header's size; none when the header gave none (or 0, which YMODEM cannot tell apart).
-        std::optional<std::uint64_t> size;
-        if (announcedName == name && announcedSize > 0) size = announcedSize;
+        // A size of 0 cannot be told from none in YMODEM's header.
+        if (size && *size == 0) size.reset();
         if (auto reason = store.acceptsWrite(name, size)) return refuse(*reason);
+        return std::nullopt;
+    };
+    hooks.onFile = [&](const std::string& name, const std::vector<std::uint8_t>& bytes) -> std::optional<std::string> {
         DeviceFile file{name, bytes};
         if (auto reason = store.check(file)) return refuse(*reason);
         logLine(log, token + ": received " + name + " (" + std::to_string(bytes.size()) + " bytes)");
         received.push_back(std::move(file));
         return std::nullopt;
     };
-    const YmodemResult result = receiveYmodem(session, onFile, options.ymodem, progress);
+    // The files are kept before the end of the batch is acknowledged, so the
+    // host hears of a device that could not keep them.
+    hooks.onBatchEnd = [&]() -> std::optional<std::string> {
+        if (received.empty()) return std::nullopt;
+        if (auto reason = store.store(received)) return refuse("cannot keep the files: " + *reason);
+        std::string kept;
+        for (const DeviceFile& f : received) kept += " " + f.name;
+        logLine(log, token + ": kept" + kept);
+        return std::nullopt;
+    };
+    const YmodemResult result = receiveYmodem(session, hooks, options.ymodem);
     if (!result.ok()) {
         logLine(log, token + ": batch ended: " + result.reason + "; nothing kept");
         return;
     }
-    if (received.empty()) {
-        logLine(log, token + ": empty batch; nothing kept");
-        return;
-    }
-    if (auto reason = store.store(received)) {
-        logLine(log, token + ": cannot keep the files: " + *reason);
-        return;
-    }
-    std::string kept;
-    for (const DeviceFile& f : received) kept += " " + f.name;
-    logLine(log, token + ": kept" + kept);
+    if (received.empty()) logLine(log, token + ": empty batch; nothing kept");
 }
 
 void serveRead(ByteChannel& channel, DeviceStore& store, const std::atomic<bool>& stop, UpdateStep step,

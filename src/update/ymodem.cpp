@@ -250,11 +250,17 @@ public:
     Receiver(ByteChannel& channel, const YmodemOptions& options, const YmodemProgress& progress)
         : link_(channel, options), options_(options), progress_(progress) {}
 
-    YmodemResult run(const YmodemFileHandler& onFile) {
+    YmodemResult run(const YmodemReceiveHooks& hooks) {
         for (;;) {
             Block header;
             if (auto r = receiveBlock(header, CRC_START, 0, "the header"); !r.ok()) return r;
             if (header.data.empty() || header.data[0] == 0) {
+                if (hooks.onBatchEnd) {
+                    if (auto refusal = hooks.onBatchEnd()) {
+                        link_.cancel(*refusal);
+                        return fail(YmodemOutcome::Refused, *refusal);
+                    }
+                }
                 link_.writeByte(ACK);
                 return {};
             }
@@ -270,11 +276,17 @@ public:
                 }
                 if (digits) size = value;
             }
+            if (hooks.onHeader) {
+                if (auto refusal = hooks.onHeader(name, size)) {
+                    link_.cancel(*refusal);
+                    return fail(YmodemOutcome::Refused, *refusal);
+                }
+            }
             if (!link_.writeByte(ACK)) return fail(YmodemOutcome::LineFailed, "the line failed");
             std::vector<std::uint8_t> bytes;
             if (auto r = receiveFile(name, size, bytes); !r.ok()) return r;
-            if (onFile) {
-                if (auto refusal = onFile(name, bytes)) {
+            if (hooks.onFile) {
+                if (auto refusal = hooks.onFile(name, bytes)) {
                     link_.cancel(*refusal);
                     return fail(YmodemOutcome::Refused, *refusal);
                 }
@@ -393,7 +405,14 @@ YmodemResult sendYmodem(ByteChannel& channel, const std::vector<YmodemFile>& fil
 
 YmodemResult receiveYmodem(ByteChannel& channel, const YmodemFileHandler& onFile, const YmodemOptions& options,
                            const YmodemProgress& progress) {
-    return Receiver(channel, options, progress).run(onFile);
+    YmodemReceiveHooks hooks;
+    hooks.onFile = onFile;
+    return Receiver(channel, options, progress).run(hooks);
+}
+
+YmodemResult receiveYmodem(ByteChannel& channel, const YmodemReceiveHooks& hooks, const YmodemOptions& options,
+                           const YmodemProgress& progress) {
+    return Receiver(channel, options, progress).run(hooks);
 }
 
 }  // namespace raduvaviri

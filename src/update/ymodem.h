@@ -62,4 +62,19 @@ YmodemResult sendYmodem(ByteChannel& channel, const std::vector<YmodemFile>& fil
 YmodemResult receiveYmodem(ByteChannel& channel, const YmodemFileHandler& onFile, const YmodemOptions& options = {},
                            const YmodemProgress& progress = {});
 
+// What a receiver may decide on along a batch; a returned reason cancels the
+// batch with it.
+struct YmodemReceiveHooks {
+    // A file's header, before its data: its name and the size it announces (none when it gives none).
+    std::function<std::optional<std::string>(const std::string& name, std::optional<std::uint64_t> size)> onHeader;
+    // A file received whole, before its last EOT is acknowledged.
+    YmodemFileHandler onFile;
+    // The empty header that ends the batch, before it is acknowledged: the
+    // sender learns whether what the batch brought was kept.
+    std::function<std::optional<std::string>()> onBatchEnd;
+};
+
+YmodemResult receiveYmodem(ByteChannel& channel, const YmodemReceiveHooks& hooks, const YmodemOptions& options = {},
+                           const YmodemProgress& progress = {});
+
 }  // namespace raduvaviri

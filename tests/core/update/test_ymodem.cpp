@@ -238,7 +238,7 @@ TEST(YmodemSilence, EitherSideAloneTimesOut) {
     const YmodemResult sent = sendYmodem(line.a, {{"bank.bin", Bytes(10, 1)}}, o);
     EXPECT_EQ(sent.outcome, YmodemOutcome::TimedOut);
     EXPECT_EQ(sent.reason, "no answer within 1 s");
-    const YmodemResult received = receiveYmodem(line.b, {}, o);
+    const YmodemResult received = receiveYmodem(line.b, YmodemFileHandler{}, o);
     EXPECT_EQ(received.outcome, YmodemOutcome::TimedOut);
     EXPECT_EQ(received.reason, "no answer within 200 ms");
 }
