@@ -254,6 +254,60 @@ TEST(YmodemRefusal, SenderReportsTheReceiversReason) {
     expectSameFiles(t.received.files, {files[0]});
 }
 
+// The receiver's hooks: a refusal at a header stops the file before its data,
+// and one at the end of the batch (the files could not be kept) reaches the
+// sender, which must not take the batch as done.
+TEST(YmodemRefusal, AtTheHeaderAndAtTheEndOfTheBatch) {
+    const std::vector<YmodemFile> files{{"bank.bin", randomBytes(4096, 1)}, {"firmware.sim", randomBytes(50000, 2)}};
+    struct Case {
+        const char* name;
+        bool atHeader;
+        const char* reason;
+        std::size_t filesSeen;
+    };
+    const Case cases[] = {{"header", true, "firmware.sim: 50000 bytes, at most 4096", 1},
+                          {"batch end", false, "cannot keep the files: disk full", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PipePair line;
+        std::vector<std::pair<std::string, std::optional<std::uint64_t>>> headers;
+        std::size_t filesSeen = 0;
+        auto receiving = std::async(std::launch::async, [&] {
+            YmodemReceiveHooks hooks;
+            hooks.onHeader = [&](const std::string& name, std::optional<std::uint64_t> size) -> std::optional<std::string> {
+                headers.emplace_back(name, size);
+                if (c.atHeader && name == "firmware.sim") return std::string(c.reason);
+                return std::nullopt;
+            };
+            hooks.onFile = [&](const std::string&, const Bytes&) -> std::optional<std::string> {
+                ++filesSeen;
+                return std::nullopt;
+            };
+            hooks.onBatchEnd = [&]() -> std::optional<std::string> {
+                if (!c.atHeader) return std::string(c.reason);
+                return std::nullopt;
+            };
+            return receiveYmodem(line.b, hooks, quickOptions());
+        });
+        std::uint64_t firmwareBytesSent = 0;
+        const YmodemResult sent = sendYmodem(line.a, files, quickOptions(),
+                                             [&](const std::string& name, std::uint64_t done, std::uint64_t) {
+                                                 if (name == "firmware.sim") firmwareBytesSent = done;
+                                             });
+        ASSERT_EQ(receiving.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        const YmodemResult received = receiving.get();
+        EXPECT_EQ(sent.outcome, YmodemOutcome::CancelledByPeer);
+        EXPECT_EQ(sent.reason, std::string("the receiver cancelled: ") + c.reason);
+        EXPECT_EQ(received.outcome, YmodemOutcome::Refused);
+        EXPECT_EQ(filesSeen, c.filesSeen);
+        ASSERT_GE(headers.size(), 2u);
+        EXPECT_EQ(headers[1], (std::pair<std::string, std::optional<std::uint64_t>>{"firmware.sim", 50000}));
+        if (c.atHeader) {
+            EXPECT_EQ(firmwareBytesSent, 0u);
+        }
+    }
+}
+
 // A sender written out by hand, for what our own sender never does: 128-byte
 // data blocks and a single EOT that expects ACK at once.
 TEST(YmodemReceiver, TakesShortBlocksAndASingleEot) {
