@@ -2,9 +2,11 @@
 // waits, and an updater that outlives the time limit.
 #include <gtest/gtest.h>
 
+// Winsock's header comes before windows.h.
+#include "../core/update/update_test_support.h"
+
 #include <windows.h>
 
-#include "../core/update/update_test_support.h"
 #include "update/system_program_starter.h"
 #include "update/updater_command_line.h"
 

@@ -3,6 +3,7 @@
 // the status document, the log and the exit codes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -29,14 +30,14 @@ namespace fs = std::filesystem;
 namespace {
 
 // The same text with the port the test's server listens on instead of 2007.
-std::string onPort(std::string text, std::uint16_t port) {
+[[maybe_unused]] std::string onPort(std::string text, std::uint16_t port) {
     const auto at = text.find(" 2007 ");
     if (at != std::string::npos) text.replace(at, 6, " " + std::to_string(port) + " ");
     return text;
 }
 
 // Options before the parameter text keep a silent device's tests short.
-std::string quick(const std::string& text) { return "--answer-timeout-ms=300 --retries=2 " + text; }
+[[maybe_unused]] std::string quick(const std::string& text) { return "--answer-timeout-ms=300 --retries=2 " + text; }
 
 class Updaters : public ::testing::Test {
 protected:
@@ -117,6 +118,33 @@ TEST_F(Updaters, LocalFaultsEndBeforeTheDevice) {
             EXPECT_NE(s->message.find(c.message), std::string::npos) << s->message;
         }
     }
+}
+
+// The TCP/IP updater as the Windows build runs it (under wine in the Windows
+// test run), against the tftpd-hpa that run starts on 127.0.0.1: its port and
+// its folder come from the environment.
+TEST_F(Updaters, TcpUpdaterAgainstTheTestRunsTftpServer) {
+    const char* port = std::getenv("RADUVAVIRI_TEST_TFTP_PORT");
+    const char* folder = std::getenv("RADUVAVIRI_TEST_TFTP_DIR");
+    if (!port || !folder) GTEST_SKIP() << "RADUVAVIRI_TEST_TFTP_PORT and RADUVAVIRI_TEST_TFTP_DIR are not set";
+    const fs::path served = fs::path(folder);
+    std::error_code ec;
+    fs::remove(served / "firmware.sim", ec);
+    fs::remove(served / "bank2.bin", ec);
+    std::string parameters = tcpAll(install);
+    parameters.replace(parameters.find(" 2007 "), 6, std::string(" ") + port + " ");
+    const ProgramRun r = run(false, parameters);
+    ASSERT_TRUE(r.started) << r.error;
+    EXPECT_EQ(r.exitCode, 0) << log(false);
+    EXPECT_EQ(test::readText(served / "firmware.sim"), test::readText(install.ws.Master_Dir / "sim43916K.sim"));
+    EXPECT_EQ(test::readText(served / "bank2.bin"), test::readText(install.bank2Path()));
+    const auto s = status();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->message, "Update complete: FW FR PW PR");
+#ifdef _WIN32
+    // The raw command line reached the updater whole, and the log says so.
+    EXPECT_NE(log(false).find("command line: "), std::string::npos);
+#endif
 }
 
 #ifndef _WIN32
