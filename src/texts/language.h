@@ -10,7 +10,8 @@ namespace raduvaviri {
 // Reads a language file into the table: entry lines "STR<index> =<text>"
 // replace texts, the first "//VERSION" line (any case) sets version; a file
 // without one leaves version as it is. The file is decoded by its byte-order
-// mark (UTF-8, UTF-16 LE or BE), else as Windows-1252; only its first 16 MiB
+// mark (UTF-8, UTF-16 LE or BE); without one as UTF-8 when it is well-formed
+// UTF-8 with non-ASCII characters, else as Windows-1252; only its first 16 MiB
 // are read. Returns false, changing nothing, when the file cannot be opened or
 // read.
 bool Load_Lang_File(TextTable& table, const std::filesystem::path& file, std::string& version);

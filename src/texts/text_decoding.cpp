@@ -151,12 +151,32 @@ std::string decodeUtf16(std::string_view bytes, bool bigEndian) {
 
 bool startsWith(std::string_view bytes, std::string_view mark) { return bytes.substr(0, mark.size()) == mark; }
 
+bool isUtf8WithNonAscii(std::string_view bytes) {
+    bool nonAscii = false;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        i += asciiRun(bytes, i);
+        if (i >= bytes.size()) break;
+        const Utf8Sequence sequence = utf8SequenceAt(bytes, i);
+        if (!sequence.wellFormed) return false;
+        nonAscii = true;
+        i += sequence.length;
+    }
+    return nonAscii;
+}
+
 }  // namespace
 
 std::string decodeTextBytes(std::string_view bytes) {
     if (startsWith(bytes, "\xEF\xBB\xBF")) return decodeUtf8(bytes.substr(3));
     if (startsWith(bytes, "\xFF\xFE")) return decodeUtf16(bytes.substr(2), false);
     if (startsWith(bytes, "\xFE\xFF")) return decodeUtf16(bytes.substr(2), true);
+    // Today's editors save UTF-8 without a mark. Windows-1252 text almost never
+    // happens to be valid UTF-8 once it holds a byte above 0x7F (a letter with
+    // an accent would have to be followed by one of the punctuation bytes
+    // 0x80 to 0xBF), so such bytes are taken as UTF-8; text in plain ASCII is
+    // the same in both.
+    if (isUtf8WithNonAscii(bytes)) return std::string(bytes);
     return decodeWindows1252(bytes);
 }
 

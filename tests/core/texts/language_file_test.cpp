@@ -97,8 +97,15 @@ std::vector<EncodingCase> encodingCases() {
             {"Windows1252",
              "STR404 =" + kPilcrow1252 + " Select Device " + kPilcrow1252 + "\r\nSTR20 =\x80 \x96 \xE9 \x9F\r\n",
              {{404, " Select Device "}, {20, "\xE2\x82\xAC \xE2\x80\x93 \xC3\xA9 \xC5\xB8"}}},
-            // Without a byte-order mark the bytes are Windows-1252, even when they look like UTF-8.
-            {"Utf8WithoutMarkIsWindows1252", "STR20 =\xC3\xA9\r\n", {{20, "\xC3\x83\xC2\xA9"}}},
+            // Without a byte-order mark, well-formed UTF-8 with non-ASCII bytes is UTF-8 ...
+            {"Utf8WithoutMark",
+             "STR404 =" + kPilcrowUtf8 + " Select Device " + kPilcrowUtf8 +
+                     "\r\nSTR20 =D\xC3\xA9j\xC3\xA0 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80\r\n",
+             decoded},
+            // ... and a file whose bytes are not is Windows-1252, the pilcrow included.
+            {"Utf8WithoutMarkAndOneWindows1252Byte",
+             "STR404 =" + kPilcrow1252 + "x" + kPilcrow1252 + "\r\nSTR20 =\xC3\xA9\r\n",
+             {{404, "x"}, {20, "\xC3\x83\xC2\xA9"}}},
             {"Utf8WithMark",
              "\xEF\xBB\xBFSTR404 =" + kPilcrowUtf8 + " Select Device " + kPilcrowUtf8 +
                      "\r\nSTR20 =D\xC3\xA9j\xC3\xA0 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80\r\n",

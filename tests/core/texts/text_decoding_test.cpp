@@ -28,6 +28,16 @@ INSTANTIATE_TEST_SUITE_P(
                 DecodingCase{"Utf8MarkOnly", "\xEF\xBB\xBF", ""},
                 DecodingCase{"Utf16MarkOnly", "\xFF\xFE", ""},
                 DecodingCase{"HalfAMarkIsWindows1252", "\xFF", "\xC3\xBF"},
+                DecodingCase{"AsciiOnly", "STR20 =Set Communication\r\n", "STR20 =Set Communication\r\n"},
+                // Without a mark: well-formed UTF-8 with a non-ASCII character is UTF-8 ...
+                DecodingCase{"Utf8WithoutMark", "D\xC3\xA9j\xC3\xA0 \xC5\x82\xC3\xB3" "d\xC5\xBA \xF0\x9F\x98\x80",
+                             "D\xC3\xA9j\xC3\xA0 \xC5\x82\xC3\xB3" "d\xC5\xBA \xF0\x9F\x98\x80"},
+                // ... even where Windows-1252 was meant: the two letters U+00C3 U+00A9 become one.
+                DecodingCase{"Windows1252ThatIsValidUtf8", "\xC3\xA9", "\xC3\xA9"},
+                // One ill-formed sequence anywhere makes the whole text Windows-1252.
+                DecodingCase{"Utf8AndOneInvalidByteIsWindows1252", "\xC3\xA9 \xE9", "\xC3\x83\xC2\xA9 \xC3\xA9"},
+                DecodingCase{"Utf8CutAtTheEndIsWindows1252", "\xC3\xA9\xE2\x82", "\xC3\x83\xC2\xA9\xC3\xA2\xE2\x80\x9A"},
+                DecodingCase{"Utf8SurrogateWithoutMarkIsWindows1252", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
                 // The unassigned 0x81, 0x8D, 0x8F, 0x90 and 0x9D keep their C1 code point.
                 DecodingCase{"Windows1252Row80To9F",
                              "\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B\x8C\x8D\x8E\x8F"
