@@ -44,7 +44,8 @@ recipe="$(sha256sum "$toolchain" "$root/scripts/deps-windows.sh" | cut -d' ' -f1
 if [ -f "$prefix/.recipe" ] && [ "$(cat "$prefix/.recipe")" = "$recipe" ]; then
   exit 0
 fi
-rm -rf "$prefix"
+# A new recipe builds everything afresh: build folders of an older recipe may name other sources.
+rm -rf "$prefix" "$deps"/build-*
 started=$SECONDS
 
 launcher=()
