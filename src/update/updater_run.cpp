@@ -226,7 +226,8 @@ void ConsoleStatusReporter::stepDone(int number, int count, UpdateStep step) {
     std::fprintf(out_, "[%d/%d] %s: done (%llu bytes)\n", number, count, std::string(stepToken(step)).c_str(),
                  static_cast<unsigned long long>(status_.total));
     std::fflush(out_);
-    publish();
+    // No document of its own: the next step's start or the end follows at once
+    // and replaces it, and each replacement costs two syncs of the disk.
 }
 
 void ConsoleStatusReporter::finished(const UpdateOutcome& outcome) {
