@@ -1,6 +1,8 @@
 #include "update/update_status.h"
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <iterator>
 #include <sstream>
 
@@ -76,8 +78,39 @@ std::optional<UpdateStatus> parseUpdateStatus(std::string_view text) {
     return s;
 }
 
+// Replaced by a rename, so a reader sees the old document or the new one whole;
+// not synced to disk, since a progress report need not outlive a power cut and
+// an update writes it many times.
 bool writeUpdateStatus(const std::filesystem::path& binFolder, const UpdateStatus& status, std::string& error) {
-    return writeFileAtomically(updateStatusPath(binFolder), updateStatusText(status), error);
+    const std::filesystem::path target = updateStatusPath(binFolder);
+    const std::filesystem::path temporary = file_io::temporaryName(target);
+    const std::string text = updateStatusText(status);
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.close();
+        if (!out) {
+            std::error_code ec;
+            std::filesystem::remove(temporary, ec);
+            error = file_io::cannotWrite(target, "the file cannot be written");
+            return false;
+        }
+    }
+    // On Windows a reader that has the document open at that moment makes the
+    // replacement fail; it reads for a moment only, so try a few times.
+    std::string reason;
+    bool renamed = false;
+    for (int attempt = 0; attempt < 10 && !renamed; ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        renamed = file_io::renameFile(temporary, target, reason);
+    }
+    if (!renamed) {
+        std::error_code ec;
+        std::filesystem::remove(temporary, ec);
+        error = file_io::cannotWrite(target, reason);
+        return false;
+    }
+    return true;
 }
 
 std::optional<UpdateStatus> readUpdateStatus(const std::filesystem::path& binFolder) {
