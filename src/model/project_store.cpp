@@ -1,5 +1,6 @@
 #include "model/project_store.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -73,6 +74,12 @@ std::vector<std::string> listProjects(const Workspace& ws) {
         if (wellFormedUtf8(name) != name || pathFromUtf8(name) != it->path().filename()) continue;
         names.push_back(name);
     }
+    // By name without regard to case, the same on every system whatever order
+    // its file system lists folders in; names equal but for case in a fixed order.
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const int folded = compareIgnoringCase(a, b);
+        return folded != 0 ? folded < 0 : a < b;
+    });
     return names;
 }
 

@@ -34,8 +34,9 @@ struct CreateProjectResult {
 // opens, and writing the images will say what is wrong.
 CreateProjectResult createProject(Workspace& ws, const TextTable& texts, const std::string& name);
 
-// The project folders of PROJECTS by name, in the order the file system gives
-// them. Names that are not valid UTF-8 are left out, as they could not be
+// The project folders of PROJECTS by name, sorted by their case-folded names
+// and, where those are equal, by the names themselves: "alpha", "Plant_A",
+// "plant_a", "Plant_B", "Zeta" on every system. Names that are not valid UTF-8 are left out, as they could not be
 // opened again by their text. Empty when PROJECTS cannot be listed.
 std::vector<std::string> listProjects(const Workspace& ws);
 

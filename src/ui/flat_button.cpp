@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 
+#include "ui/elided_text.h"
 #include "ui/glyphs.h"
 
 namespace raduvaviri {
@@ -18,6 +19,12 @@ QSize FlatButton::sizeHint() const {
     if (!icon().isNull()) width += iconSize().width() + (text().isEmpty() ? 0 : 6);
     const int height = std::max(fm.height(), icon().isNull() ? 0 : iconSize().height()) + 10;
     return {width, height};
+}
+
+int FlatButton::textRoom() const {
+    // 4 px each side, and the picture with its gap.
+    const int picture = icon().isNull() ? 0 : iconSize().width() + 6;
+    return std::max(0, width() - 8 - picture);
 }
 
 void FlatButton::paintEvent(QPaintEvent*) {
@@ -36,7 +43,8 @@ void FlatButton::paintEvent(QPaintEvent*) {
 
     const QFontMetrics fm(font());
     const QSize iconSz = icon().isNull() ? QSize() : iconSize();
-    const int textWidth = text().isEmpty() ? 0 : fm.horizontalAdvance(text());
+    const QString caption = elideToWidth(fm, text(), textRoom());
+    const int textWidth = caption.isEmpty() ? 0 : fm.horizontalAdvance(caption);
     const int gap = (!iconSz.isEmpty() && textWidth > 0) ? 6 : 0;
     const int contentWidth = iconSz.width() + gap + textWidth;
     int x = std::max(4, (width() - contentWidth) / 2);
@@ -48,7 +56,7 @@ void FlatButton::paintEvent(QPaintEvent*) {
     if (textWidth > 0) {
         p.setPen(isEnabled() ? palette().color(QPalette::ButtonText) : QColor(150, 150, 150));
         p.drawText(QRect(x, 0, width() - x - 2, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextShowMnemonic,
-                   text());
+                   caption);
     }
 }
 

@@ -22,6 +22,8 @@ public:
     QColor hotColour() const { return hot_; }
 
     QSize sizeHint() const override;
+    // The width the caption is drawn in; a longer caption is cut with "…".
+    int textRoom() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -14,6 +14,7 @@
 
 #include "model/xml_document.h"
 #include "ui/dialog_look.h"
+#include "ui/elided_text.h"
 #include "ui/flat_button.h"
 #include "ui/frame_table_delegate.h"
 #include "ui/frame_table_model.h"
@@ -187,12 +188,11 @@ void FrameEditorBase::createButtons(int clientWidth) {
 void FrameEditorBase::Set_Lang() {
     const int base = textBase();
     setWindowTitle(toQ(ctx_.text(base)));
-    L_SW_Desc->setText(toQ(ctx_.text(base + 1)));
+    setFittedText(L_SW_Desc, toQ(ctx_.text(base + 1)));
     const EditorTexts texts = editorTexts(kind_);
     FlatButton* buttons[] = {Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow};
     for (int i = 0; i < 6; ++i) {
-        buttons[i]->setText(toQ(ctx_.text(base + 2 + i)));
-        buttons[i]->setToolTip(toQ(ctx_.text(texts.buttonHints + i)));
+        setFittedText(buttons[i], toQ(ctx_.text(base + 2 + i)), toQ(ctx_.text(texts.buttonHints + i)));
     }
 
     QStringList headers;

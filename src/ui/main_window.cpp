@@ -12,6 +12,7 @@
 #include "model/project_store.h"
 #include "model/start_up.h"
 #include "ui/dialog_look.h"
+#include "ui/elided_text.h"
 #include "ui/flat_button.h"
 #include "ui/qt_convert.h"
 #include "ui/updater_wait_indicator.h"
@@ -96,6 +97,17 @@ constexpr int kExitCodeText = 750;
 constexpr int kNotStartedText = 751;
 constexpr int kStillRunningText = 752;
 constexpr int kNoLongerWaitingText = 753;
+constexpr int kExitNameTexts = 758;      // the updaters' exit codes 0, 2 to 6, then any other
+
+// The meaning of an updater's exit code, from the text table.
+std::string exitCodeName(const AppContext& ctx, int exitCode) {
+    static constexpr UpdaterExit named[] = {UpdaterExit::Done,    UpdaterExit::Bad_Arguments, UpdaterExit::File_Problem,
+                                            UpdaterExit::No_Answer, UpdaterExit::Refused,     UpdaterExit::Readback_Differs};
+    for (std::size_t i = 0; i < std::size(named); ++i) {
+        if (exitCode == exitCodeOf(named[i])) return ctx.text(kExitNameTexts + static_cast<int>(i));
+    }
+    return ctx.text(kExitNameTexts + static_cast<int>(std::size(named)));
+}
 
 enum class ProcessState { Running, Ended, Unknown };
 
@@ -269,27 +281,19 @@ void TFVozoruvuravIdidEdez::layOut() {
 }
 
 void TFVozoruvuravIdidEdez::Set_Lang() {
-    L_Begin->setText(toQ(ctx_.text(0)));
-    L_Begin->adjustSize();
-    for (int i = 0; i < 8; ++i) {
-        L_Step[static_cast<std::size_t>(i)]->setText(toQ(ctx_.text(1 + i)));
-        L_Step[static_cast<std::size_t>(i)]->adjustSize();
-    }
+    // The step names end before the buttons at x 80.
+    constexpr int stepRight = 76;
+    setSizedText(L_Begin, toQ(ctx_.text(0)), QString(), stepRight);
+    for (int i = 0; i < 8; ++i) setSizedText(L_Step[static_cast<std::size_t>(i)], toQ(ctx_.text(1 + i)), QString(), stepRight);
     Btn_Info->setToolTip(toQ(ctx_.text(12)));
     Btn_Opz->setToolTip(toQ(ctx_.text(13)));
     Btn_Close->setToolTip(toQ(ctx_.text(14)));
-    Btn_New->setText(toQ(ctx_.text(15)));
-    Btn_Open->setText(toQ(ctx_.text(16)));
-    Btn_CreateBin->setText(toQ(ctx_.text(17)));
-    Btn_Prm_Gen->setText(toQ(ctx_.text(20)));
-    Btn_Receive_Frames->setText(toQ(ctx_.text(21)));
-    Btn_Transmit_Frames->setText(toQ(ctx_.text(22)));
-    Btn_New->setToolTip(toQ(ctx_.text(23)));
-    Btn_Open->setToolTip(toQ(ctx_.text(24)));
-    Btn_Prm_Gen->setToolTip(toQ(ctx_.text(25)));
-    Btn_Receive_Frames->setToolTip(toQ(ctx_.text(26)));
-    Btn_Transmit_Frames->setToolTip(toQ(ctx_.text(27)));
-    Btn_CreateBin->setToolTip(toQ(ctx_.text(28)));
+    setFittedText(Btn_New, toQ(ctx_.text(15)), toQ(ctx_.text(23)));
+    setFittedText(Btn_Open, toQ(ctx_.text(16)), toQ(ctx_.text(24)));
+    setFittedText(Btn_CreateBin, toQ(ctx_.text(17)), toQ(ctx_.text(28)));
+    setFittedText(Btn_Prm_Gen, toQ(ctx_.text(20)), toQ(ctx_.text(25)));
+    setFittedText(Btn_Receive_Frames, toQ(ctx_.text(21)), toQ(ctx_.text(26)));
+    setFittedText(Btn_Transmit_Frames, toQ(ctx_.text(22)), toQ(ctx_.text(27)));
 }
 
 void TFVozoruvuravIdidEdez::Set_Files() { raduvaviri::Set_Files(ctx_.workspace); }
@@ -304,11 +308,11 @@ bool TFVozoruvuravIdidEdez::Save_Setting() {
 void TFVozoruvuravIdidEdez::showOpenConfiguration() {
     const Workspace& ws = ctx_.workspace;
     if (ws.projectOpen()) {
-        L_Name_Conf->setText(toQ(ctx_.text(11)));
-        L_Name_Conf_L2->setText(toQ(ws.projectname));
+        setFittedText(L_Name_Conf, toQ(ctx_.text(11)));
+        setFittedText(L_Name_Conf_L2, toQ(ws.projectname));
     } else {
-        L_Name_Conf->setText(toQ(ctx_.text(9)));
-        L_Name_Conf_L2->setText(toQ(ctx_.text(10)));
+        setFittedText(L_Name_Conf, toQ(ctx_.text(9)));
+        setFittedText(L_Name_Conf_L2, toQ(ctx_.text(10)));
     }
 }
 
@@ -421,7 +425,7 @@ ProgramRun TFVozoruvuravIdidEdez::Start_Program(const std::filesystem::path& Nom
 
     QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
     const auto limitSeconds = static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(updaterLimit_).count());
-    UpdaterWaitIndicator indicator(owner, pathToQ(NomeSW.filename()), limitSeconds);
+    UpdaterWaitIndicator indicator(owner, pathToQ(NomeSW.filename()), limitSeconds, ctx_.texts);
     indicator.showStep(toQ(updaterStepCaption(nullptr)), 0, 0);
     indicator.show();
     UpdateStatusWatch watch(updaterBinFolder_);
@@ -501,10 +505,10 @@ void TFVozoruvuravIdidEdez::showUpdaterResult(const UpdateStatus& status) {
         return;
     }
     std::string message = ctx_.text(kUpdateFailedText) +
-                          (status.message.empty() ? std::string(updaterExitName(status.exitCode)) : status.message);
+                          (status.message.empty() ? exitCodeName(ctx_, status.exitCode) : status.message);
     if (status.exitCode >= 0) {
         message += "\n" + ctx_.text(kExitCodeText) + std::to_string(status.exitCode) + " (" +
-                   std::string(updaterExitName(status.exitCode)) + ")";
+                   exitCodeName(ctx_, status.exitCode) + ")";
     }
     ctx_.interaction.error(message);
 }
@@ -513,7 +517,7 @@ void TFVozoruvuravIdidEdez::showUpdaterEndedWithoutResult(int exitCode) {
     std::string message = ctx_.text(kNoResultText);
     if (exitCode >= 0) {
         message += "\n" + ctx_.text(kExitCodeText) + std::to_string(exitCode) + " (" +
-                   std::string(updaterExitName(exitCode)) + ")";
+                   exitCodeName(ctx_, exitCode) + ")";
     }
     ctx_.interaction.error(message);
 }

@@ -10,6 +10,7 @@
 #include "ui/address_keys.h"
 #include "ui/device_platform.h"
 #include "ui/dialog_look.h"
+#include "ui/elided_text.h"
 #include "ui/flat_button.h"
 #include "ui/qt_convert.h"
 #include "update/reachability_check.h"
@@ -99,27 +100,24 @@ TFBoot::TFBoot(AppContext& context, DevicePlatform& platform, StartProgram start
 void TFBoot::Set_Lang() {
     if (Form_Type == 0) {
         setWindowTitle(toQ(ctx_.text(700)));
-        L_SW_Desc->setText(toQ(ctx_.text(701)));
+        setFittedText(L_SW_Desc, toQ(ctx_.text(701)));
     } else if (Form_Type == 1) {
         setWindowTitle(toQ(ctx_.text(702)));
-        L_SW_Desc->setText(toQ(ctx_.text(703)));
+        setFittedText(L_SW_Desc, toQ(ctx_.text(703)));
     }
-    L_IP_Address->setText(toQ(ctx_.text(706)));
-    L_COM_Port->setText(toQ(ctx_.text(707)));
-    L_Update_Option->setText(toQ(ctx_.text(714)));
+    setFittedText(L_IP_Address, toQ(ctx_.text(706)));
+    setFittedText(L_COM_Port, toQ(ctx_.text(707)));
+    setFittedText(L_Update_Option, toQ(ctx_.text(714)));
     CB_Update_Options->clear();
     CB_Update_Options->addItems({toQ(ctx_.text(715)), toQ(ctx_.text(716)), toQ(ctx_.text(717))});
     CB_Update_Options->setCurrentIndex(0);
-    CB_Update_Option_Read_Back->setText(toQ(ctx_.text(718)));
-    Btn_Cancel->setText(toQ(ctx_.text(719)));
-    Btn_Update->setText(toQ(ctx_.text(720)));
+    setFittedText(CB_Update_Option_Read_Back, toQ(ctx_.text(718)), toQ(ctx_.text(733)));
+    setFittedText(Btn_Cancel, toQ(ctx_.text(719)), toQ(ctx_.text(734)));
+    setFittedText(Btn_Update, toQ(ctx_.text(720)), toQ(ctx_.text(735)));
     for (int i = 0; i < 4; ++i) E_IP[static_cast<std::size_t>(i)]->setToolTip(toQ(ctx_.text(721 + i)));
     CB_COM_Port->setToolTip(toQ(ctx_.text(725)));
     Btn_COM_List->setToolTip(toQ(ctx_.text(727)));
     CB_Update_Options->setToolTip(toQ(ctx_.text(732)));
-    CB_Update_Option_Read_Back->setToolTip(toQ(ctx_.text(733)));
-    Btn_Cancel->setToolTip(toQ(ctx_.text(734)));
-    Btn_Update->setToolTip(toQ(ctx_.text(735)));
 }
 
 void TFBoot::showEvent(QShowEvent* event) {

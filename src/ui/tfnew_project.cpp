@@ -8,6 +8,7 @@
 
 #include "model/project_store.h"
 #include "ui/dialog_look.h"
+#include "ui/elided_text.h"
 #include "ui/flat_button.h"
 #include "ui/qt_convert.h"
 
@@ -60,13 +61,11 @@ void TFNew_Project::FormCreate() {
 
 void TFNew_Project::Set_Lang() {
     setWindowTitle(toQ(ctx_.text(100)));
-    L_SW_Desc->setText(toQ(ctx_.text(101)));
-    Label1->setText(toQ(ctx_.text(102)));
-    Btn_OK->setText(toQ(ctx_.text(103)));
-    Btn_Cancel->setText(toQ(ctx_.text(104)));
+    setFittedText(L_SW_Desc, toQ(ctx_.text(101)));
+    setFittedText(Label1, toQ(ctx_.text(102)));
+    setFittedText(Btn_OK, toQ(ctx_.text(103)), toQ(ctx_.text(109)));
+    setFittedText(Btn_Cancel, toQ(ctx_.text(104)), toQ(ctx_.text(110)));
     E_New_Proj->setToolTip(toQ(ctx_.text(108)));
-    Btn_OK->setToolTip(toQ(ctx_.text(109)));
-    Btn_Cancel->setToolTip(toQ(ctx_.text(110)));
 }
 
 void TFNew_Project::showEvent(QShowEvent* event) {

@@ -8,6 +8,7 @@
 
 #include "model/project_store.h"
 #include "ui/dialog_look.h"
+#include "ui/elided_text.h"
 #include "ui/flat_button.h"
 #include "ui/qt_convert.h"
 
@@ -82,13 +83,11 @@ void TFOpenConf::resizeEvent(QResizeEvent* event) {
 
 void TFOpenConf::Set_Lang() {
     setWindowTitle(toQ(ctx_.text(200)));
-    L_SW_Desc->setText(toQ(ctx_.text(201)));
-    Label1->setText(toQ(ctx_.text(202)));
-    Btn_OK->setText(toQ(ctx_.text(203)));
-    Btn_Cancel->setText(toQ(ctx_.text(204)));
+    setFittedText(L_SW_Desc, toQ(ctx_.text(201)));
+    setFittedText(Label1, toQ(ctx_.text(202)));
+    setFittedText(Btn_OK, toQ(ctx_.text(203)), toQ(ctx_.text(206)));
+    setFittedText(Btn_Cancel, toQ(ctx_.text(204)), toQ(ctx_.text(207)));
     ListBox1->setToolTip(toQ(ctx_.text(205)));
-    Btn_OK->setToolTip(toQ(ctx_.text(206)));
-    Btn_Cancel->setToolTip(toQ(ctx_.text(207)));
 }
 
 void TFOpenConf::Load_Existing_Configuration() { SL = listProjects(ctx_.workspace); }

@@ -24,7 +24,7 @@ public:
     explicit TFOpenConf(AppContext& context, QWidget* parent = nullptr);
 
     void Set_Lang() override;
-    // Fills SL with the folders of PROJECTS, in the order the file system gives them.
+    // Fills SL with the folders of PROJECTS, by name without regard to case.
     void Load_Existing_Configuration();
     // Index in SL of the first name equal to name without regard to letter case; -1 when none.
     int Search_Open_Conf(const std::string& name) const;

@@ -10,6 +10,7 @@
 #include <QStyle>
 
 #include "ui/dialog_look.h"
+#include "ui/elided_text.h"
 #include "ui/flat_button.h"
 #include "ui/qt_convert.h"
 #include "ui/tfpargen.h"
@@ -201,12 +202,14 @@ void TFParGen::createControls() {
 }
 
 void TFParGen::Set_Lang() {
+    // Group captions end before the corner buttons at x 280.
+    constexpr int kCaptionRoom = 280 - 6 - 4;
     setWindowTitle(toQ(ctx_.text(400)));
-    L_SW_Desc->setText(toQ(ctx_.text(401)));
-    Btn_OK->setText(toQ(ctx_.text(402)));
-    Btn_Cancel->setText(toQ(ctx_.text(403)));
+    setFittedText(L_SW_Desc, toQ(ctx_.text(401)));
+    setFittedText(Btn_OK, toQ(ctx_.text(402)));
+    setFittedText(Btn_Cancel, toQ(ctx_.text(403)));
 
-    GB_Select_Device->setTitle(toQ(ctx_.text(404)));
+    setFittedText(GB_Select_Device, toQ(ctx_.text(404)), QString(), kCaptionRoom);
     {
         // Refilling the list is not an edit.
         const QSignalBlocker block(CB_Select_Device);
@@ -215,21 +218,21 @@ void TFParGen::Set_Lang() {
         CB_Select_Device->addItem(toQ(ctx_.text(406)));
         CB_Select_Device->setCurrentIndex(0);
     }
-    GB_CAN->setTitle(toQ(ctx_.text(407)));
-    L_CAN_Baud->setText(toQ(ctx_.text(408)));
-    L_CAN_Type->setText(toQ(ctx_.text(409)));
-    L_CAN_TO->setText(toQ(ctx_.text(410)));
-    L_CAN_SendType->setText(toQ(ctx_.text(411)));
-    L_CAN_OnTimerTime->setText(toQ(ctx_.text(412)));
-    GB_DNET_Slave->setTitle(toQ(ctx_.text(413)));
-    L_DNET_Slave_ID_Dev->setText(toQ(ctx_.text(414)));
-    L_DNET_Slave_Baud->setText(toQ(ctx_.text(415)));
-    L_DNET_Slave_NByteIn->setText(toQ(ctx_.text(416)));
-    L_DNET_Slave_NByteOut->setText(toQ(ctx_.text(417)));
-    GB_Ethernet->setTitle(toQ(ctx_.text(418)));
-    L_IP_Add->setText(toQ(ctx_.text(419)));
-    L_SM_Add->setText(toQ(ctx_.text(420)));
-    CB_En_GAT->setText(toQ(ctx_.text(421)));
+    setFittedText(GB_CAN, toQ(ctx_.text(407)), QString(), kCaptionRoom);
+    setFittedText(L_CAN_Baud, toQ(ctx_.text(408)));
+    setFittedText(L_CAN_Type, toQ(ctx_.text(409)));
+    setFittedText(L_CAN_TO, toQ(ctx_.text(410)));
+    setFittedText(L_CAN_SendType, toQ(ctx_.text(411)));
+    setFittedText(L_CAN_OnTimerTime, toQ(ctx_.text(412)));
+    setFittedText(GB_DNET_Slave, toQ(ctx_.text(413)), QString(), kCaptionRoom);
+    setFittedText(L_DNET_Slave_ID_Dev, toQ(ctx_.text(414)));
+    setFittedText(L_DNET_Slave_Baud, toQ(ctx_.text(415)));
+    setFittedText(L_DNET_Slave_NByteIn, toQ(ctx_.text(416)));
+    setFittedText(L_DNET_Slave_NByteOut, toQ(ctx_.text(417)));
+    setFittedText(GB_Ethernet, toQ(ctx_.text(418)), QString(), kCaptionRoom);
+    setFittedText(L_IP_Add, toQ(ctx_.text(419)));
+    setFittedText(L_SM_Add, toQ(ctx_.text(420)));
+    setFittedText(CB_En_GAT, toQ(ctx_.text(421)), toQ(ctx_.text(442)));
 
     for (const Group& g : groups_) {
         g.collapse->setToolTip(toQ(ctx_.text(422)));
@@ -247,7 +250,6 @@ void TFParGen::Set_Lang() {
     E_NB_OUT_DNET_Slave->setToolTip(toQ(ctx_.text(433)));
     const auto chain = addressChain();
     for (std::size_t i = 0; i < 8; ++i) chain[i]->setToolTip(toQ(ctx_.text(434 + static_cast<int>(i))));
-    CB_En_GAT->setToolTip(toQ(ctx_.text(442)));
     for (std::size_t i = 8; i < 12; ++i) chain[i]->setToolTip(toQ(ctx_.text(443 + static_cast<int>(i) - 8)));
 
     RePosition_Objects();

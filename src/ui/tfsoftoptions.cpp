@@ -15,6 +15,7 @@
 #include "texts/language.h"
 #include "texts/language_folder.h"
 #include "ui/dialog_look.h"
+#include "ui/elided_text.h"
 #include "ui/flat_button.h"
 #include "ui/qt_convert.h"
 #include "ui/version_check.h"
@@ -42,6 +43,9 @@ constexpr std::array<SlotPlace, TFSoftOptions::Slots_Per_Page> kSlots = {{
     {254, 94, 310, 110},
     {254, 148, 310, 164},
 }};
+
+// The page label stands between the Previous and Next buttons.
+constexpr int kPageLabelRight = 375;
 
 QLabel* makeLabel(QWidget* parent, const char* name, int left, int top) {
     auto* label = new QLabel(parent);
@@ -172,24 +176,26 @@ void TFSoftOptions::FormCreate() {
 
 void TFSoftOptions::Set_Lang() {
     setWindowTitle(toQ(ctx_.text(300)));
-    L_SW_Desc->setText(toQ(ctx_.text(301)));
-    PC_Options->setTabText(PC_Options->indexOf(TS_Language), toQ(ctx_.text(302)));
-    PC_Options->setTabText(PC_Options->indexOf(TS_Con_Options), toQ(ctx_.text(303)));
-    PC_Options->setTabText(PC_Options->indexOf(TS_Soft_Settings), toQ(ctx_.text(319)));
-    L_Sel_Lang->setText(toQ(ctx_.text(304)));
-    L_Sel_Lang->adjustSize();
-    L_Page_Lang->setText(toQ(ctx_.text(305) + "1" + ctx_.text(306) + "1"));
-    L_Page_Lang->adjustSize();
-    Btn_Prev->setText(toQ(ctx_.text(307)));
-    Btn_Next->setText(toQ(ctx_.text(308)));
-    CB_En_Con->setText(toQ(ctx_.text(309)));
-    CB_Update->setText(toQ(ctx_.text(310)));
-    Btn_Check_Update->setText(toQ(ctx_.text(311)));
-    Btn_OK->setText(toQ(ctx_.text(312)));
-    Btn_Cancel->setText(toQ(ctx_.text(313)));
-    CB_Soft_Set_Jump_Table->setText(toQ(ctx_.text(320)));
-    CB_DoubleClick_Auto_Size->setText(toQ(ctx_.text(321)));
-    for (QCheckBox* box : {CB_En_Con, CB_Update, CB_Soft_Set_Jump_Table, CB_DoubleClick_Auto_Size}) box->adjustSize();
+    setFittedText(L_SW_Desc, toQ(ctx_.text(301)));
+    // Tabs too narrow for their captions cut them with "…"; the tool tip has them whole.
+    PC_Options->setElideMode(Qt::ElideRight);
+    PC_Options->setUsesScrollButtons(false);
+    const std::pair<QWidget*, int> tabs[] = {{TS_Language, 302}, {TS_Con_Options, 303}, {TS_Soft_Settings, 319}};
+    for (const auto& [tab, text] : tabs) {
+        PC_Options->setTabText(PC_Options->indexOf(tab), toQ(ctx_.text(text)));
+        PC_Options->setTabToolTip(PC_Options->indexOf(tab), toQ(ctx_.text(text)));
+    }
+    setSizedText(L_Sel_Lang, toQ(ctx_.text(304)));
+    setSizedText(L_Page_Lang, toQ(ctx_.text(305) + "1" + ctx_.text(306) + "1"), QString(), kPageLabelRight);
+    setFittedText(Btn_Prev, toQ(ctx_.text(307)));
+    setFittedText(Btn_Next, toQ(ctx_.text(308)));
+    setSizedText(CB_En_Con, toQ(ctx_.text(309)));
+    setSizedText(CB_Update, toQ(ctx_.text(310)));
+    setFittedText(Btn_Check_Update, toQ(ctx_.text(311)));
+    setFittedText(Btn_OK, toQ(ctx_.text(312)));
+    setFittedText(Btn_Cancel, toQ(ctx_.text(313)));
+    setSizedText(CB_Soft_Set_Jump_Table, toQ(ctx_.text(320)));
+    setSizedText(CB_DoubleClick_Auto_Size, toQ(ctx_.text(321)));
 }
 
 void TFSoftOptions::showEvent(QShowEvent* event) {
@@ -224,10 +230,9 @@ int TFSoftOptions::pageCount() const {
 void TFSoftOptions::Update_Lang_Page(int Num_Page) {
     const int count = static_cast<int>(SL_Languages.size());
     const int pages = pageCount();
-    L_Sel_Lang->setText(toQ(ctx_.text(304) + Language_In_Use));
-    L_Sel_Lang->adjustSize();
-    L_Page_Lang->setText(toQ(ctx_.text(305) + std::to_string(Num_Page) + ctx_.text(306) + std::to_string(pages)));
-    L_Page_Lang->adjustSize();
+    setSizedText(L_Sel_Lang, toQ(ctx_.text(304) + Language_In_Use));
+    setSizedText(L_Page_Lang, toQ(ctx_.text(305) + std::to_string(Num_Page) + ctx_.text(306) + std::to_string(pages)),
+                 QString(), kPageLabelRight);
     Btn_Prev->setVisible(Num_Page != 1);
     Btn_Next->setVisible(Num_Page != pages);
 

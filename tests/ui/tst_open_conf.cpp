@@ -47,15 +47,6 @@ struct OpenDialogFixture {
     }
 };
 
-// The folders of a folder in the order the file system lists them.
-QStringList foldersInListingOrder(const fs::path& folder) {
-    QStringList names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.is_directory()) names << pathToQ(entry.path().filename());
-    }
-    return names;
-}
-
 }  // namespace
 
 class TestOpenConf : public QObject {
@@ -63,7 +54,7 @@ class TestOpenConf : public QObject {
 private slots:
     void textsAndLayout();
     void noFoldersGivesAnEmptyList();
-    void onlyFoldersAreListedInFileSystemOrder();
+    void onlyFoldersAreListedByNameIgnoringCase();
     void openProjectIsPreselectedWhateverItsLetterCase_data();
     void openProjectIsPreselectedWhateverItsLetterCase();
     void clickAndArrowKeysChooseAndEnterConfirms();
@@ -113,16 +104,15 @@ void TestOpenConf::noFoldersGivesAnEmptyList() {
     QVERIFY(f.dialog->Name_Conf.empty());
 }
 
-void TestOpenConf::onlyFoldersAreListedInFileSystemOrder() {
+void TestOpenConf::onlyFoldersAreListedByNameIgnoringCase() {
     OpenDialogFixture f;
-    for (const char* name : {"Zeta", "alpha", "Mill 3", "beta"}) f.folder(name);
+    for (const char* name : {"Zeta", "alpha", "Plant_B", "Mill 3", "Plant_A", "beta"}) f.folder(name);
     testing::writeFile(f.ctx.workspace.Projects_Dir / "ParGen.xml", "<GeneralParameter/>");
     testing::writeFile(f.ctx.workspace.Projects_Dir / "notes", "x");
     f.showDialog();
-    const QStringList expected = foldersInListingOrder(f.ctx.workspace.Projects_Dir);
-    QCOMPARE(expected.size(), 4);
+    const QStringList expected = {"alpha", "beta", "Mill 3", "Plant_A", "Plant_B", "Zeta"};
     QCOMPARE(f.listed(), expected);
-    QCOMPARE(int(f.dialog->SL.size()), 4);
+    QCOMPARE(int(f.dialog->SL.size()), 6);
     // Nothing open: the first entry is the choice.
     QCOMPARE(f.dialog->ListBox1->currentRow(), 0);
     QCOMPARE(toQ(f.dialog->Name_Conf), expected.front());
