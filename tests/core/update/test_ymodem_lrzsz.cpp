@@ -17,9 +17,9 @@
 #include "update/fd_byte_channel.h"
 #include "update/ymodem.h"
 #include "update_test_support.h"
+#include "tests/support/child_process.h"
 #include "ymodem_test_support.h"
 
-extern char** environ;
 
 using namespace raduvaviri;
 namespace fs = std::filesystem;
@@ -28,73 +28,14 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-bool onPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-        const std::size_t end = std::min(folders.find(':', start), folders.size());
-        const fs::path candidate = fs::path(folders.substr(start, end - start)) / program;
-        if (::access(candidate.c_str(), X_OK) == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-// A child process, ended by its id when the test is done with it.
-class Child {
-public:
-    Child(const std::vector<std::string>& arguments, const fs::path& log) {
-        std::vector<char*> argv;
-        for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Child() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    bool started() const { return pid_ > 0; }
-
-    // The exit status, or -1 when the child is still running after the wait.
-    int wait(std::chrono::seconds limit) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (pid_ > 0) {
-            int status = 0;
-            const pid_t done = ::waitpid(pid_, &status, WNOHANG);
-            if (done == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            if (std::chrono::steady_clock::now() > deadline) return -1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-};
-
 class YmodemLrzsz : public testing::Test {
 protected:
     void SetUp() override {
         for (const char* program : {"socat", "rz", "sz"}) {
-            if (!onPath(program))
+            if (!test::onPath(program))
                 GTEST_SKIP() << program << " is not installed (scripts/deps.sh installs socat and lrzsz)";
         }
-        socat_ = std::make_unique<Child>(
+        socat_ = std::make_unique<test::ChildProcess>(
             std::vector<std::string>{"socat", "-d", "-d", "pty,raw,echo=0,link=" + (folder_ / "a").string(),
                                      "pty,raw,echo=0,link=" + (folder_ / "b").string()},
             folder_ / "socat.log");
@@ -115,10 +56,10 @@ protected:
 
     // Runs an lrzsz program in the given folder with its standard input and
     // output on the far pseudo-terminal; coreutils' timeout bounds it.
-    std::unique_ptr<Child> runOnFarEnd(const fs::path& folder, const std::string& command) {
+    std::unique_ptr<test::ChildProcess> runOnFarEnd(const fs::path& folder, const std::string& command) {
         const std::string script = "cd '" + folder.string() + "' && exec timeout 60 " + command + " < '" +
                                    (folder_ / "b").string() + "' > '" + (folder_ / "b").string() + "'";
-        return std::make_unique<Child>(std::vector<std::string>{"/bin/sh", "-c", script}, folder_ / "lrzsz.log");
+        return std::make_unique<test::ChildProcess>(std::vector<std::string>{"/bin/sh", "-c", script}, folder_ / "lrzsz.log");
     }
 
     std::string log() const {
@@ -126,7 +67,7 @@ protected:
     }
 
     test::TemporaryFolder folder_{"ymodem-lrzsz"};
-    std::unique_ptr<Child> socat_;
+    std::unique_ptr<test::ChildProcess> socat_;
     int fd_ = -1;
 };
 
