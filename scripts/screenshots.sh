@@ -1,14 +1,34 @@
 #!/usr/bin/env bash
-# Renders the main window and every dialog headless into build/screenshots/*.png.
+# Renders the main window and every dialog headless into build/screenshots/*.png,
+# again at 150 % (QT_SCALE_FACTOR=1.5) into build/screenshots/150, and in French
+# (tests/data/texts/Francais.lng, whose long captions must show cut with "…")
+# into build/screenshots/fr. Each run also checks that no text is cut without "…".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build/test
 out="$PWD/build/screenshots"
-mkdir -p "$out"
-export QT_QPA_PLATFORM=offscreen RADUVAVIRI_SCREENSHOTS="$out"
-for t in build/test/bin/tst_screenshots*; do
-  [ -x "$t" ] && "$t" >/dev/null
-done
-ls -1 "$out"
+export QT_QPA_PLATFORM=offscreen
+
+# One run of every screenshot test into a folder; the environment given first.
+render() {
+  local folder=$1
+  shift
+  mkdir -p "$folder"
+  for t in build/test/bin/tst_screenshots*; do
+    [ -x "$t" ] || continue
+    if ! env "$@" RADUVAVIRI_SCREENSHOTS="$folder" "$t" >"$folder/$(basename "$t").log" 2>&1; then
+      echo "$(basename "$t") failed in $folder:" >&2
+      grep -E "^(FAIL|   Loc)" "$folder/$(basename "$t").log" >&2 || true
+      status=1
+    fi
+  done
+}
+
+status=0
+render "$out"
+render "$out/150" QT_SCALE_FACTOR=1.5
+render "$out/fr" RADUVAVIRI_SCREENSHOT_LANGUAGE="$PWD/tests/data/texts/Francais.lng"
+(cd "$out" && ls -1 ./*.png 150/*.png fr/*.png)
+exit $status

@@ -3,12 +3,15 @@
 #include <algorithm>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 
 #include "ui/flat_button.h"
@@ -155,6 +158,40 @@ private:
     bool watchingParent_ = false;
 };
 
+// Draws a drop-down list's shown entry cut with "…" where the style would
+// clip it; everything else as the program's style draws it.
+class ElidingListStyle : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const auto* box = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+        if (element != CE_ComboBoxLabel || !box || !widget) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        QStyleOptionComboBox copy(*box);
+        const QRect field = subControlRect(CC_ComboBox, box, SC_ComboBoxEditField, widget);
+        int room = field.width() - 2;
+        if (!copy.currentIcon.isNull()) room -= copy.iconSize.width() + 4;
+        copy.currentText = elideToWidth(widget->fontMetrics(), copy.currentText, room);
+        QProxyStyle::drawControl(element, &copy, painter, widget);
+    }
+};
+
+constexpr const char* kListHintProperty = "_list_hint";
+
+bool listEntryCut(const QComboBox* list) {
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.rect = list->rect();
+    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    return list->fontMetrics().horizontalAdvance(list->currentText()) > field.width() - 2;
+}
+
+void updateListToolTip(QComboBox* list) {
+    list->setToolTip(captionToolTip(list->currentText(), listEntryCut(list), list->property(kListHintProperty).toString()));
+}
+
 CaptionKeeper* keeperOf(const QWidget* control) {
     if (!control) return nullptr;
     // Only a CaptionKeeper is ever given that name.
@@ -185,6 +222,21 @@ void setSizedText(QWidget* control, const QString& caption, const QString& hint,
     if (!control) return;
     makeKeeper(control)->set(caption, hint, 0, true, maxRight);
 }
+
+void fitListEntries(QComboBox* list, const QString& hint) {
+    if (!list) return;
+    if (!elidesEntries(list)) {
+        auto* style = new ElidingListStyle;
+        style->setParent(list);
+        list->setStyle(style);
+        QObject::connect(list, &QComboBox::currentIndexChanged, list, [list] { updateListToolTip(list); });
+    }
+    list->setProperty(kListHintProperty, hint);
+    for (int i = 0; i < list->count(); ++i) list->setItemData(i, list->itemText(i), Qt::ToolTipRole);
+    updateListToolTip(list);
+}
+
+bool elidesEntries(const QComboBox* list) { return list && dynamic_cast<const ElidingListStyle*>(list->style()); }
 
 QString fullText(const QWidget* control) {
     const CaptionKeeper* keeper = keeperOf(control);

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QComboBox;
 class QFontMetrics;
 class QWidget;
 
@@ -31,6 +32,13 @@ void setFittedText(QWidget* control, const QString& caption, const QString& hint
 // parent); maxRight 0 for the parent's width less a margin of 8, followed when
 // the parent is resized.
 void setSizedText(QWidget* control, const QString& caption, const QString& hint = QString(), int maxRight = 0);
+
+// For a drop-down list whose entries come from the text table, called after it
+// is filled: the entry it shows is cut with "…" when the list is too narrow for
+// it, each entry has its whole text as tool tip, and the list's tool tip is
+// the whole shown entry (when cut) followed by the hint.
+void fitListEntries(QComboBox* list, const QString& hint = QString());
+bool elidesEntries(const QComboBox* list);
 
 // The caption last given to setFittedText or setSizedText; the control's own
 // text when it never was.

@@ -117,7 +117,7 @@ void TFBoot::Set_Lang() {
     for (int i = 0; i < 4; ++i) E_IP[static_cast<std::size_t>(i)]->setToolTip(toQ(ctx_.text(721 + i)));
     CB_COM_Port->setToolTip(toQ(ctx_.text(725)));
     Btn_COM_List->setToolTip(toQ(ctx_.text(727)));
-    CB_Update_Options->setToolTip(toQ(ctx_.text(732)));
+    fitListEntries(CB_Update_Options, toQ(ctx_.text(732)));
 }
 
 void TFBoot::showEvent(QShowEvent* event) {

@@ -238,7 +238,7 @@ void TFParGen::Set_Lang() {
         g.collapse->setToolTip(toQ(ctx_.text(422)));
         g.expand->setToolTip(toQ(ctx_.text(423)));
     }
-    CB_Select_Device->setToolTip(toQ(ctx_.text(424)));
+    fitListEntries(CB_Select_Device, toQ(ctx_.text(424)));
     CB_CAN_Baud->setToolTip(toQ(ctx_.text(425)));
     CB_CAN_Type->setToolTip(toQ(ctx_.text(426)));
     E_CAN_TO->setToolTip(toQ(ctx_.text(427)));

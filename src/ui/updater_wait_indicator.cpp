@@ -11,6 +11,7 @@
 
 #include "texts/text_table.h"
 #include "ui/dialog_look.h"
+#include "ui/elided_text.h"
 #include "ui/flat_button.h"
 #include "ui/qt_convert.h"
 
@@ -119,7 +120,7 @@ UpdaterWaitIndicator::UpdaterWaitIndicator(QWidget* parent, const QString& progr
         palette.setColor(QPalette::WindowText, Qt::black);
         caption_->setPalette(palette);
     }
-    caption_->setText(toQ(texts_.text(Caption_Text)));
+    setFittedText(caption_, toQ(texts_.text(Caption_Text)));
     layout->addWidget(caption_);
 
     auto* body = new QVBoxLayout;
@@ -164,14 +165,14 @@ bool UpdaterWaitIndicator::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-QString UpdaterWaitIndicator::text() const { return label_->text(); }
+QString UpdaterWaitIndicator::text() const { return fullText(label_); }
 
-QString UpdaterWaitIndicator::captionText() const { return caption_->text(); }
+QString UpdaterWaitIndicator::captionText() const { return fullText(caption_); }
 
-QString UpdaterWaitIndicator::stepText() const { return stepLabel_->text(); }
+QString UpdaterWaitIndicator::stepText() const { return fullText(stepLabel_); }
 
 void UpdaterWaitIndicator::showStep(const QString& caption, std::uint64_t done, std::uint64_t total) {
-    stepLabel_->setText(caption);
+    setFittedText(stepLabel_, caption);
     if (total == 0) {
         bar_->setRange(0, 0);
         return;
@@ -189,7 +190,7 @@ void UpdaterWaitIndicator::tick() {
     const int seconds = static_cast<int>(milliseconds / 1000);
     if (seconds != shownSeconds_) {
         shownSeconds_ = seconds;
-        label_->setText(program_ + toQ(texts_.text(Running_Text)) + QString::number(seconds) +
+        setFittedText(label_, program_ + toQ(texts_.text(Running_Text)) + QString::number(seconds) +
                         toQ(texts_.text(Seconds_Of_Text)) + QString::number(limitSeconds_) +
                         toQ(texts_.text(Seconds_Text)));
     }

@@ -4,12 +4,13 @@
 #include "support/fake_interaction.h"
 #include "support/screenshot.h"
 #include "support/temp_program_dir.h"
+#include "screenshot_language.h"
 #include "ui/configurator.h"
 
 using namespace raduvaviri;
 
 // Renders the main window; without RADUVAVIRI_SCREENSHOTS it only checks that
-// no label is cut off.
+// no label is cut off, or cut without "…" in a translation.
 class TestScreenshotsMain : public QObject {
     Q_OBJECT
 private slots:
@@ -17,13 +18,15 @@ private slots:
         testing::TempProgramDir dir;
         std::filesystem::create_directories(dir / "PROJECTS" / "Plant_A" / "bin");
         testing::writeFile(dir / "Raduvaviri.xml",
-                           "<Conf_Settings><lastproj><projectname>Plant_A</projectname></lastproj></Conf_Settings>");
+                           testing::withScreenshotLanguage(
+                               dir.path(), "<Conf_Settings><lastproj><projectname>Plant_A</projectname></lastproj></Conf_Settings>"));
         testing::FakeInteraction ui;
         Configurator app(ui, dir.path());
         app.mainWindow().show();
         QVERIFY(QTest::qWaitForWindowExposed(&app.mainWindow()));
-        QVERIFY2(testing::unclippedTexts(&app.mainWindow()).isEmpty(),
-                 qPrintable(testing::unclippedTexts(&app.mainWindow()).join('\n')));
+        const QStringList cut = testing::textsCutWithoutSign(&app.mainWindow()) +
+                                (testing::translatedScreenshots() ? QStringList() : testing::unclippedTexts(&app.mainWindow()));
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
         testing::saveScreenshot(&app.mainWindow(), QStringLiteral("main_window"));
     }
 };

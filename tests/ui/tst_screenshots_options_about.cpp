@@ -8,6 +8,7 @@
 #include "support/loopback_http_server.h"
 #include "support/screenshot.h"
 #include "support/temp_program_dir.h"
+#include "screenshot_language.h"
 #include "ui/configurator.h"
 #include "ui/flat_button.h"
 #include "ui/qt_convert.h"
@@ -30,7 +31,8 @@ void writeFlag(const std::filesystem::path& file, const QColor& a, const QColor&
 }
 
 void checkAndSave(QWidget* window, const QString& name) {
-    const QStringList clipped = testing::unclippedTexts(window);
+    const QStringList clipped = testing::textsCutWithoutSign(window) +
+                                (testing::translatedScreenshots() ? QStringList() : testing::unclippedTexts(window));
     QVERIFY2(clipped.isEmpty(), qPrintable(name + ": " + clipped.join('\n')));
     testing::saveScreenshot(window, name);
 }
@@ -52,9 +54,10 @@ private slots:
         writeFlag(lang / "Francais.bmp", QColor(0, 35, 149), Qt::white, QColor(237, 41, 57));
         writeFlag(lang / "DefaultFlag.bmp", QColor(160, 160, 160), QColor(200, 200, 200), QColor(160, 160, 160));
         testing::writeFile(dir / "Raduvaviri.xml",
-                           "<Conf_Settings><lastinternet><enable_internet>1</enable_internet>"
-                           "<enable_update>1</enable_update><enable_jump_field_tables>1</enable_jump_field_tables>"
-                           "</lastinternet></Conf_Settings>");
+                           testing::withScreenshotLanguage(
+                               dir.path(), "<Conf_Settings><lastinternet><enable_internet>1</enable_internet>"
+                                           "<enable_update>1</enable_update><enable_jump_field_tables>1"
+                                           "</enable_jump_field_tables></lastinternet></Conf_Settings>"));
         testing::FakeInteraction ui;
         Configurator app(ui, dir.path());
         LoopbackHttpServer server(LoopbackHttpServer::reply("VER. 2.010"));

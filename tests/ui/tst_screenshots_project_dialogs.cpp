@@ -11,7 +11,9 @@
 #include "support/fake_interaction.h"
 #include "support/screenshot.h"
 #include "support/temp_program_dir.h"
+#include "screenshot_language.h"
 #include "ui/configurator.h"
+#include "ui/elided_text.h"
 #include "ui/flat_button.h"
 
 namespace fs = std::filesystem;
@@ -24,6 +26,8 @@ namespace {
 QStringList clippedListsAndCaptions(QWidget* window) {
     QStringList problems;
     for (QComboBox* list : window->findChildren<QComboBox*>()) {
+        // A translation may be longer: the list cuts it with "…" (see textsCutWithoutSign).
+        if (elidesEntries(list) && testing::translatedScreenshots()) continue;
         QStyleOptionComboBox option;
         option.initFrom(list);
         option.rect = list->rect();
@@ -49,7 +53,8 @@ QStringList clippedListsAndCaptions(QWidget* window) {
 
 void checkAndSave(QWidget* window, const QString& name) {
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    const QStringList clipped = testing::unclippedTexts(window) + clippedListsAndCaptions(window);
+    const QStringList clipped = testing::textsCutWithoutSign(window) + clippedListsAndCaptions(window) +
+                                (testing::translatedScreenshots() ? QStringList() : testing::unclippedTexts(window));
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join('\n')));
     testing::saveScreenshot(window, name);
 }
@@ -67,7 +72,8 @@ private slots:
             fs::create_directories(dir / "PROJECTS" / name / "bin");
         }
         testing::writeFile(dir / "Raduvaviri.xml",
-                           "<Conf_Settings><lastproj><projectname>Test bench</projectname></lastproj></Conf_Settings>");
+                           testing::withScreenshotLanguage(
+                               dir.path(), "<Conf_Settings><lastproj><projectname>Test bench</projectname></lastproj></Conf_Settings>"));
         testing::FakeInteraction ui;
         Configurator app(ui, dir.path());
 
@@ -102,7 +108,8 @@ private slots:
                                "</Hardware_Type><How_Send>1</How_Send><Ethernet_En_GAT>1</Ethernet_En_GAT>"
                                "</GeneralParameter>");
         testing::writeFile(dir / "Raduvaviri.xml",
-                           "<Conf_Settings><lastproj><projectname>Plant_A</projectname></lastproj></Conf_Settings>");
+                           testing::withScreenshotLanguage(
+                               dir.path(), "<Conf_Settings><lastproj><projectname>Plant_A</projectname></lastproj></Conf_Settings>"));
         testing::FakeInteraction ui;
         Configurator app(ui, dir.path());
         TFParGen& dialog = app.parGenDialog();

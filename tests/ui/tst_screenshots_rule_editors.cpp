@@ -5,6 +5,7 @@
 #include <QStyle>
 #include <QTableView>
 
+#include "screenshot_language.h"
 #include "support/screenshot.h"
 #include "tst_frame_editors_fixture.h"
 #include "ui/tfreceivecan.h"
@@ -62,6 +63,7 @@ private slots:
         EditorProject project;
         project.writeParGen(1);
         project.writeTable(someRules(kind));
+        testing::loadScreenshotLanguage(project.ctx.texts);
         std::unique_ptr<FrameEditorBase> editor;
         if (kind == FrameTableKind::Receive) {
             editor = std::make_unique<TFReceiveCAN>(project.ctx);
@@ -73,7 +75,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
         editor->grid()->setCurrentIndex(editor->grid()->model()->index(2, RuleField::CobID));
 
-        const QStringList clipped = testing::unclippedTexts(editor.get()) + headersThatDoNotFit(editor->grid());
+        const QStringList clipped = testing::textsCutWithoutSign(editor.get()) +
+                                    (testing::translatedScreenshots()
+                                         ? QStringList()
+                                         : testing::unclippedTexts(editor.get()) + headersThatDoNotFit(editor->grid()));
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join('\n')));
         testing::saveScreenshot(editor.get(), name);
     }
