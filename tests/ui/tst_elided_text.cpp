@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTest>
@@ -41,6 +42,7 @@ private slots:
     void captionComesBackWhenTheControlGrows();
     void groupCaptionKeepsOutOfTheCorner();
     void sizedLabelStopsAtItsRightEdge();
+    void listNamesItsCutEntryInTheToolTip();
     void translatedDialogCutsItsLongCaptions();
 };
 
@@ -134,6 +136,29 @@ void TestElidedText::sizedLabelStopsAtItsRightEdge() {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.resize(900, 100);
     QCOMPARE(label->text(), kLong);
+}
+
+void TestElidedText::listNamesItsCutEntryInTheToolTip() {
+    QWidget window;
+    auto* list = new QComboBox(&window);
+    list->setGeometry(10, 10, 150, 22);
+    list->addItems({QStringLiteral("Court"), kLong});
+    fitListEntries(list, kHint);
+    QVERIFY(elidesEntries(list));
+    QCOMPARE(list->toolTip(), kHint);
+    QCOMPARE(list->itemData(1, Qt::ToolTipRole).toString(), kLong);
+    list->setCurrentIndex(1);
+    QCOMPARE(list->toolTip(), kLong + QLatin1Char('\n') + kHint);
+    QCOMPARE(list->currentText(), kLong);  // the entries themselves stay whole
+    // Drawn cut: the painted list differs from one that draws the entry whole and clipped.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QComboBox plain(&window);
+    plain.setGeometry(10, 40, 150, 22);
+    plain.addItems({QStringLiteral("Court"), kLong});
+    plain.setCurrentIndex(1);
+    plain.show();
+    QVERIFY(list->grab().toImage() != plain.grab().toImage());
 }
 
 // The New configuration dialog in a language whose captions are longer than
