@@ -24,7 +24,11 @@
 #include "update/simulated_device.h"
 #include "update/tftp_server.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#include <csignal>
 #include <unistd.h>
 
 #include "update/pty_port.h"
@@ -56,6 +60,8 @@ const char* const Usage =
     "                       path printed and offered by the configurator's port list\n"
 #endif
     "  --no-serial          no serial side\n"
+    "  --watch-pid PID      stop also when the process PID has ended (the script or\n"
+    "                       test that started the simulator)\n"
     "  --refuse NAME        refuse every write of NAME (firmware.sim, bank.bin, bank2.bin),\n"
     "                       to try the updaters' and the configurator's refusal paths\n"
     "  --help, -h           show this text\n"
@@ -102,7 +108,21 @@ struct Settings {
     bool serial = true;
     std::string serialDevice;  // empty: a pseudo-terminal (Linux)
     std::vector<std::string> refused;
+    long watchedPid = 0;
 };
+
+// Whether a process is still there.
+bool processAlive(long pid) {
+#ifdef _WIN32
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+    if (!process) return false;
+    const bool alive = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    CloseHandle(process);
+    return alive;
+#else
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+#endif
+}
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "raduvaviri-sim: %s\n\n%s", message.c_str(), Usage);
@@ -142,6 +162,11 @@ int main(int argc, char** argv) {
             const auto v = next();
             if (!v || v->empty()) return usageError("--serial needs a port");
             settings.serialDevice = *v;
+        } else if (a == "--watch-pid") {
+            const auto v = next();
+            const int pid = v ? integerOr(*v, -1) : -1;
+            if (pid <= 0) return usageError("--watch-pid needs a process id");
+            settings.watchedPid = pid;
         } else if (a == "--refuse") {
             const auto v = next();
             if (!v || v->empty()) return usageError("--refuse needs a file name");
@@ -228,7 +253,13 @@ int main(int argc, char** argv) {
         threads.emplace_back([&] { serveSerialSession(*serialChannel, device, stopRequested, serialOptions, serialLog); });
     }
     say("ready");
-    while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int round = 0; !stopRequested; ++round) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (settings.watchedPid > 0 && round % 4 == 0 && !processAlive(settings.watchedPid)) {
+            say("process " + std::to_string(settings.watchedPid) + " has ended");
+            stopRequested = true;
+        }
+    }
     for (auto& t : threads) t.join();
 #ifndef _WIN32
     if (!registered.empty()) unregisterSimulatorPort(registered);

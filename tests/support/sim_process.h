@@ -43,6 +43,8 @@ public:
             args.push_back("--no-tftp");
         }
         if (!options.serial) args.push_back("--no-serial");
+        // A test killed before it could stop the simulator does not leave it running.
+        args.insert(args.end(), {"--watch-pid", std::to_string(::getpid())});
         args.insert(args.end(), options.extra.begin(), options.extra.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
