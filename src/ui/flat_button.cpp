@@ -29,7 +29,6 @@ int FlatButton::textRoom() const {
 
 void FlatButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const QRect r = rect().adjusted(0, 0, -1, -1);
     QColor face = palette().color(QPalette::Window);
     if (isDown() || isChecked()) {
         face = pressedColour();
@@ -37,9 +36,15 @@ void FlatButton::paintEvent(QPaintEvent*) {
         face = hot_;
     }
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.fillRect(r, face);
-    p.setPen(hasFocus() ? QColor(0, 120, 215) : QColor(160, 160, 160));
-    p.drawRect(r);
+    p.fillRect(rect(), face);
+    // The border one pixel wide at 100 %, inside the button on all four sides
+    // alike at every scale factor.
+    const QColor border = hasFocus() ? QColor(0, 120, 215) : QColor(160, 160, 160);
+    const int w = width();
+    const int h = height();
+    for (const QRect& side : {QRect(0, 0, w, 1), QRect(0, h - 1, w, 1), QRect(0, 0, 1, h), QRect(w - 1, 0, 1, h)}) {
+        p.fillRect(side, border);
+    }
 
     const QFontMetrics fm(font());
     const QSize iconSz = icon().isNull() ? QSize() : iconSize();
@@ -47,7 +52,8 @@ void FlatButton::paintEvent(QPaintEvent*) {
     const int textWidth = caption.isEmpty() ? 0 : fm.horizontalAdvance(caption);
     const int gap = (!iconSz.isEmpty() && textWidth > 0) ? 6 : 0;
     const int contentWidth = iconSz.width() + gap + textWidth;
-    int x = std::max(4, (width() - contentWidth) / 2);
+    // A picture alone stands in the middle; with a caption, 4 px from the edge at least.
+    int x = textWidth > 0 ? std::max(4, (width() - contentWidth) / 2) : (width() - contentWidth) / 2;
     if (!iconSz.isEmpty()) {
         const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
         icon().paint(&p, QRect(QPoint(x, (height() - iconSz.height()) / 2), iconSz), Qt::AlignCenter, mode);

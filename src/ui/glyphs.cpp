@@ -1,10 +1,16 @@
 #include "ui/glyphs.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <QApplication>
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyleOption>
 
 namespace raduvaviri {
 
@@ -61,11 +67,14 @@ void cross(QPainter& p, const QColor& colour) {
     p.drawLine(QPointF(24, 8), QPointF(8, 24));
 }
 
-QPixmap draw(QStyle::StandardPixmap kind) {
-    QPixmap pixmap(kSize, kSize);
+// A picture of the kind at the given size in device pixels, drawn on the
+// 32-unit grid the shapes are laid out on.
+QPixmap draw(QStyle::StandardPixmap kind, const QSize& pixels) {
+    QPixmap pixmap(pixels);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(pixels.width() / qreal(kSize), pixels.height() / qreal(kSize));
     switch (kind) {
     case QStyle::SP_ArrowDown: arrow(p, 0, 1, QColor(40, 150, 60)); break;
     case QStyle::SP_ArrowUp: arrow(p, 0, -1, QColor(40, 150, 60)); break;
@@ -130,51 +139,127 @@ QPixmap draw(QStyle::StandardPixmap kind) {
     return pixmap;
 }
 
-// Each kind is drawn once per run, the first time a picture of it is asked for.
-const QIcon& drawnIcon(QStyle::StandardPixmap kind) {
-    static QHash<int, QIcon> cache;
-    auto it = cache.find(kind);
-    if (it == cache.end()) it = cache.insert(kind, QIcon(draw(kind)));
-    return *it;
+// The collapse and expand signs of the group boxes: a minus and a plus of
+// lines one pixel thick at 100 %, drawn on whole device pixels so that they
+// stay sharp and centred at every scale factor.
+constexpr int kCollapseSign = -1;
+constexpr int kExpandSign = -2;
+constexpr int kSignSize = 7;
+
+// The device size of a sign for a requested size: the lines' thickness and the
+// sign's side have the same parity, so the lines sit in the middle.
+QSize signPixels(const QSize& pixels, qreal scale) {
+    const int thickness = std::max(1, qRound(scale));
+    int side = std::max(thickness, std::min(pixels.width(), pixels.height()));
+    if ((side - thickness) % 2 != 0) --side;
+    return {side, side};
 }
 
-// Stands in for the drawn icon until a button is painted: making the buttons
-// draws nothing. Everything is handed on to the drawn icon, so what is painted
-// is exactly what it paints.
+QPixmap drawSign(bool plus, const QSize& pixels, qreal scale) {
+    const int thickness = std::max(1, qRound(scale));
+    const int side = pixels.width();
+    QPixmap pixmap(pixels);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    const QColor colour(64, 64, 64);
+    const int middle = (side - thickness) / 2;
+    p.fillRect(0, middle, side, thickness, colour);
+    if (plus) p.fillRect(middle, 0, thickness, side, colour);
+    return pixmap;
+}
+
+// The pixels a picture of the kind takes for a requested device size.
+QSize picturePixels(int kind, const QSize& pixels, qreal scale) {
+    if (kind == kCollapseSign || kind == kExpandSign) return signPixels(pixels, scale);
+    return pixels.expandedTo(QSize(1, 1));
+}
+
+// A picture of the kind at exactly the given device size, its device pixel
+// ratio set to the scale; drawn once per kind, size and mode.
+QPixmap picture(int kind, const QSize& pixels, qreal scale, QIcon::Mode mode) {
+    struct Key {
+        int kind;
+        int width;
+        int height;
+        int mode;
+        bool operator==(const Key&) const = default;
+    };
+    static QList<std::pair<Key, QPixmap>> cache;
+    const Key key{kind, pixels.width(), pixels.height(), int(mode)};
+    QPixmap drawn;
+    for (const auto& [k, pm] : cache) {
+        if (k == key) drawn = pm;
+    }
+    if (drawn.isNull()) {
+        if (kind == kCollapseSign || kind == kExpandSign) {
+            drawn = drawSign(kind == kExpandSign, pixels, scale);
+        } else {
+            drawn = draw(static_cast<QStyle::StandardPixmap>(kind), pixels);
+        }
+        if (mode == QIcon::Disabled && qApp) {
+            QStyleOption option;
+            option.palette = QApplication::palette();
+            drawn = QApplication::style()->generatedIconPixmap(QIcon::Disabled, drawn, &option);
+        }
+        cache.append({key, drawn});
+    }
+    drawn.setDevicePixelRatio(scale);
+    return drawn;
+}
+
+// Draws the pictures at the size they are shown in device pixels, so that
+// they are never scaled, and on whole device pixels, centred in the place
+// given. Nothing is drawn before a button is first painted.
 class GlyphEngine final : public QIconEngine {
 public:
-    explicit GlyphEngine(QStyle::StandardPixmap kind) : kind_(kind) {}
+    explicit GlyphEngine(int kind) : kind_(kind) {}
 
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
-        drawnIcon(kind_).paint(painter, rect, Qt::AlignCenter, mode, state);
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+        const qreal scale = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        const QSize pixels = picturePixels(kind_, (QSizeF(rect.size()) * scale).toSize(), scale);
+        const QPixmap pm = picture(kind_, pixels, scale, mode);
+        // The place in device pixels, the picture's corner rounded to a whole pixel.
+        const QTransform toDevice = painter->deviceTransform();
+        bool invertible = false;
+        const QTransform fromDevice = toDevice.inverted(&invertible);
+        if (!invertible || !toDevice.isAffine() || toDevice.isRotating()) {
+            painter->drawPixmap(rect, pm);
+            return;
+        }
+        const QPointF centre = toDevice.map(QRectF(rect).center());
+        const QPointF corner(std::round(centre.x() - pixels.width() / 2.0),
+                             std::round(centre.y() - pixels.height() / 2.0));
+        painter->drawPixmap(fromDevice.map(corner), pm);
     }
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return drawnIcon(kind_).actualSize(size, mode, state);
-    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return picturePixels(kind_, size, 1.0); }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return drawnIcon(kind_).pixmap(size, 1.0, mode, state);
+        return scaledPixmap(size, mode, state, 1.0);
     }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
-        // The drawn icon holds one picture, so the scale chooses nothing.
-        Q_UNUSED(scale);
-        return pixmap(size, mode, state);
+    // The size asked for is in device pixels already.
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override {
+        return picture(kind_, picturePixels(kind_, size, scale), scale, mode);
     }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
-        return drawnIcon(kind_).availableSizes(mode, state);
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        const int side = kind_ < 0 ? kSignSize : kSize;
+        return {QSize(side, side)};
     }
     QIconEngine* clone() const override { return new GlyphEngine(kind_); }
 
 private:
-    QStyle::StandardPixmap kind_;
+    int kind_;
 };
 
-}  // namespace
-
-QIcon glyphIcon(QStyle::StandardPixmap kind) {
+const QIcon& cachedIcon(int kind) {
     static QHash<int, QIcon> cache;
     auto it = cache.find(kind);
     if (it == cache.end()) it = cache.insert(kind, QIcon(new GlyphEngine(kind)));
     return *it;
 }
+
+}  // namespace
+
+QIcon glyphIcon(QStyle::StandardPixmap kind) { return cachedIcon(kind); }
+
+QIcon signGlyphIcon(bool plus) { return cachedIcon(plus ? kExpandSign : kCollapseSign); }
 
 }  // namespace raduvaviri

@@ -6,12 +6,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPixmap>
 #include <QStyle>
 
 #include "ui/dialog_look.h"
 #include "ui/elided_text.h"
 #include "ui/flat_button.h"
+#include "ui/glyphs.h"
 #include "ui/qt_convert.h"
 #include "ui/tfpargen.h"
 
@@ -75,22 +75,11 @@ std::array<QLineEdit*, 4> makeAddressRow(QWidget* parent, const char* prefix, in
     return row;
 }
 
-// The small corner glyphs: a minus to collapse, a plus to expand.
-QIcon cornerGlyph(bool plus) {
-    QPixmap pixmap(7, 7);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setPen(QColor(64, 64, 64));
-    painter.drawLine(0, 3, 6, 3);
-    if (plus) painter.drawLine(3, 0, 3, 6);
-    return QIcon(pixmap);
-}
-
 FlatButton* makeCornerButton(QGroupBox* group, const char* name, bool plus) {
     auto* button = new FlatButton(group, FlatButton::skyBlue());
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(280, 10, 11, 11);
-    button->setIcon(cornerGlyph(plus));
+    button->setIcon(signGlyphIcon(plus));
     button->setIconSize(QSize(7, 7));
     button->setAutoDefault(false);
     button->setFocusPolicy(Qt::TabFocus);
