@@ -1,13 +1,13 @@
 #include <QApplication>
 
 #include "ui/configurator.h"
+#include "ui/dialog_look.h"
 #include "ui/qt_convert.h"
 #include "ui/qt_user_interaction.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Raduvaviri"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Raduvaviri"));
+    raduvaviri::applyProgramIdentity();
 
     raduvaviri::QtUserInteraction interaction;
     raduvaviri::Configurator configurator(interaction, raduvaviri::pathFromQ(QApplication::applicationDirPath()));

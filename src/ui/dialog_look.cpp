@@ -1,5 +1,6 @@
 #include "ui/dialog_look.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
@@ -34,6 +35,10 @@ QFont programFont(int pixelSize, bool bold) {
     font.setBold(bold);
     return font;
 }
+
+QString programName() { return QStringLiteral("Raduvaviri"); }
+
+void applyProgramIdentity() { QApplication::setApplicationName(programName()); }
 
 void setTextColour(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();

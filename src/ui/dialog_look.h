@@ -21,6 +21,14 @@ QFont programFont(int pixelSize, bool bold = false);
 // The text (foreground) colour of a widget.
 void setTextColour(QWidget* widget, const QColor& colour);
 
+// The program's name, the caption of its message boxes.
+QString programName();
+
+// Names the application. Only its name: a display name would be appended by
+// the window system to every window caption (" — Raduvaviri"), and each
+// window's caption must be its own text exactly.
+void applyProgramIdentity();
+
 // Background colour and font of a window.
 void applyWindowLook(QWidget* window);
 

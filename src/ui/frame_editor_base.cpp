@@ -1,12 +1,11 @@
 #include "ui/frame_editor_base.h"
 
 #include <QAbstractButton>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QTableView>
@@ -19,6 +18,7 @@
 #include "ui/frame_table_delegate.h"
 #include "ui/frame_table_model.h"
 #include "ui/qt_convert.h"
+#include "ui/screen_fit.h"
 #include "ui/ucomon.h"
 
 namespace raduvaviri {
@@ -228,10 +228,12 @@ bool FrameEditorBase::FormShow() {
 
 int FrameEditorBase::execute() {
     if (!FormShow()) return QDialog::Rejected;
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    }
     return exec();
+}
+
+void FrameEditorBase::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) fitToScreen(this, Placement::Screen);
 }
 
 void FrameEditorBase::applyColumnVisibility() {

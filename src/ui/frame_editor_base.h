@@ -31,8 +31,8 @@ public:
     // document exists but cannot be used (not well-formed, unreadable): the
     // editor must not open then, so that the document is never overwritten.
     bool FormShow();
-    // FormShow, then the modal run, centred on the screen; Rejected without
-    // showing when FormShow fails.
+    // FormShow, then the modal run; Rejected without showing when FormShow
+    // fails. The editor opens centred on the screen whenever it is shown.
     int execute();
 
     // The questions on rows the save would leave out, the check, then the
@@ -78,6 +78,7 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
     AppContext& ctx_;
 

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QMouseEvent>
+#include <QShowEvent>
 #include <QStyle>
 
 #include "model/atomic_file.h"
@@ -15,6 +16,7 @@
 #include "ui/elided_text.h"
 #include "ui/flat_button.h"
 #include "ui/qt_convert.h"
+#include "ui/screen_fit.h"
 #include "ui/updater_wait_indicator.h"
 #include "update/system_program_starter.h"
 #include "update/updater_outcome.h"
@@ -201,7 +203,7 @@ void TFVozoruvuravIdidEdez::FormCreate(const std::filesystem::path& programDir) 
 
 void TFVozoruvuravIdidEdez::layOut() {
     applyWindowLook(this);
-    setFixedSize(kClientWidth, kCreateBinTop + 152);
+    setDesignSize(this, QSize(kClientWidth, kCreateBinTop + 152));
 
     L_SW_Code = makeLabel(this, "L_SW_Code", 16, 4);
     L_SW_Code->setFont(programFont(32));
@@ -571,6 +573,7 @@ bool TFVozoruvuravIdidEdez::eventFilter(QObject* watched, QEvent* event) {
 
 void TFVozoruvuravIdidEdez::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (!event->spontaneous()) fitToScreen(this, Placement::Screen);
     if (Btn_Prm_Gen->isEnabled()) Btn_Prm_Gen->setFocus();
 }
 

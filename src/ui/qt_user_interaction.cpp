@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include "ui/dialog_look.h"
 #include "ui/qt_convert.h"
 
 namespace raduvaviri {
@@ -20,7 +21,7 @@ QWidget* activeParent() {
 
 void QtUserInteraction::showMessage(Icon icon, const std::string& text) {
     QMessageBox::Icon boxIcon = QMessageBox::Information;
-    QString title = QApplication::applicationDisplayName();
+    const QString title = programName();
     switch (icon) {
     case Icon::Error: boxIcon = QMessageBox::Critical; break;
     case Icon::Warning: boxIcon = QMessageBox::Warning; break;
@@ -31,7 +32,7 @@ void QtUserInteraction::showMessage(Icon icon, const std::string& text) {
 }
 
 bool QtUserInteraction::askYesNo(const std::string& text) {
-    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), toQ(text),
+    QMessageBox box(QMessageBox::Question, programName(), toQ(text),
                     QMessageBox::Yes | QMessageBox::No, activeParent());
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;

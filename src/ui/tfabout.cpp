@@ -14,6 +14,7 @@
 #include "ui/dialog_look.h"
 #include "ui/flat_button.h"
 #include "ui/qt_convert.h"
+#include "ui/screen_fit.h"
 
 namespace raduvaviri {
 
@@ -67,7 +68,7 @@ TFAbout::TFAbout(AppContext& context, QWidget* parent)
     setObjectName(QStringLiteral("FAbout"));
     setWindowTitle(QStringLiteral("About..."));
     applyWindowLook(this);
-    setFixedSize(kClientWidth, kClientHeight);
+    setDesignSize(this, QSize(kClientWidth, kClientHeight));
 
     Image2 = new QLabel(this);
     Image2->setObjectName(QStringLiteral("Image2"));
@@ -114,7 +115,9 @@ TFAbout::~TFAbout() = default;
 
 void TFAbout::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) FormShow();
+    if (event->spontaneous()) return;
+    FormShow();
+    fitToScreen(this, Placement::Screen);
 }
 
 void TFAbout::FormShow() {
@@ -134,7 +137,7 @@ void TFAbout::FormShow() {
         label->setToolTip(shown == full ? QString() : full);
         label->adjustSize();
     }
-    setFixedSize(kClientWidth, kClientHeight);
+    setDesignSize(this, QSize(kClientWidth, kClientHeight));
 }
 
 void TFAbout::openHomePage() { ctx_.interaction.openUrl(homePageUrl()); }

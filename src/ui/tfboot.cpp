@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShowEvent>
 #include <QStyle>
 
 #include "ui/address_keys.h"
@@ -13,6 +14,7 @@
 #include "ui/elided_text.h"
 #include "ui/flat_button.h"
 #include "ui/qt_convert.h"
+#include "ui/screen_fit.h"
 #include "update/reachability_check.h"
 #include "update/updater_command_line.h"
 
@@ -123,6 +125,7 @@ void TFBoot::Set_Lang() {
 void TFBoot::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) FormShow();
     QDialog::showEvent(event);
+    if (!event->spontaneous()) fitToScreen(this, Placement::Screen);
 }
 
 void TFBoot::stack(std::initializer_list<QWidget*> panels) {
@@ -133,7 +136,7 @@ void TFBoot::stack(std::initializer_list<QWidget*> panels) {
         top += panel->height();
     }
     P_Button->move(0, top);
-    setFixedSize(kWidth, top + P_Button->height());
+    setDesignSize(this, QSize(kWidth, top + P_Button->height()));
 }
 
 void TFBoot::selectUpdateOption() {

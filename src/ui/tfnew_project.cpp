@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShowEvent>
 #include <QStyle>
 
 #include "model/project_store.h"
@@ -11,6 +12,7 @@
 #include "ui/elided_text.h"
 #include "ui/flat_button.h"
 #include "ui/qt_convert.h"
+#include "ui/screen_fit.h"
 
 namespace raduvaviri {
 
@@ -30,7 +32,7 @@ TFNew_Project::TFNew_Project(AppContext& context, QWidget* parent)
 
 void TFNew_Project::FormCreate() {
     applyWindowLook(this);
-    setFixedSize(kClientWidth, kClientHeight);
+    setDesignSize(this, QSize(kClientWidth, kClientHeight));
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -70,6 +72,7 @@ void TFNew_Project::Set_Lang() {
 
 void TFNew_Project::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (!event->spontaneous()) fitToScreen(this, Placement::Screen);
     FormShow();
 }
 

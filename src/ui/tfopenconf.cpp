@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QShowEvent>
 #include <QStyle>
 
 #include "model/project_store.h"
@@ -11,6 +12,7 @@
 #include "ui/elided_text.h"
 #include "ui/flat_button.h"
 #include "ui/qt_convert.h"
+#include "ui/screen_fit.h"
 
 namespace raduvaviri {
 
@@ -96,6 +98,7 @@ int TFOpenConf::Search_Open_Conf(const std::string& name) const { return findPro
 
 void TFOpenConf::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (!event->spontaneous()) fitToScreen(this, Placement::Screen);
     FormShow();
 }
 

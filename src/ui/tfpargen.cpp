@@ -12,6 +12,7 @@
 #include "ui/dialog_look.h"
 #include "ui/flat_button.h"
 #include "ui/qt_convert.h"
+#include "ui/screen_fit.h"
 
 namespace raduvaviri {
 
@@ -105,7 +106,7 @@ void TFParGen::RePosition_Objects() {
 
     Btn_OK->move(71, b + 13);
     Btn_Cancel->move(192, b + 13);
-    setFixedSize(312, b + 54);
+    setDesignSize(this, QSize(312, b + 54));
 
     E_CAN_OnTimerTime->setEnabled(CB_CAN_SendType->currentIndex() != 0);
 }
@@ -267,6 +268,7 @@ void TFParGen::keyPressEvent(QKeyEvent* event) {
 
 bool TFParGen::event(QEvent* event) {
     const bool handled = QDialog::event(event);
+    if (event->type() == QEvent::Show && !event->spontaneous()) fitToScreen(this, Placement::Screen);
     if (event->type() == QEvent::WindowActivate) FormActivate();
     return handled;
 }

@@ -18,6 +18,7 @@
 #include "ui/elided_text.h"
 #include "ui/flat_button.h"
 #include "ui/qt_convert.h"
+#include "ui/screen_fit.h"
 #include "ui/version_check.h"
 
 namespace fs = std::filesystem;
@@ -101,7 +102,7 @@ TFSoftOptions::~TFSoftOptions() = default;
 
 void TFSoftOptions::FormCreate() {
     applyWindowLook(this);
-    setFixedSize(kClientWidth, kClientHeight);
+    setDesignSize(this, QSize(kClientWidth, kClientHeight));
 
     createTitlePanel(this, kClientWidth);
 
@@ -200,7 +201,9 @@ void TFSoftOptions::Set_Lang() {
 
 void TFSoftOptions::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) FormShow();
+    if (event->spontaneous()) return;
+    fitToScreen(this, Placement::Screen);
+    FormShow();
 }
 
 void TFSoftOptions::FormShow() {
