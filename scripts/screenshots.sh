@@ -9,7 +9,9 @@ bash scripts/deps.sh
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build/test
 out="$PWD/build/screenshots"
-export QT_QPA_PLATFORM=offscreen
+# A full-HD screen, as the interface tests use: on the offscreen platform's
+# default 800x800 screen the wider windows would be shrunk to fit.
+export QT_QPA_PLATFORM="offscreen:configfile=$PWD/build/test/tests/ui/screen_1920x1080.json"
 
 # One run of every screenshot test into a folder; the environment given first.
 render() {

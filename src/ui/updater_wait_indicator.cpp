@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "texts/text_table.h"
@@ -14,6 +15,7 @@
 #include "ui/elided_text.h"
 #include "ui/flat_button.h"
 #include "ui/qt_convert.h"
+#include "ui/screen_fit.h"
 
 namespace raduvaviri {
 
@@ -146,6 +148,11 @@ UpdaterWaitIndicator::UpdaterWaitIndicator(QWidget* parent, const QString& progr
 }
 
 UpdaterWaitIndicator::~UpdaterWaitIndicator() { qApp->removeEventFilter(this); }
+
+void UpdaterWaitIndicator::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) fitToScreen(this, Placement::Owner);
+}
 
 bool UpdaterWaitIndicator::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {

@@ -79,6 +79,8 @@ public:
 protected:
     // Swallows clicks and keys for every window of the program while the updater runs.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Centred on its owner, inside the usable area of the owner's screen.
+    void showEvent(QShowEvent* event) override;
 
 private:
     const TextTable& texts_;
