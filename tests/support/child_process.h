@@ -103,6 +103,21 @@ private:
     std::filesystem::path log_;
 };
 
+// A shell script that runs lrzsz's rz in folder on a pseudo-terminal, bounded
+// by coreutils' timeout. rz reads the terminal through cat and a named pipe:
+// after each ACK and C it purges its input, and on a pseudo-terminal pair the
+// sender's next block often arrives before the purge and is dropped, which
+// costs rz seconds of waiting (a minute under load). Through the pipe every
+// byte stays; they still cross the terminal.
+inline std::string rzScript(const std::filesystem::path& folder, const std::filesystem::path& terminal,
+                            const std::string& options = "--ymodem -y") {
+    const std::string t = "'" + terminal.string() + "'";
+    const std::string fifo = "'" + terminal.string() + ".rz-in'";
+    return "cd '" + folder.string() + "' && rm -f " + fifo + " && mkfifo " + fifo + " && { cat < " + t + " > " + fifo +
+           " & c=$!; timeout 60 rz " + options + " < " + fifo + " > " + t + "; s=$?; kill $c 2>/dev/null; wait $c; rm -f " +
+           fifo + "; exit $s; }";
+}
+
 }  // namespace raduvaviri::test
 
 #endif

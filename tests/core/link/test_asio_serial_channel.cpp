@@ -186,9 +186,7 @@ TEST_F(AsioOverSocat, RzReceivesWhatOurSenderSends) {
     if (!test::onPath("rz")) GTEST_SKIP() << "lrzsz is not installed (scripts/deps.sh installs it)";
     const fs::path target = pair_.folder() / "received";
     fs::create_directories(target);
-    const std::string script = "cd '" + target.string() + "' && exec timeout 60 rz --ymodem -y < '" +
-                               pair_.b().string() + "' > '" + pair_.b().string() + "'";
-    test::ChildProcess rz({"/bin/sh", "-c", script}, pair_.folder() / "rz.log");
+    test::ChildProcess rz({"/bin/sh", "-c", test::rzScript(target, pair_.b())}, pair_.folder() / "rz.log");
     ASSERT_TRUE(rz.started());
     const std::vector<YmodemFile> files{{"bank.bin", randomBytes(3000, 1)}, {"firmware.sim", randomBytes(70000, 2)}};
     YmodemOptions options;

@@ -85,7 +85,8 @@ std::vector<YmodemFile> batchFiles() {
 TEST_F(YmodemLrzsz, RzReceivesWhatOurSenderSends) {
     const fs::path target = folder_ / "received";
     fs::create_directories(target);
-    auto rz = runOnFarEnd(target, "rz --ymodem -y");
+    auto rz = std::make_unique<test::ChildProcess>(
+        std::vector<std::string>{"/bin/sh", "-c", test::rzScript(target, folder_ / "b")}, folder_ / "lrzsz.log");
     ASSERT_TRUE(rz->started());
     const auto files = batchFiles();
     YmodemOptions options;
