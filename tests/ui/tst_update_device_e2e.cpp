@@ -113,6 +113,16 @@ struct Program {
     std::unique_ptr<Configurator> app;
 };
 
+// The simulator's TFTP server alone, where the configurator sends: the given
+// loopback address and port 2007.
+test::SimProcess::Options tftpOnly(const std::string& address) {
+    test::SimProcess::Options options;
+    options.address = address;
+    options.port = 2007;
+    options.serial = false;
+    return options;
+}
+
 // Notes what the wait indicator shows while an updater runs (the windows keep
 // painting then, so timers fire).
 struct IndicatorWatch {
@@ -153,11 +163,7 @@ void TestUpdateDeviceEndToEnd::tcpUpdateReachesTheSimulator() {
     const std::string address = "127.0.0.61";
     Program program(1, address);
     test::TempFolder state("sim");
-    test::SimProcess::Options options;
-    options.address = address;
-    options.port = 2007;
-    options.serial = false;
-    test::SimProcess sim(RADUVAVIRI_SIM, state / "device", options);
+    test::SimProcess sim(RADUVAVIRI_SIM, state / "device", tftpOnly(address));
     QVERIFY2(sim.ready(), sim.output().c_str());
 
     IndicatorWatch watch;
@@ -225,10 +231,7 @@ void TestUpdateDeviceEndToEnd::refusedImageShowsTheRefusal() {
     const std::string address = "127.0.0.62";
     Program program(1, address);
     test::TempFolder state("sim");
-    test::SimProcess::Options options;
-    options.address = address;
-    options.port = 2007;
-    options.serial = false;
+    test::SimProcess::Options options = tftpOnly(address);
     options.extra = {"--refuse", "bank2.bin"};
     test::SimProcess sim(RADUVAVIRI_SIM, state / "device", options);
     QVERIFY2(sim.ready(), sim.output().c_str());
