@@ -205,6 +205,9 @@ int main(int argc, char** argv) {
         options.address = settings.tftpAddress;
         options.port = settings.tftpPort;
         options.log = [](const std::string& line) { say("tftp: " + line); };
+        // No file of the device is larger than its firmware limit: a write
+        // past it is refused as it grows, not after it was held in memory.
+        options.maxFileSize = Simulated_Firmware_Limit;
         if (!tftp.open(options, device, error)) {
             std::fprintf(stderr, "raduvaviri-sim: TFTP: %s\n", error.c_str());
             return 1;

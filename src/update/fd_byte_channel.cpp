@@ -46,8 +46,10 @@ bool FdByteChannel::write(std::span<const std::uint8_t> bytes) {
         if (n > 0) {
             done += static_cast<std::size_t>(n);
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // No room: a second without any means nobody reads the line.
             pollfd p{fd_, POLLOUT, 0};
-            if (::poll(&p, 1, 1000) < 0 && errno != EINTR) return false;
+            const int ready = ::poll(&p, 1, 1000);
+            if (ready == 0 || (ready < 0 && errno != EINTR)) return false;
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else {

@@ -23,6 +23,9 @@ bool PtyPort::open(std::string& error) {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0) return fail("no pseudo-terminal");
     ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+    // Writes must not block for good when the host stops reading: the channel
+    // waits for room a while and then gives up.
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
     if (::grantpt(master_) != 0) return fail("grantpt");
     if (::unlockpt(master_) != 0) return fail("unlockpt");
     char name[128] = {};

@@ -110,8 +110,8 @@ private:
                 watching_ = false;
             } else if (lines_.feed(b) == step_) {
                 if (log_) log_(std::string(stepToken(step_)) + " repeated: answered again");
-                inner_.write(std::span<const std::uint8_t>(
-                    reinterpret_cast<const std::uint8_t*>(answer().data()), answer().size()));
+                write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(answer().data()),
+                                                    answer().size()));
             }
         }
     }
@@ -271,7 +271,11 @@ LinkResult SerialDeviceLink::send(UpdateStep step, const std::vector<DeviceFile>
     std::vector<YmodemFile> batch;
     batch.reserve(files.size());
     for (const DeviceFile& f : files) batch.push_back({f.name, f.bytes});
-    const YmodemResult result = sendYmodem(channel_, batch, options_.ymodem, progress);
+    // The device keeps the files when the batch ends and says so by its ACK:
+    // without that ACK the write is not done.
+    YmodemOptions ymodem = options_.ymodem;
+    ymodem.silenceEndsBatch = false;
+    const YmodemResult result = sendYmodem(channel_, batch, ymodem, progress);
     if (!result.ok()) return transferFailure(step, result);
     return {};
 }

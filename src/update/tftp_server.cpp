@@ -46,6 +46,7 @@ enum ErrorCode : std::uint16_t {
 
 constexpr int Default_Block_Size = 512;
 constexpr int Min_Block_Size = 8;
+constexpr std::uint64_t Max_Accepted_Timeout_S = 5;
 constexpr int Max_Block_Size = 65464;
 constexpr int Poll_Ms = 100;
 
@@ -412,7 +413,10 @@ struct TftpServer::Impl {
             if (name == "blksize" && number && *number >= Min_Block_Size && *number <= Max_Block_Size) {
                 next.blockSize = static_cast<std::size_t>(std::min<std::uint64_t>(*number, options.maxBlockSize));
                 answer.emplace_back(name, std::to_string(next.blockSize));
-            } else if (name == "timeout" && number && *number >= 1 && *number <= 255) {
+            } else if (name == "timeout" && number && *number >= 1 && *number <= Max_Accepted_Timeout_S) {
+                // A longer wait is not taken (the option is left out of the
+                // answer): one silent client would hold the only transfer for
+                // minutes while everyone else is told "busy".
                 next.timeoutMs = static_cast<int>(*number) * 1000;
                 answer.emplace_back(name, value);
             } else if (name == "tsize" && number && !tsizeAsked) {

@@ -153,13 +153,17 @@ public:
     // of the empty header reaching the line, so silence ends the batch too.
     YmodemResult sendEnd() {
         const auto bytes = headerBlock(nullptr);
+        const int wait = options_.silenceEndsBatch ? options_.endTimeoutMs : options_.answerTimeoutMs;
+        bool allSilent = true;
         for (int failures = 0; failures < options_.retries; ++failures) {
             if (!link_.write(bytes))
                 return fail(YmodemOutcome::LineFailed, "the line failed at the end of the batch");
-            const int answer = awaitAnswer(options_.endTimeoutMs);
-            if (answer == ACK || answer < 0) return {};
+            const int answer = awaitAnswer(wait);
+            if (answer == ACK || (answer < 0 && options_.silenceEndsBatch)) return {};
             if (answer == CAN) return fail(YmodemOutcome::CancelledByPeer, cancelledBy("receiver", cancelReason_));
+            if (answer >= 0) allSilent = false;
         }
+        if (allSilent) return fail(YmodemOutcome::TimedOut, "the end of the batch: " + noAnswer(wait));
         link_.cancel("the end of the batch: " + std::to_string(options_.retries) + " retries failed");
         return fail(YmodemOutcome::RetriesFailed,
                     "the end of the batch: " + std::to_string(options_.retries) + " retries failed");

@@ -26,6 +26,10 @@ struct YmodemOptions {
     // The sender's wait for the answer to the empty header that ends the
     // batch; silence then counts as the end.
     int endTimeoutMs = 2000;
+    // Whether that silence ends the batch (as rz may leave without its last
+    // ACK). A receiver that keeps the files only when the batch ends must be
+    // heard: without this, silence is a time-out after the retries.
+    bool silenceEndsBatch = true;
     // The longest pause between two bytes of one block.
     int byteTimeoutMs = 1000;
     // Failed attempts at one block before the transfer is cancelled.

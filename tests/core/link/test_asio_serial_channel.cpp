@@ -200,6 +200,20 @@ TEST_F(AsioOverSocat, RzReceivesWhatOurSenderSends) {
 
 // The simulator's own port: a pseudo-terminal it makes, which the updater
 // opens by its path, closes, and opens again for the next run.
+// A host that stops reading must not hold the simulator's writes for good
+// (it would then not stop on SIGTERM): a write with no room gives up.
+TEST(PtyPort, AWriteNobodyReadsGivesUp) {
+    PtyPort port;
+    std::string error;
+    ASSERT_TRUE(port.open(error)) << error;
+    const std::vector<std::uint8_t> chunk(4096, 'x');
+    const auto start = std::chrono::steady_clock::now();
+    bool failed = false;
+    for (int i = 0; i < 256 && !failed; ++i) failed = !port.channel().write(chunk);  // up to 1 MiB
+    EXPECT_TRUE(failed) << "a terminal nobody reads took a mebibyte";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
 TEST(PtyPort, ServesAHostThatComesAndGoes) {
     PtyPort port;
     std::string error;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <future>
 #include <map>
+#include <thread>
 
 #include "update/ymodem.h"
 #include "ymodem_test_support.h"
@@ -304,6 +305,37 @@ TEST(YmodemRefusal, AtTheHeaderAndAtTheEndOfTheBatch) {
         EXPECT_EQ(headers[1], (std::pair<std::string, std::optional<std::uint64_t>>{"firmware.sim", 50000}));
         if (c.atHeader) {
             EXPECT_EQ(firmwareBytesSent, 0u);
+        }
+    }
+}
+
+// After the empty header that ends the batch: silence counts as the end for
+// lrzsz's sake, unless the receiver keeps the files only then and must say so.
+TEST(YmodemBatchEnd, SilenceIsTheEndOnlyWhenAllowed) {
+    for (const bool silenceEnds : {true, false}) {
+        SCOPED_TRACE(silenceEnds ? "silence ends the batch" : "silence is a time-out");
+        PipePair line;
+        std::atomic<bool> ended{false};
+        auto receiving = std::async(std::launch::async, [&] {
+            YmodemReceiveHooks hooks;
+            // A receiver that takes longer to keep the files than the sender waits.
+            hooks.onBatchEnd = [&]() -> std::optional<std::string> {
+                for (int i = 0; i < 100 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                return std::nullopt;
+            };
+            return receiveYmodem(line.b, hooks, quickOptions());
+        });
+        YmodemOptions o = quickOptions();
+        o.endTimeoutMs = 200;
+        o.silenceEndsBatch = silenceEnds;
+        const YmodemResult sent = sendYmodem(line.a, {{"bank.bin", randomBytes(100, 3)}}, o);
+        ended = true;
+        receiving.wait();
+        if (silenceEnds) {
+            EXPECT_TRUE(sent.ok()) << sent.reason;
+        } else {
+            EXPECT_EQ(sent.outcome, YmodemOutcome::TimedOut);
+            EXPECT_EQ(sent.reason, "the end of the batch: no answer within 200 ms");
         }
     }
 }
