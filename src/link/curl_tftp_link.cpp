@@ -200,6 +200,8 @@ LinkResult CurlTftpLink::transfer(const std::string& name, const Bytes* outgoing
     if (state.deviceError || isErrorPacketCode(code)) {
         std::string text = state.deviceError.value_or("");
         if (text.empty()) text = curl_easy_strerror(code);
+        // A device that names the file in its reason does not get it named twice.
+        if (const std::string named = name + ": "; text.rfind(named, 0) == 0) text.erase(0, named.size());
         return {UpdaterExit::Refused, "the device refused " + action + ": " + text};
     }
     if (code == CURLE_OPERATION_TIMEDOUT && elapsedMs >= options_.transferTimeoutMs) {

@@ -245,14 +245,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CurlTftpLinkDeviceRefusal,
     testing::Values(DeviceRefusal{"WrongSize",
                                   {"bank2.bin", Bytes(34815, 0)},
-                                  "the device refused writing bank2.bin: bank2.bin: 34815 bytes, expected 34816"},
+                                  "the device refused writing bank2.bin: 34815 bytes, expected 34816"},
                     DeviceRefusal{"BadSum",
                                   {"bank2.bin", badSumBank2()},
-                                  "the device refused writing bank2.bin: bank2.bin: General_Sum 881 does not match "
+                                  "the device refused writing bank2.bin: General_Sum 881 does not match "
                                   "the general block (882)"},
                     DeviceRefusal{"EmptyFirmware",
                                   {"firmware.sim", Bytes{}},
-                                  "the device refused writing firmware.sim: firmware.sim: empty"}),
+                                  "the device refused writing firmware.sim: empty"}),
     [](const testing::TestParamInfo<DeviceRefusal>& info) { return std::string(info.param.label); });
 
 TEST_F(CurlTftpLinkWithOurServer, ReadOfAFileTheDeviceLacksIsRefused) {
