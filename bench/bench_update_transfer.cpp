@@ -255,29 +255,6 @@ void BM_TcpUpdater(benchmark::State& state) {
     if (state.error_occurred()) times.clear();
 }
 
-// in.tftpd of tftpd-hpa in the foreground on 127.0.0.1 and a free port,
-// serving a folder (chrooted to it: the benchmark runs as root for that) and
-// taking new files.
-class Tftpd {
-public:
-    explicit Tftpd(const fs::path& root, const fs::path& log) {
-        port_ = test::freeUdpPort();
-        process_ = std::make_unique<Process>(
-            std::vector<std::string>{"/usr/sbin/in.tftpd", "--foreground", "--address",
-                                     "127.0.0.1:" + std::to_string(port_), "--create", "--secure", "--user", "root",
-                                     root.string()},
-            Process::Io{"/dev/null", log, log, {}});
-        ready_ = process_->started() && test::tftpAnswers(port_, std::chrono::seconds(5));
-    }
-    bool ready() const { return ready_; }
-    std::uint16_t port() const { return port_; }
-
-private:
-    std::uint16_t port_ = 0;
-    std::unique_ptr<Process> process_;
-    bool ready_ = false;
-};
-
 // The floor's four transfers as curl arguments: firmware up, down, bank2.bin
 // up, down, each with the updater's block size. One process with the four
 // transfers separated by --next, as the updater makes them in one process.
@@ -294,7 +271,7 @@ bool tftpdReady(benchmark::State& state, const fs::path& root) {
         state.SkipWithError("in.tftpd --secure changes its root folder, which needs root");
         return false;
     }
-    if (::access("/usr/sbin/in.tftpd", X_OK) != 0 || !test::onPath("curl")) {
+    if (::access(test::Tftpd, X_OK) != 0 || !test::onPath("curl")) {
         state.SkipWithError("in.tftpd or curl is missing (scripts/deps.sh installs tftpd-hpa and curl)");
         return false;
     }
@@ -309,7 +286,7 @@ void curlFloor(benchmark::State& state, bool oneProcess, const char* name) {
     fs::create_directories(served);
     fs::create_directories(back);
     if (!tftpdReady(state, served)) return;
-    Tftpd tftpd(served, files.root / "tftpd.log");
+    test::TftpdHpa tftpd(served, files.root / "tftpd.log", {"--create"});
     if (!tftpd.ready()) {
         state.SkipWithError(("in.tftpd did not answer: " + test::readText(files.root / "tftpd.log")).c_str());
         return;

@@ -1,5 +1,7 @@
 #include "update/simulator_ports.h"
 
+#include "model/atomic_file.h"
+
 #ifndef _WIN32
 
 #include <cerrno>
@@ -68,28 +70,14 @@ bool exists(const std::string& path) {
     return fs::exists(path, ec);
 }
 
-// Rewrites the file through a temporary one and a rename: a reader sees the
-// old list or the new one, never half of one.
+// Rewrites the file atomically: a reader sees the old list or the new one, never half of one.
 bool writeEntries(const fs::path& file, const std::vector<SimulatorPort>& entries, std::string* error) {
-    const fs::path temporary = file.string() + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        for (const SimulatorPort& e : entries) out << e.pid << '\t' << e.path << '\n';
-        out.flush();
-        if (!out) {
-            if (error) *error = "cannot write " + temporary.string();
-            std::error_code ec;
-            fs::remove(temporary, ec);
-            return false;
-        }
-    }
-    if (::rename(temporary.c_str(), file.c_str()) != 0) {
-        if (error) *error = file.string() + ": " + std::strerror(errno);
-        std::error_code ec;
-        fs::remove(temporary, ec);
-        return false;
-    }
-    return true;
+    std::string text;
+    for (const SimulatorPort& e : entries) text += std::to_string(e.pid) + '\t' + e.path + '\n';
+    std::string reason;
+    if (writeFileAtomically(file, text, reason)) return true;
+    if (error) *error = reason;
+    return false;
 }
 
 // Serialises the read-change-write of two simulators that start or end together.
