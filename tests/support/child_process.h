@@ -81,15 +81,19 @@ public:
         return exit_;
     }
 
-    void stop() {
-        if (pid_ <= 0) return;
+    // Sends SIGTERM, then SIGKILL after a second; the exit status, or -1 when
+    // it had to be killed.
+    int stop() {
+        if (pid_ <= 0) return exit_;
         ::kill(pid_, SIGTERM);
         for (int i = 0; i < 200 && running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (pid_ > 0) {
             ::kill(pid_, SIGKILL);
             ::waitpid(pid_, nullptr, 0);
             pid_ = -1;
+            exit_ = -1;
         }
+        return exit_;
     }
 
     std::string output() const {

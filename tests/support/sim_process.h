@@ -6,22 +6,17 @@
 // SIGTERM by its process id when the object goes.
 #ifndef _WIN32
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <thread>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/child_process.h"
 
 namespace raduvaviri::test {
 
@@ -46,25 +41,14 @@ public:
         // A test killed before it could stop the simulator does not leave it running.
         args.insert(args.end(), {"--watch-pid", std::to_string(::getpid())});
         args.insert(args.end(), options.extra.begin(), options.extra.end());
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-
         // The simulator's output goes to a file beside the state folder: a pipe
         // nobody reads would fill up and stop it.
-        outPath_ = state.parent_path() / (state.filename().string() + ".out");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int rc = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) {
-            pid_ = 0;
-            return;
-        }
+        child_ = std::make_unique<ChildProcess>(args, state.parent_path() / (state.filename().string() + ".out"));
+        if (!child_->started()) return;
+
         // Wait for "ready", noting the TFTP port and the serial device on the way.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!ready_ && std::chrono::steady_clock::now() < deadline) {
+        while (!ready_ && child_->running() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             const std::string text = output();
             std::size_t at = 0;
@@ -80,54 +64,22 @@ public:
                 }
                 if (line.find(" ready") != std::string::npos) ready_ = true;
             }
-            int status = 0;
-            if (!ready_ && ::waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = 0;
-                exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-                break;
-            }
         }
     }
-
-    ~SimProcess() { stop(); }
-    SimProcess(const SimProcess&) = delete;
-    SimProcess& operator=(const SimProcess&) = delete;
 
     bool ready() const { return ready_; }
     std::uint16_t tftpPort() const { return tftpPort_; }
     const std::string& serialDevice() const { return serialDevice_; }
     // What the simulator printed so far.
-    std::string output() const {
-        std::ifstream in(outPath_, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-
+    std::string output() const { return child_->output(); }
     // Sends SIGTERM and waits for the end; the exit status, or -1.
-    int stop() {
-        if (pid_ <= 0) return exitStatus_;
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        pid_t done = 0;
-        while ((done = ::waitpid(pid_, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        if (done == 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, &status, 0);
-        }
-        pid_ = 0;
-        exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return exitStatus_;
-    }
+    int stop() { return child_->stop(); }
 
 private:
-    pid_t pid_ = 0;
+    std::unique_ptr<ChildProcess> child_;
     bool ready_ = false;
-    int exitStatus_ = -1;
     std::uint16_t tftpPort_ = 0;
     std::string serialDevice_;
-    std::filesystem::path outPath_;
 };
 
 }  // namespace raduvaviri::test
