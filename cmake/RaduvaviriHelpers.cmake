@@ -30,3 +30,23 @@ function(raduvaviri_core_test name dir)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 120)
   endif()
 endfunction()
+
+# A static Qt links no plugin the program does not name: the platforms the
+# program runs on (Windows; offscreen for the headless tests) and the native
+# Windows style. A shared Qt loads its plugins at run time and needs nothing here.
+function(raduvaviri_import_qt_plugins target)
+  if(NOT TARGET Qt6::Core)
+    return()
+  endif()
+  get_target_property(_type Qt6::Core TYPE)
+  if(NOT _type STREQUAL "STATIC_LIBRARY")
+    return()
+  endif()
+  set(_plugins)
+  foreach(_plugin QWindowsIntegrationPlugin QOffscreenIntegrationPlugin QWindowsVistaStylePlugin)
+    if(TARGET Qt6::${_plugin})
+      list(APPEND _plugins Qt6::${_plugin})
+    endif()
+  endforeach()
+  qt_import_plugins(${target} INCLUDE ${_plugins})
+endfunction()

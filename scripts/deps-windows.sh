@@ -7,13 +7,20 @@
 #   built from /usr/src/googletest, all static for Windows, and Asio's headers,
 #   installed into DEPS_DIR/prefix.
 # The prefix is built once and kept while the toolchain file, this script and
-# the package versions stay the same.
+# the package versions stay the same; scripts/test-windows.sh keeps it in the
+# cache folder outside the clone, beside Qt for Windows.
 #
 # Usage: scripts/deps-windows.sh DEPS_DIR
+#        scripts/deps-windows.sh --packages-only   (only the Debian packages)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-deps=$(realpath -m "${1:?usage: scripts/deps-windows.sh DEPS_DIR}")
+packages_only=false
+[ "${1:-}" = "--packages-only" ] && packages_only=true
+$packages_only || deps=$(realpath -m "${1:?usage: scripts/deps-windows.sh DEPS_DIR}")
 root=$PWD
+# The sources come through a private apt state under DEPS_DIR.
+# shellcheck source=lib/debian-source.sh
+source "$root/scripts/lib/debian-source.sh"
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
@@ -29,10 +36,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
+$packages_only && exit 0
 
 # The source package version behind an installed binary package: the sources
 # fetched below are those of the Linux build's own pugixml and libcurl.
-source_version() { dpkg-query -W -f='${source:Version}' "$1"; }
 pugixml_version=$(source_version libpugixml-dev)
 curl_version=$(source_version libcurl4-openssl-dev)
 asio_version=$(source_version libasio-dev)
@@ -41,6 +48,10 @@ toolchain=$root/cmake/toolchain-mingw64.cmake
 prefix=$deps/prefix
 # What the prefix was built from; a change of any of these builds it again.
 recipe="$(sha256sum "$toolchain" "$root/scripts/deps-windows.sh" | cut -d' ' -f1 | tr '\n' ' ')$(dpkg-query -W -f='${Version} ' g++-mingw-w64-x86-64-posix googletest)pugixml=$pugixml_version curl=$curl_version asio=$asio_version"
+# One build at a time: a second run waits for the first and then finds its prefix.
+mkdir -p "$deps"
+exec 9>"$deps.lock"
+flock 9
 if [ -f "$prefix/.recipe" ] && [ "$(cat "$prefix/.recipe")" = "$recipe" ]; then
   exit 0
 fi
@@ -55,49 +66,11 @@ export CCACHE_BASEDIR=$deps CCACHE_NOHASHDIR=1
 cross=(-G Ninja --toolchain "$toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
        -DBUILD_SHARED_LIBS=OFF "${launcher[@]}")
 
-# The source lists are this machine's own package sources, turned into deb-src
-# entries in a private apt state under DEPS_DIR, so the machine's apt
-# configuration stays as it is.
-apt_options=()
-prepare_sources() {
-  local apt=$deps/apt
-  rm -rf "$apt" "$deps/src"
-  mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$apt/cache/archives/partial" "$deps/src"
-  : >"$apt/sources.list"
-  local f
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] && sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >>"$apt/sources.list"
-  done
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] && sed 's/^Types:.*$/Types: deb-src/' "$f" >"$apt/sources.list.d/$(basename "$f")"
-  done
-  apt_options=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/sources.list.d"
-               -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o "APT::Sandbox::User=root")
-  # A source that offers no sources index is passed over; the packages must be found all the same.
-  apt-get "${apt_options[@]}" update -qq || true
-}
-
-# Fetches and unpacks (with Debian's patches) the source package NAME, at
-# VERSION where the archive still has it, else at the archive's own version,
-# into DEPS_DIR/src/NAME, and prints the folder of its top CMakeLists.txt.
-fetch_source() {
-  local name=$1 version=$2 into=$deps/src/$1
-  mkdir -p "$into"
-  (cd "$into" && { apt-get "${apt_options[@]}" source -qq "$name=$version" >/dev/null 2>&1 ||
-                   apt-get "${apt_options[@]}" source -qq "$name" >/dev/null; }) || {
-    echo "The source package $name could not be fetched." >&2
-    return 1
-  }
-  local top
-  top=$(find "$into" -mindepth 2 -maxdepth 2 -name CMakeLists.txt | head -n 1)
-  [ -n "$top" ] || { echo "The source package $name has no CMakeLists.txt at its top." >&2; return 1; }
-  dirname "$top"
-}
-
 echo "Building pugixml, libcurl and GoogleTest for Windows into $prefix"
-prepare_sources
+rm -rf "$deps/src"
+prepare_sources "$deps"
 
-pugixml_source=$(fetch_source pugixml "$pugixml_version")
+pugixml_source=$(fetch_source pugixml "$pugixml_version" "$deps/src/pugixml")
 cmake -S "$pugixml_source" -B "$deps/build-pugixml" "${cross[@]}" -DPUGIXML_BUILD_TESTS=OFF >/dev/null
 cmake --build "$deps/build-pugixml" >/dev/null
 cmake --install "$deps/build-pugixml" >/dev/null
@@ -108,7 +81,7 @@ cmake --install "$deps/build-pugixml" >/dev/null
 # through the debug callback. Names are resolved on a thread of their own
 # (Windows threads). The static library's CURLConfig.cmake gives CURL::libcurl
 # with CURL_STATICLIB and its Windows libraries (ws2_32, crypt32, bcrypt...).
-curl_source=$(fetch_source curl "$curl_version")
+curl_source=$(fetch_source curl "$curl_version" "$deps/src/curl")
 curl_off=()
 for p in DICT FILE FTP GOPHER HTTP IMAP LDAP LDAPS MQTT POP3 RTSP SMB SMTP TELNET; do
   curl_off+=("-DCURL_DISABLE_$p=ON")

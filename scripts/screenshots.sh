@@ -3,34 +3,75 @@
 # again at 150 % (QT_SCALE_FACTOR=1.5) into build/screenshots/150, and in French
 # (tests/data/texts/Francais.lng, whose long captions must show cut with "…")
 # into build/screenshots/fr. Each run also checks that no text is cut without "…".
+#
+# With --windows, renders them from the Windows build instead, under wine on
+# an Xvfb display with the Windows platform and its native style, into
+# build/screenshots/windows, beside the Linux ones. The Windows build folder
+# is the one scripts/test-windows.sh makes (build/windows, or
+# RADUVAVIRI_WINDOWS_BUILD); run that first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build build/test
-out="$PWD/build/screenshots"
-# A full-HD screen, as the interface tests use: on the offscreen platform's
-# default 800x800 screen the wider windows would be shrunk to fit.
-export QT_QPA_PLATFORM="offscreen:configfile=$PWD/build/test/tests/ui/screen_1920x1080.json"
+status=0
 
-# One run of every screenshot test into a folder; the environment given first.
+# One run of every screenshot test program in folder; the command that runs a
+# program comes first (empty for Linux), then the environment.
 render() {
-  local folder=$1
-  shift
+  local folder=$1 programs=$2
+  shift 2
   mkdir -p "$folder"
-  for t in build/test/bin/tst_screenshots*; do
-    [ -x "$t" ] || continue
-    if ! env "$@" RADUVAVIRI_SCREENSHOTS="$folder" "$t" >"$folder/$(basename "$t").log" 2>&1; then
-      echo "$(basename "$t") failed in $folder:" >&2
-      grep -E "^(FAIL|   Loc)" "$folder/$(basename "$t").log" >&2 || true
+  for t in $programs; do
+    [ -f "$t" ] || continue
+    local name
+    name=$(basename "$t" .exe)
+    if ! env "$@" RADUVAVIRI_SCREENSHOTS="$folder" $runner "$t" >"$folder/$name.log" 2>&1; then
+      echo "$name failed in $folder:" >&2
+      grep -E "^(FAIL|   Loc)" "$folder/$name.log" >&2 || true
       status=1
     fi
   done
 }
 
-status=0
-render "$out"
-render "$out/150" QT_SCALE_FACTOR=1.5
-render "$out/fr" RADUVAVIRI_SCREENSHOT_LANGUAGE="$PWD/tests/data/texts/Francais.lng"
+if [ "${1:-}" = "--windows" ]; then
+  win=$(realpath -m "${RADUVAVIRI_WINDOWS_BUILD:-build/windows}")
+  [ -f "$win/build.ninja" ] || { echo "No Windows build in $win: run scripts/test-windows.sh first." >&2; exit 1; }
+  targets=$(sed -n 's/^build \(tst_screenshots[a-z_]*\): phony.*/\1/p' "$win/build.ninja" | sort -u)
+  [ -n "$targets" ] || { echo "The Windows build in $win has no configurator tests." >&2; exit 1; }
+  # shellcheck disable=SC2086
+  cmake --build "$win" --target $targets
+  out="$PWD/build/screenshots/windows"
+  export WINEPREFIX=$win/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  xvfb_pid=""
+  trap '[ -z "$xvfb_pid" ] || { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }; wineserver -k >/dev/null 2>&1 || true' EXIT
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+      [ -e "/tmp/.X11-unix/X$n" ] && break
+      sleep 0.05
+    done
+    [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb_pid" 2>/dev/null && { export DISPLAY=":$n"; break; }
+    kill "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+  done
+  [ -n "$xvfb_pid" ] || { echo "Xvfb could not be started" >&2; exit 1; }
+  runner=wine
+  render "$out" "$win/bin/tst_screenshots*.exe" QT_QPA_PLATFORM=windows
+  (cd "$out" && ls -1 ./*.png)
+  exit $status
+fi
+
+bash scripts/deps.sh
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build build/test
+out="$PWD/build/screenshots"
+runner=""
+# A full-HD screen, as the interface tests use: on the offscreen platform's
+# default 800x800 screen the wider windows would be shrunk to fit.
+export QT_QPA_PLATFORM="offscreen:configfile=$PWD/build/test/tests/ui/screen_1920x1080.json"
+programs="build/test/bin/tst_screenshots*"
+render "$out" "$programs"
+render "$out/150" "$programs" QT_SCALE_FACTOR=1.5
+render "$out/fr" "$programs" RADUVAVIRI_SCREENSHOT_LANGUAGE="$PWD/tests/data/texts/Francais.lng"
 (cd "$out" && ls -1 ./*.png 150/*.png fr/*.png)
 exit $status

@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# Cross-compiles the core, raduvaviri-cli, the stand-in updaters and the core
-# tests for 64-bit Windows (MinGW-w64, statically linked) and runs the tests
-# under wine, with the byte-for-byte comparison of the images that the Linux
-# and the Windows raduvaviri-cli build from the same projects, and libcurl's
-# TFTP transfers against a tftpd-hpa started here on 127.0.0.1.
+# Cross-compiles the configurator, the core, raduvaviri-cli, the updaters, the
+# simulator and all tests for 64-bit Windows (MinGW-w64, statically linked,
+# with a static Qt built from Debian's qt6-base sources) and runs the tests
+# under wine on an Xvfb display: the core tests, the byte-for-byte comparison
+# of the images that the Linux and the Windows raduvaviri-cli build from the
+# same projects, libcurl's TFTP transfers against a tftpd-hpa started here on
+# 127.0.0.1, the configurator's tests (offscreen, and the main window, the
+# update dialog and the rule editors also on the Windows platform itself) and
+# an update from the configurator to the simulator.
 #
-# Build folders: build/windows (Windows build, its wine prefix and the Windows
-# pugixml, libcurl, GoogleTest and Asio) and build/test (the Linux
-# raduvaviri-cli, shared with scripts/test.sh); RADUVAVIRI_WINDOWS_BUILD and
-# RADUVAVIRI_LINUX_BUILD choose others.
+# The Windows dependencies (Qt; pugixml, libcurl, GoogleTest and Asio) are
+# built once per recipe into the cache folder outside the clone:
+# $RADUVAVIRI_CACHE, else ${XDG_CACHE_HOME:-~/.cache}/raduvaviri.
+# Build folders: build/windows (Windows build and its wine prefix) and
+# build/test (the Linux raduvaviri-cli, shared with scripts/test.sh);
+# RADUVAVIRI_WINDOWS_BUILD and RADUVAVIRI_LINUX_BUILD choose others.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -17,8 +23,14 @@ linux=$(realpath -m "${RADUVAVIRI_LINUX_BUILD:-build/test}")
 jobs=$(nproc)
 started=$SECONDS
 
+cache=$(realpath -m "${RADUVAVIRI_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/raduvaviri}")
+
 bash scripts/deps.sh
-bash scripts/deps-windows.sh "$win/deps"
+bash scripts/deps-windows.sh "$cache/windows-deps"
+bash scripts/deps-windows-qt.sh "$cache"
+deps_prefix=$cache/windows-deps/prefix
+qt_prefix=$cache/windows-qt/prefix
+echo "Windows dependencies ready after $((SECONDS - started)) s"
 
 # ccache hits across clones in other folders too.
 export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
@@ -30,9 +42,12 @@ if [ ! -f "$linux/CMakeCache.txt" ]; then
 fi
 cmake --build "$linux" --target raduvaviri-cli -j "$jobs"
 
-cmake --preset windows -B "$win" -DCMAKE_PREFIX_PATH="$win/deps/prefix" \
+# Qt's host tools (moc, rcc, uic) are the host's own, of the same version.
+cmake --preset windows -B "$win" -DCMAKE_PREFIX_PATH="$deps_prefix;$qt_prefix" -DRADUVAVIRI_BUILD_UI=ON \
+      -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
       -DRADUVAVIRI_LINUX_CLI="$linux/bin/raduvaviri-cli" >/dev/null
 cmake --build "$win" -j "$jobs"
+echo "Windows build done after $((SECONDS - started)) s"
 
 # The build's own wine prefix (the same as the toolchain file's emulator uses).
 export WINEPREFIX=$win/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -44,6 +59,7 @@ export RADUVAVIRI_TEST_COM_PORT=COM42
 # allowed; the tests find it through RADUVAVIRI_TEST_TFTP_PORT and, as a
 # Windows path, RADUVAVIRI_TEST_TFTP_DIR. Stopped by its id at the end.
 tftpd_pid=""
+xvfb_pid=""
 tftp_dir=$(mktemp -d "${TMPDIR:-/tmp}/raduvaviri-windows-tftp.XXXXXX")
 tftp_log=$tftp_dir.log
 stop_all() {
@@ -53,6 +69,10 @@ stop_all() {
   fi
   rm -rf "$tftp_dir" "$tftp_log"
   wineserver -k >/dev/null 2>&1 || true
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
 }
 trap stop_all EXIT
 # Whether anything has a UDP socket on PORT, on any address.
@@ -98,6 +118,28 @@ if [ -z "$tftpd_pid" ]; then
   exit 1
 fi
 export RADUVAVIRI_TEST_TFTP_PORT=$port RADUVAVIRI_TEST_TFTP_DIR="Z:${tftp_dir//\//\\}"
+
+# An X display of its own for wine's windows (the configurator's tests on the
+# Windows platform): Xvfb on the first free display number from 90, stopped
+# by its id at the end.
+for n in $(seq 90 140); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -e "/tmp/.X11-unix/X$n" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
+    export DISPLAY=":$n"
+    break
+  fi
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
+done
+[ -n "$xvfb_pid" ] || { echo "Xvfb could not be started" >&2; exit 1; }
 
 # The wine server and wine's background programs are started here, away from
 # ctest's output pipes, and kept running until the tests are done: ctest then

@@ -1,9 +1,133 @@
 #pragma once
 
-// Programs written elsewhere (socat, lrzsz, curl, tftp, in.tftpd) run by the
-// tests as child processes: found on the PATH, their output in a log file,
-// ended by their id. POSIX only.
-#ifndef _WIN32
+// Programs run by the tests as child processes (socat, lrzsz, curl, tftp,
+// in.tftpd, the simulator): found on the PATH, their output in a log file,
+// ended by their id.
+#ifdef _WIN32
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace raduvaviri::test {
+
+// One argument quoted for a Windows command line, as the C runtime splits it
+// again: backslashes are literal unless they come before a double quote.
+inline std::wstring quoteWindowsArgument(const std::wstring& argument) {
+    if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos) return argument;
+    std::wstring quoted = L"\"";
+    std::size_t backslashes = 0;
+    for (wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == L'"') backslashes = backslashes * 2 + 1;
+        quoted.append(backslashes, L'\\');
+        backslashes = 0;
+        quoted.push_back(c);
+    }
+    quoted.append(backslashes * 2, L'\\');
+    quoted.push_back(L'"');
+    return quoted;
+}
+
+// A child process with its output in a log file, ended by its id
+// (TerminateProcess) when the object goes. Windows has no SIGTERM for a
+// console program that shares no console with us: stop() ends it at once.
+class ChildProcess {
+public:
+    ChildProcess(const std::vector<std::string>& arguments, const std::filesystem::path& log) : log_(log) {
+        std::wstring commandLine;
+        for (const auto& a : arguments) {
+            if (!commandLine.empty()) commandLine.push_back(L' ');
+            commandLine += quoteWindowsArgument(std::filesystem::path(a).wstring());
+        }
+        SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        HANDLE out = CreateFileW(log.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE in = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = in;
+        startup.hStdOutput = out;
+        startup.hStdError = out;
+        PROCESS_INFORMATION info{};
+        if (out != INVALID_HANDLE_VALUE && in != INVALID_HANDLE_VALUE &&
+            CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                           &info)) {
+            CloseHandle(info.hThread);
+            process_ = info.hProcess;
+        }
+        if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+        if (in != INVALID_HANDLE_VALUE) CloseHandle(in);
+    }
+    ~ChildProcess() { stop(); }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool started() const { return process_ != nullptr; }
+    bool running() {
+        if (!process_) return false;
+        if (WaitForSingleObject(process_, 0) != WAIT_OBJECT_0) return true;
+        DWORD code = 0;
+        exit_ = GetExitCodeProcess(process_, &code) ? static_cast<int>(code) : -1;
+        CloseHandle(process_);
+        process_ = nullptr;
+        return false;
+    }
+
+    // The exit status, or -1 when the limit passed first (the child is then stopped).
+    int wait(std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (running()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                stop();
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return exit_;
+    }
+
+    // Ends the child; its exit status when it had ended already, else -1.
+    int stop() {
+        if (!running()) return exit_;
+        TerminateProcess(process_, 1);
+        WaitForSingleObject(process_, 5000);
+        CloseHandle(process_);
+        process_ = nullptr;
+        exit_ = -1;
+        return exit_;
+    }
+
+    std::string output() const {
+        std::ifstream in(log_, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+private:
+    HANDLE process_ = nullptr;
+    int exit_ = -1;
+    std::filesystem::path log_;
+};
+
+}  // namespace raduvaviri::test
+
+#else
 
 #include <chrono>
 #include <cstdlib>

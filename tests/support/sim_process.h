@@ -2,11 +2,13 @@
 
 // The converter simulator run as a child process of a test: started with its
 // own state folder, its TFTP server on a loopback address (a free port unless
-// one is given) and, unless told otherwise, a pseudo-terminal; stopped with
-// SIGTERM by its process id when the object goes.
-#ifndef _WIN32
-
+// one is given) and, unless told otherwise, a pseudo-terminal; stopped by its
+// process id when the object goes (SIGTERM; on Windows it is ended).
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdint>
@@ -17,6 +19,12 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+
+#ifdef _WIN32
+#define RADUVAVIRI_TEST_GETPID _getpid
+#else
+#define RADUVAVIRI_TEST_GETPID ::getpid
+#endif
 
 namespace raduvaviri::test {
 
@@ -39,7 +47,7 @@ public:
         }
         if (!options.serial) args.push_back("--no-serial");
         // A test killed before it could stop the simulator does not leave it running.
-        args.insert(args.end(), {"--watch-pid", std::to_string(::getpid())});
+        args.insert(args.end(), {"--watch-pid", std::to_string(RADUVAVIRI_TEST_GETPID())});
         args.insert(args.end(), options.extra.begin(), options.extra.end());
         // The simulator's output goes to a file beside the state folder: a pipe
         // nobody reads would fill up and stop it.
@@ -72,7 +80,8 @@ public:
     const std::string& serialDevice() const { return serialDevice_; }
     // What the simulator printed so far.
     std::string output() const { return child_->output(); }
-    // Sends SIGTERM and waits for the end; the exit status, or -1.
+    // Sends SIGTERM and waits for the end; the exit status, or -1 (always -1
+    // on Windows, where the simulator is ended).
     int stop() { return child_->stop(); }
 
 private:
@@ -83,5 +92,3 @@ private:
 };
 
 }  // namespace raduvaviri::test
-
-#endif

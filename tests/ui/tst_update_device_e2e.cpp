@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
+#include <QUdpSocket>
 
 #include <chrono>
 #include <csignal>
@@ -27,16 +28,16 @@
 #include "ui/updater_wait_indicator.h"
 #include "update/system_echo_client.h"
 #include "update/system_program_starter.h"
-
-#ifndef _WIN32
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
+#include "update/updater_command_line.h"
 
 namespace fs = std::filesystem;
+
+// The simulator ends cleanly on SIGTERM; Windows has no SIGTERM for it, and it is ended.
+#ifdef _WIN32
+#define STOP_SIMULATOR(sim) (sim).stop()
+#else
+#define STOP_SIMULATOR(sim) QCOMPARE((sim).stop(), 0)
+#endif
 using namespace raduvaviri;
 using namespace raduvaviri::testing;
 
@@ -159,17 +160,24 @@ void TestUpdateDeviceEndToEnd::tcpUpdateReachesTheSimulator() {
     SystemEchoClient probe;
     if (!probe.open()) QSKIP(qPrintable("no ICMP socket may be opened here: " + toQ(probe.lastError())));
 
-    // Through the configurator the port is always 2007: this test has its own address.
+    // Through the configurator the port is always 2007: this test has its own
+    // address (under wine the Windows tests run alone: the plain loopback address).
+#ifdef _WIN32
+    const std::string address = "127.0.0.1";
+#else
     const std::string address = "127.0.0.61";
+#endif
     Program program(1, address);
     test::TempFolder state("sim");
     test::SimProcess sim(RADUVAVIRI_SIM, state / "device", tftpOnly(address));
     QVERIFY2(sim.ready(), sim.output().c_str());
 
     IndicatorWatch watch;
-    program.updateDevice([](TFBoot& boot) {
+    int item = -1;
+    program.updateDevice([&](TFBoot& boot) {
         QCOMPARE(boot.windowTitle(), QStringLiteral("Update Device by Ethernet (UDP)"));
-        QCOMPARE(boot.E_IP[3]->text(), QStringLiteral("61"));
+        QCOMPARE(boot.E_IP[3]->text(), QString::fromStdString(address.substr(address.rfind('.') + 1)));
+        item = boot.CB_Update_Options->currentIndex();
         QTest::mouseClick(boot.Btn_Update, Qt::LeftButton);
     });
     QCOMPARE(program.ui.messages.size(), std::size_t(1));
@@ -185,10 +193,20 @@ void TestUpdateDeviceEndToEnd::tcpUpdateReachesTheSimulator() {
     QVERIFY2(watch.steps.count(QStringLiteral("Step 1 of 4: writing the firmware")) == 1,
              qPrintable(QStringList(watch.steps.begin(), watch.steps.end()).join('|')));
     QCOMPARE(program.app->context().workspace.ipaddress, address);
-    QCOMPARE(sim.stop(), 0);
+#ifdef _WIN32
+    // ShellExecuteExW handed the updater the parameter text as the configurator built it.
+    const std::string text = tcpParameterText(program.app->context().workspace, address, item, true);
+    QVERIFY2(program.log("TCP_43916_Update").find("command line: ") != std::string::npos &&
+                 program.log("TCP_43916_Update").find(" " + text + "\n") != std::string::npos,
+             (text + "\n" + program.log("TCP_43916_Update")).c_str());
+#endif
+    STOP_SIMULATOR(sim);
 }
 
 void TestUpdateDeviceEndToEnd::serialUpdateReachesTheSimulatorOnItsPseudoTerminal() {
+#ifdef _WIN32
+    QSKIP("Windows has no pseudo-terminals: the serial updater is tested on Linux");
+#endif
     // The simulator registers its pseudo-terminal in the user's runtime folder,
     // where the port list finds it: a folder of this test's own.
     test::TempFolder runtime("runtime");
@@ -222,7 +240,7 @@ void TestUpdateDeviceEndToEnd::serialUpdateReachesTheSimulatorOnItsPseudoTermina
     QVERIFY2(watch.steps.count(QStringLiteral("Step 2 of 4: reading back the firmware")) == 1,
              qPrintable(QStringList(watch.steps.begin(), watch.steps.end()).join('|')));
     QVERIFY(watch.partial);
-    QCOMPARE(sim.stop(), 0);
+    STOP_SIMULATOR(sim);
 }
 
 void TestUpdateDeviceEndToEnd::refusedImageShowsTheRefusal() {
@@ -247,7 +265,7 @@ void TestUpdateDeviceEndToEnd::refusedImageShowsTheRefusal() {
     QVERIFY2(text.find("refused by the simulator") != std::string::npos, text.c_str());
     QVERIFY2(text.find("Exit code: 5") != std::string::npos, text.c_str());
     QVERIFY(!fs::exists(state / "device" / "bank2.bin"));
-    QCOMPARE(sim.stop(), 0);
+    STOP_SIMULATOR(sim);
 }
 
 void TestUpdateDeviceEndToEnd::unusableAddressIsReported() {
@@ -264,17 +282,8 @@ void TestUpdateDeviceEndToEnd::unusableAddressIsReported() {
 void TestUpdateDeviceEndToEnd::updaterRunningPastTheLimitIsFollowedToItsResult() {
     // A device that takes the requests and never answers keeps the updater
     // busy past a short limit (a closed port would be refused at once).
-    const int silent = ::socket(AF_INET, SOCK_DGRAM, 0);
-    QVERIFY(silent >= 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_port = htons(2007);
-    ::inet_pton(AF_INET, "127.0.0.63", &at.sin_addr);
-    QVERIFY(::bind(silent, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{silent};
+    QUdpSocket silent;
+    QVERIFY2(silent.bind(QHostAddress(QStringLiteral("127.0.0.63")), 2007), qPrintable(silent.errorString()));
     Program program(1, "127.0.0.63", std::chrono::milliseconds(300));
     program.app->mainWindow().setUpdaterFollowUp(50, std::chrono::milliseconds(20000));
     const auto start = std::chrono::steady_clock::now();
