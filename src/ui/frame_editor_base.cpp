@@ -78,6 +78,14 @@ private:
 // The table's load reads the info document only when the frame document lacks
 // a byte attribute, but OK replaces it in every case: a damaged one must keep
 // the editor closed as well.
+// The platform's keys of a standard action and one more, each once: a key
+// given twice to one action would be an ambiguous shortcut.
+QList<QKeySequence> withKey(QKeySequence::StandardKey standard, const QKeySequence& key) {
+    QList<QKeySequence> keys = QKeySequence::keyBindings(standard);
+    if (!keys.contains(key)) keys.prepend(key);
+    return keys;
+}
+
 LoadResult infoDocumentState(const std::filesystem::path& info) {
     pugi::xml_document doc;
     return toLoadResult(loadXmlFile(doc, info));
@@ -216,9 +224,9 @@ void FrameEditorBase::createLiveControls() {
     undo_ = new QUndoStack(this);
     model_->setUndoStack(undo_);
     undoAction_ = undo_->createUndoAction(this);
-    undoAction_->setShortcuts({QKeySequence::Undo, QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    undoAction_->setShortcuts(withKey(QKeySequence::Undo, QKeySequence(Qt::CTRL | Qt::Key_Z)));
     redoAction_ = undo_->createRedoAction(this);
-    redoAction_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence::Redo});
+    redoAction_->setShortcuts(withKey(QKeySequence::Redo, QKeySequence(Qt::CTRL | Qt::Key_Y)));
     nextProblemAction_ = new QAction(this);
     nextProblemAction_->setShortcut(QKeySequence(Qt::Key_F8));
     connect(nextProblemAction_, &QAction::triggered, this, [this] { goToNextProblem(); });
