@@ -1,6 +1,7 @@
 #include "model/frame_analysis.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "model/integer.h"
 #include "texts/text_table.h"
@@ -22,6 +23,26 @@ constexpr int kBeyondLength = 816;
 // The largest area a byte field can address: positions must fit the info document's 16 bits.
 constexpr int kMaxArea = 65535;
 
+// A message joined from texts and numbers in one allocation.
+class Message {
+public:
+    Message() { text_.reserve(160); }
+    Message& operator<<(const std::string& part) {
+        text_ += part;
+        return *this;
+    }
+    Message& operator<<(int number) {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+        text_.append(digits, end);
+        return *this;
+    }
+    std::string take() { return std::move(text_); }
+
+private:
+    std::string text_;
+};
+
 bool holdsPosition(std::string_view text) {
     const std::string_view t = trimBlanks(text);
     return !t.empty() && t != Byte_None;
@@ -29,7 +50,7 @@ bool holdsPosition(std::string_view text) {
 
 }  // namespace
 
-FrameAnalysis::FrameAnalysis(const FrameTable& table, const TextTable& texts) : kind_(table.kind()) {
+FrameAnalysis::FrameAnalysis(const FrameTable& table, const TextTable& texts) : kind_(table.kind()), texts_(&texts) {
     const FrameTableKind kind = table.kind();
     const bool receive = kind == FrameTableKind::Receive;
     rowListLength_ = table.rowListLength();
@@ -39,7 +60,6 @@ FrameAnalysis::FrameAnalysis(const FrameTable& table, const TextTable& texts) : 
     rowPositions_.assign(Frame_Table_Rows + 1, {-1, -1, -1, -1, -1, -1, -1, -1});
 
     const int area = std::clamp(table.context.MAX_Byte, 0, kMaxArea);
-    auto warningHead = [&texts](int row) { return texts.text(kWarningRow) + std::to_string(row); };
 
     // What the rules say, gathered in one pass: the check's failures, the
     // identifiers that passed it, and the bytes that map to a position.
@@ -50,12 +70,16 @@ FrameAnalysis::FrameAnalysis(const FrameTable& table, const TextTable& texts) : 
     std::vector<Identifier> identifiers;
     identifiers.reserve(static_cast<std::size_t>(rowListLength_));
     std::vector<std::int32_t> counts(static_cast<std::size_t>(area) + 1, 0);
+    findings_.reserve(static_cast<std::size_t>(rowListLength_) * 2);
 
     for (int r = 1; r <= rowListLength_; ++r) {
         if (!table.ruleEnabled(r)) continue;
         bool cobIdFails = false;
         checkRuleFields(table, r, texts, [&](const CheckResult& failure) {
-            findings_.push_back({r, failure.ruleField, FindingKind::CheckFailure, FindingLevel::Error, failure.message});
+            Finding f{r, failure.ruleField, FindingKind::CheckFailure, FindingLevel::Error};
+            f.checkMessage = static_cast<int>(checkMessages_.size());
+            checkMessages_.push_back(failure.message);
+            findings_.push_back(f);
             cobIdFails = cobIdFails || failure.ruleField == RuleField::CobID;
             return true;
         });
@@ -70,9 +94,9 @@ FrameAnalysis::FrameAnalysis(const FrameTable& table, const TextTable& texts) : 
             const int field = byteField(kind, k);
             if (k > length) {
                 if (holdsPosition(row[field])) {
-                    findings_.push_back({r, field, FindingKind::ByteBeyondLength, FindingLevel::Warning,
-                                         warningHead(r) + texts.text(kByte) + std::to_string(k) +
-                                             texts.text(kBeyondLength)});
+                    Finding f{r, field, FindingKind::ByteBeyondLength, FindingLevel::Warning};
+                    f.byte = k;
+                    findings_.push_back(f);
                 }
                 continue;
             }
@@ -111,10 +135,8 @@ FrameAnalysis::FrameAnalysis(const FrameTable& table, const TextTable& texts) : 
             for (std::size_t i = 0; i < writers.size(); ++i) {
                 const ByteUse& other = writers[i == 0 ? 1 : 0];
                 const int r = writers[i].row;
-                Finding f{r, byteField(kind, writers[i].byte), FindingKind::PositionConflict, FindingLevel::Warning,
-                          warningHead(r) + texts.text(kByte) + std::to_string(writers[i].byte) +
-                              texts.text(kWritesPosition) + std::to_string(p) + texts.text(kWhichRow) +
-                              std::to_string(other.row) + texts.text(kWritesTooWithByte) + std::to_string(other.byte)};
+                Finding f{r, byteField(kind, writers[i].byte), FindingKind::PositionConflict, FindingLevel::Warning};
+                f.byte = writers[i].byte;
                 f.otherRow = other.row;
                 f.otherByte = other.byte;
                 f.position = p;
@@ -133,9 +155,7 @@ FrameAnalysis::FrameAnalysis(const FrameTable& table, const TextTable& texts) : 
             for (std::size_t j = i; j < end; ++j) {
                 const int r = identifiers[j].row;
                 const int other = identifiers[j == i ? i + 1 : i].row;
-                Finding f{r, RuleField::CobID, FindingKind::DuplicateCobId, FindingLevel::Warning,
-                          warningHead(r) + texts.text(kSameCobId) + std::to_string(other) +
-                              texts.text(kOnlyOneTakesEffect)};
+                Finding f{r, RuleField::CobID, FindingKind::DuplicateCobId, FindingLevel::Warning};
                 f.otherRow = other;
                 findings_.push_back(std::move(f));
             }
@@ -143,12 +163,19 @@ FrameAnalysis::FrameAnalysis(const FrameTable& table, const TextTable& texts) : 
         i = end;
     }
 
-    std::stable_sort(findings_.begin(), findings_.end(), [](const Finding& a, const Finding& b) {
-        return a.row != b.row ? a.row < b.row : a.field < b.field;
-    });
+    // Into reading order through the cells: a cell has at most one finding.
     for (std::size_t i = 0; i < findings_.size(); ++i) {
-        const Finding& f = findings_[i];
-        cellFindingIndex_[cellIndex(f.row, f.field)] = static_cast<std::int32_t>(i);
+        cellFindingIndex_[cellIndex(findings_[i].row, findings_[i].field)] = static_cast<std::int32_t>(i);
+    }
+    std::vector<Finding> sorted;
+    sorted.reserve(findings_.size());
+    for (std::int32_t& i : cellFindingIndex_) {
+        if (i < 0) continue;
+        sorted.push_back(std::move(findings_[static_cast<std::size_t>(i)]));
+        i = static_cast<std::int32_t>(sorted.size() - 1);
+    }
+    findings_ = std::move(sorted);
+    for (const Finding& f : findings_) {
         FindingLevel& rowLevel = rowLevels_[static_cast<std::size_t>(f.row)];
         rowLevel = std::max(rowLevel, f.level);
         if (f.level == FindingLevel::Error) ++errors_;
@@ -157,6 +184,27 @@ FrameAnalysis::FrameAnalysis(const FrameTable& table, const TextTable& texts) : 
     for (int r = rowListLength_ + 1; r <= Frame_Table_Rows; ++r) {
         notSaved_[static_cast<std::size_t>(r)] = table.rowHoldsSomething(r);
     }
+}
+
+std::string FrameAnalysis::message(const Finding& f) const {
+    if (f.kind == FindingKind::CheckFailure) {
+        if (f.checkMessage < 0 || f.checkMessage >= static_cast<int>(checkMessages_.size())) return {};
+        return checkMessages_[static_cast<std::size_t>(f.checkMessage)];
+    }
+    if (!texts_) return {};
+    const TextTable& t = *texts_;
+    Message m;
+    m << t.text(kWarningRow) << f.row;
+    switch (f.kind) {
+    case FindingKind::DuplicateCobId: m << t.text(kSameCobId) << f.otherRow << t.text(kOnlyOneTakesEffect); break;
+    case FindingKind::PositionConflict:
+        m << t.text(kByte) << f.byte << t.text(kWritesPosition) << f.position << t.text(kWhichRow) << f.otherRow
+          << t.text(kWritesTooWithByte) << f.otherByte;
+        break;
+    case FindingKind::ByteBeyondLength: m << t.text(kByte) << f.byte << t.text(kBeyondLength); break;
+    case FindingKind::CheckFailure: break;
+    }
+    return m.take();
 }
 
 const Finding* FrameAnalysis::cellFinding(int row, int field) const {

@@ -23,16 +23,23 @@ enum class FindingKind : std::uint8_t {
     ByteBeyondLength,  // a position given for a byte beyond the Dimension: never used
 };
 
-// One problem of one cell, its message composed from the text table.
+// One problem of one cell; FrameAnalysis::message gives its text.
 struct Finding {
     int row = 0;    // 1 to 512
     int field = 0;  // the field of the cell
     FindingKind kind = FindingKind::CheckFailure;
     FindingLevel level = FindingLevel::Error;
-    std::string message;
+    int byte = 0;       // PositionConflict, ByteBeyondLength: the frame byte (1 to 8) of the cell
     int otherRow = 0;   // DuplicateCobId, PositionConflict: the rule it collides with
     int otherByte = 0;  // PositionConflict: that rule's frame byte (1 to 8)
     int position = -1;  // PositionConflict: the DeviceNet position
+    int checkMessage = -1;  // CheckFailure: index of Controllo_dati's message
+
+    // The same problem, its message aside.
+    bool sameAs(const Finding& o) const {
+        return row == o.row && field == o.field && kind == o.kind && level == o.level && byte == o.byte &&
+               otherRow == o.otherRow && otherByte == o.otherByte && position == o.position;
+    }
 };
 
 // A frame byte (1 to 8) of a rule that maps to a DeviceNet position.
@@ -50,7 +57,13 @@ struct ByteUse {
 class FrameAnalysis {
 public:
     FrameAnalysis() = default;
+    // The texts compose the messages, when asked for: they must outlive the analysis.
     FrameAnalysis(const FrameTable& table, const TextTable& texts);
+
+    // The message of a finding: Controllo_dati's for a field it refuses, or
+    // "Warning row " and the row joined to the warning's texts and numbers.
+    // Composed when asked for, as a full table can hold thousands of warnings.
+    std::string message(const Finding& finding) const;
 
     FrameTableKind kind() const { return kind_; }
     int rowListLength() const { return rowListLength_; }
@@ -89,6 +102,8 @@ private:
     }
 
     FrameTableKind kind_ = FrameTableKind::Receive;
+    const TextTable* texts_ = nullptr;
+    std::vector<std::string> checkMessages_;
     int rowListLength_ = 0;
     std::vector<Finding> findings_;
     std::vector<std::int32_t> cellFindingIndex_;  // by cellIndex, -1 for none

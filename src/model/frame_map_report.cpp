@@ -33,8 +33,13 @@ std::vector<std::pair<int, int>> freeRanges(const FrameAnalysis& a) {
     return ranges;
 }
 
-std::string useText(const ByteUse& use) {
-    return "row " + std::to_string(use.row) + " Byte" + std::to_string(use.byte);
+// Pieces are appended one by one: a literal joined in front of a temporary
+// string makes gcc 12 at -O3 warn of overlapping copies that cannot happen.
+void appendUse(std::string& out, const ByteUse& use) {
+    out += "row ";
+    out += std::to_string(use.row);
+    out += " Byte";
+    out += std::to_string(use.byte);
 }
 
 std::string jsonString(const std::string& text) {
@@ -63,15 +68,24 @@ void appendTableText(std::string& out, const FrameAnalysis& a) {
     for (int p = 0; p < a.areaSize(); ++p) {
         const auto uses = a.positionUses(p);
         if (uses.empty()) continue;
-        out += "  " + std::to_string(p) + ": ";
-        for (std::size_t i = 0; i < uses.size(); ++i) out += (i ? ", " : "") + useText(uses[i]);
+        out += "  ";
+        out += std::to_string(p);
+        out += ": ";
+        for (std::size_t i = 0; i < uses.size(); ++i) {
+            if (i) out += ", ";
+            appendUse(out, uses[i]);
+        }
         out += a.positionConflict(p) ? "  (conflict)\n" : "\n";
     }
-    out += "  free: " + freeRangesText(a) + "\n";
+    out += "  free: ";
+    out += freeRangesText(a);
+    out += '\n';
     for (const FindingLevel level : {FindingLevel::Error, FindingLevel::Warning}) {
         for (const Finding& f : a.findings()) {
             if (f.level != level) continue;
-            out += std::string(level == FindingLevel::Error ? "  error: " : "  warning: ") + f.message + "\n";
+            out += level == FindingLevel::Error ? "  error: " : "  warning: ";
+            out += a.message(f);
+            out += '\n';
         }
     }
 }
@@ -106,7 +120,7 @@ void appendTableJson(std::string& out, const FrameAnalysis& a) {
         out += std::string(first ? "" : ",") + "{\"level\":\"" +
                (f.level == FindingLevel::Error ? "error" : "warning") + "\",\"kind\":\"" + kindName(f.kind) +
                "\",\"row\":" + std::to_string(f.row) + ",\"field\":\"" + (attribute ? attribute : "") +
-               "\",\"message\":" + jsonString(f.message) + "}";
+               "\",\"message\":" + jsonString(a.message(f)) + "}";
         first = false;
     }
     out += "]}";
@@ -119,7 +133,10 @@ std::string freeRangesText(const FrameAnalysis& analysis) {
     for (const auto& [from, to] : freeRanges(analysis)) {
         if (!out.empty()) out += ", ";
         out += std::to_string(from);
-        if (to != from) out += "-" + std::to_string(to);
+        if (to != from) {
+            out += '-';
+            out += std::to_string(to);
+        }
     }
     return out.empty() ? "none" : out;
 }

@@ -214,7 +214,7 @@ void FrameEditorBase::createLiveControls() {
     L_Problems->setObjectName(QStringLiteral("L_Problems"));
     L_Problems->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Btn_NextProblem = makeFlatButton(P_Title, "Btn_NextProblem", QRect(0, 0, kNextButtonSize, kNextButtonSize),
-                                     QStyle::SP_ArrowForward);
+                                     QStyle::SP_ArrowDown);
     Btn_NextProblem->setAutoDefault(false);
     Btn_NextProblem->setFocusPolicy(Qt::NoFocus);
     connect(Btn_NextProblem, &QPushButton::clicked, this, [this] { goToNextProblem(); });
@@ -244,6 +244,10 @@ void FrameEditorBase::createLiveControls() {
     connect(grid_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { gridMenu_->popup(grid_->viewport()->mapToGlobal(at)); });
 
+    // Made with the editor, as the program makes its windows at start: opening it costs only its showing.
+    map_ = new FrameMapWindow(ctx_, *model_, this);
+    connect(map_, &FrameMapWindow::positionClicked, this, &FrameEditorBase::mapPositionClicked);
+
     connect(model_, &FrameTableModel::analysed, this, &FrameEditorBase::updateProblemCount);
     // An undone or redone step shows the cell it changed.
     connect(model_, &FrameTableModel::stepApplied, this, [this](int row, int column) {
@@ -252,7 +256,7 @@ void FrameEditorBase::createLiveControls() {
         grid_->scrollTo(grid_->currentIndex());
     });
     connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
-        if (map_) map_->model().setHighlightedRow(current.isValid() ? current.row() + 1 : 0);
+        map_->model().setHighlightedRow(current.isValid() ? current.row() + 1 : 0);
     });
 }
 
@@ -284,13 +288,10 @@ bool FrameEditorBase::goToNextProblem() {
 }
 
 void FrameEditorBase::showMap() {
-    if (!map_) {
-        map_ = new FrameMapWindow(ctx_, *model_, this);
-        connect(map_, &FrameMapWindow::positionClicked, this, &FrameEditorBase::mapPositionClicked);
-    }
     map_->model().setHighlightedRow(currentRow());
-    map_->show();
+    // Sized and placed before it shows, so that it is laid out once.
     map_->placeBeside(this);
+    map_->show();
     map_->raise();
 }
 
@@ -311,7 +312,7 @@ void FrameEditorBase::mapPositionClicked(int position) {
 }
 
 void FrameEditorBase::done(int result) {
-    if (map_) map_->hide();
+    map_->hide();
     QDialog::done(result);
 }
 
@@ -339,7 +340,7 @@ void FrameEditorBase::Set_Lang() {
     mapAction_->setText(toQ(ctx_.text(kMapEntry)));
     // The messages of the findings come from the texts as well.
     model_->setTexts(ctx_.texts);
-    if (map_) map_->Set_Lang();
+    map_->Set_Lang();
 }
 
 bool FrameEditorBase::FormShow() {

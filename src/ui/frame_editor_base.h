@@ -59,7 +59,7 @@ public:
     bool goToNextProblem();
     // F9 and the grid's context menu: shows the map window beside the editor.
     void showMap();
-    // The map window; null until it is first shown.
+    // The map window, made with the editor and hidden until shown.
     FrameMapWindow* mapWindow() const { return map_; }
     // A byte of the map was clicked: the current cell moves to the frame byte
     // mapped to it, to the next of them when the current cell is one already.

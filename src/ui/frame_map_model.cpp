@@ -61,7 +61,11 @@ QVariant FrameMapModel::data(const QModelIndex& index, int role) const {
         std::string tip = t.text(kPositionText) + std::to_string(p);
         if (uses.empty()) return toQ(tip + t.text(kFreeText));
         for (const ByteUse& use : uses) {
-            tip += "\n" + t.text(kRowText) + std::to_string(use.row) + t.text(kByteText) + std::to_string(use.byte);
+            tip += '\n';
+            tip += t.text(kRowText);
+            tip += std::to_string(use.row);
+            tip += t.text(kByteText);
+            tip += std::to_string(use.byte);
         }
         return toQ(tip);
     }

@@ -4,6 +4,10 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QHash>
+#include <QPainter>
+#include <QStaticText>
+#include <QStyledItemDelegate>
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -25,16 +29,65 @@ constexpr int kUsedText = 824;  // + used + kFreeText + free + kConflictsText + 
 constexpr int kFreeText = 825;
 constexpr int kConflictsText = 826;
 
-constexpr int kCellWidth = 50;
+constexpr int kCellWidth = 52;
 constexpr int kCellHeight = 30;
-constexpr int kRowHeaderWidth = 40;
 constexpr int kMargin = 6;
+
+// A byte of the map: its position small at the top, the rule and frame byte
+// below, on its background. Drawn directly: the map paints dozens of cells
+// while the editor beside it opens.
+class ByteCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QVariant background = index.data(Qt::BackgroundRole);
+        if (background.isValid()) painter->fillRect(option.rect, background.value<QBrush>());
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (text.isEmpty()) return;
+        const qsizetype split = text.indexOf(QLatin1Char('\n'));
+        const QRect& r = option.rect;
+        const int half = r.height() / 2;
+        painter->setFont(option.font);
+        painter->setPen(option.palette.color(QPalette::PlaceholderText));
+        drawCentred(painter, split < 0 ? r : QRect(r.left(), r.top() + 1, r.width(), half - 1), text.left(split));
+        if (split >= 0) {
+            painter->setPen(option.palette.color(QPalette::Text));
+            drawCentred(painter, QRect(r.left(), r.top() + half, r.width(), r.height() - half - 1), text.mid(split + 1));
+        }
+        if (option.state & QStyle::State_Selected) {
+            painter->setPen(QPen(option.palette.color(QPalette::Highlight), 2));
+            painter->drawRect(r.adjusted(1, 1, -1, -1));
+        }
+    }
+
+private:
+    // One line centred in the rectangle. Each text is laid out once and kept:
+    // positions and labels come back at every paint and every opening.
+    static void drawCentred(QPainter* painter, const QRect& rect, const QString& text) {
+        static QHash<QString, QStaticText> laidOut;
+        if (laidOut.size() > 16384) laidOut.clear();
+        auto it = laidOut.constFind(text);
+        if (it == laidOut.constEnd()) {
+            QStaticText t(text);
+            t.setTextFormat(Qt::PlainText);
+            t.prepare(QTransform(), painter->font());
+            it = laidOut.insert(text, t);
+        }
+        const QSizeF size = it->size();
+        painter->drawStaticText(QPointF(rect.left() + (rect.width() - size.width()) / 2,
+                                        rect.top() + (rect.height() - size.height()) / 2),
+                                *it);
+    }
+};
 
 }  // namespace
 
 FrameMapWindow::FrameMapWindow(AppContext& context, FrameTableModel& rules, QWidget* editor)
     : QWidget(editor, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), ctx_(context), rules_(rules) {
     setObjectName(QStringLiteral("FrameMapWindow"));
+    // The keyboard stays with the editor's grid: typing goes on while the map follows.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     applyWindowLook(this);
     model_ = new FrameMapModel(rules_, this);
 
@@ -47,18 +100,20 @@ FrameMapWindow::FrameMapWindow(AppContext& context, FrameTableModel& rules, QWid
 
     view_ = new QTableView(this);
     view_->setObjectName(QStringLiteral("ACG_Map"));
-    view_->setModel(model_);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view_->setWordWrap(true);
+    view_->setItemDelegate(new ByteCellDelegate(view_));
     view_->setFont(programFont(10));
+    // Every cell shows its position: the headers would only repeat it.
+    view_->horizontalHeader()->hide();
+    view_->verticalHeader()->hide();
     view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view_->horizontalHeader()->setDefaultSectionSize(kCellWidth);
     view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view_->verticalHeader()->setDefaultSectionSize(kCellHeight);
-    view_->verticalHeader()->setFixedWidth(kRowHeaderWidth);
     view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view_->setModel(model_);
     layout->addWidget(view_, 1);
     connect(view_, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         const int p = model_->position(index);
@@ -68,7 +123,7 @@ FrameMapWindow::FrameMapWindow(AppContext& context, FrameTableModel& rules, QWid
     // Wide enough for the eight columns and the scroll bar, never wider.
     const int frame = 2 * view_->frameWidth();
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_);
-    setFixedWidth(2 * kMargin + frame + kRowHeaderWidth + FrameMapModel::Columns * kCellWidth + bar);
+    setFixedWidth(2 * kMargin + frame + FrameMapModel::Columns * kCellWidth + bar);
     connect(&rules_, &FrameTableModel::analysed, this, &FrameMapWindow::updateSummary);
     Set_Lang();
 }

@@ -132,7 +132,7 @@ QVariant FrameTableModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole: {
         const Finding* finding = analysis_.cellFinding(row, column);
         if (!finding) return {};
-        return toQ(finding->message);
+        return toQ(analysis_.message(*finding));
     }
     case Qt::BackgroundRole: {
         const FindingLevel level = analysis_.cellLevel(row, column);
@@ -155,7 +155,7 @@ bool FrameTableModel::setData(const QModelIndex& index, const QVariant& value, i
     if (role == Qt::EditRole) {
         text = fromQ(value.toString());
     } else if (role == Qt::CheckStateRole && isCheckBoxField(kind(), column)) {
-        text = value.toInt() == Qt::Checked ? "Y" : "N";
+        text = std::string(value.toInt() == Qt::Checked ? "Y" : "N");
     } else {
         return false;
     }
@@ -248,7 +248,10 @@ void FrameTableModel::reanalyse() {
         } else if (i == was.size() || key(now[j]) < key(was[i])) {
             cellChanged(now[j++]);
         } else {
-            if (was[i].level != now[j].level || was[i].message != now[j].message) cellChanged(now[j]);
+            if (!was[i].sameAs(now[j]) ||
+                (now[j].kind == FindingKind::CheckFailure && analysis_.message(was[i]) != next.message(now[j]))) {
+                cellChanged(now[j]);
+            }
             ++i;
             ++j;
         }
@@ -276,7 +279,7 @@ void FrameTableModel::reanalyse() {
 QString FrameTableModel::rowToolTip(int row) const {
     QStringList lines;
     for (const Finding& f : analysis_.findings()) {
-        if (f.row == row) lines << toQ(f.message);
+        if (f.row == row) lines << toQ(analysis_.message(f));
         if (f.row > row) break;
     }
     if (analysis_.rowNotSaved(row)) {

@@ -212,12 +212,13 @@ private slots:
         QFETCH(FrameTableKind, kind);
         OpenEditor e(kind, problemTable(kind));
         QVERIFY(QTest::qWaitForWindowActive(e.editor.get()));
-        QVERIFY(!e.editor->mapWindow());
+        QVERIFY(!e.editor->mapWindow()->isVisible());
         QVERIFY(e.editor->gridMenu()->actions().contains(e.editor->mapAction()));
         QTest::keyClick(e.grid(), Qt::Key_F9);
         FrameMapWindow* map = e.editor->mapWindow();
-        QVERIFY(map);
         QVERIFY(map->isVisible());
+        // The keyboard stays with the grid.
+        QVERIFY(QApplication::activeWindow() == e.editor.get());
         QVERIFY(QTest::qWaitForWindowExposed(map));
         QCOMPARE(map->windowTitle(), kind == FrameTableKind::Receive
                                          ? QStringLiteral("DeviceNet I/O map of the receive rules (Net_Out)")

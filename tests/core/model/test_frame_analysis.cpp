@@ -144,11 +144,11 @@ TEST(FrameAnalysis, WarningMessagesJoinTheirTexts) {
     const TextTable texts;
     const FrameAnalysis rx(tableOf(Rx, {{"Y", "1", "2", {"3", "4"}}, {"Y", "1", "1", {"4", "", "3"}}}), texts);
     ASSERT_EQ(rx.findings().size(), 5u);
-    EXPECT_EQ(rx.cellFinding(1, RuleField::CobID)->message,
+    EXPECT_EQ(rx.message(*rx.cellFinding(1, RuleField::CobID)),
               "Warning row 1!! The same CobID and identifier length as row 2: only one of the two rules takes effect");
-    EXPECT_EQ(rx.cellFinding(1, RxB1 + 1)->message,
+    EXPECT_EQ(rx.message(*rx.cellFinding(1, RxB1 + 1)),
               "Warning row 1!! Byte2 writes the DeviceNet position 4, which row 2 writes too with its Byte1");
-    EXPECT_EQ(rx.cellFinding(2, RxB1 + 2)->message, "Warning row 2!! Byte3 is beyond the Dimension: its position is not used");
+    EXPECT_EQ(rx.message(*rx.cellFinding(2, RxB1 + 2)), "Warning row 2!! Byte3 is beyond the Dimension: its position is not used");
     // Beyond the Dimension the byte maps nothing, so it collides with nothing.
     EXPECT_EQ(rx.cellFinding(1, RxB1), nullptr);
     EXPECT_EQ(rx.positionUses(3).size(), 1u);
@@ -166,10 +166,10 @@ TEST(FrameAnalysis, ErrorsAreEveryFieldTheCheckRefusesWithItsMessage) {
     ASSERT_FALSE(analysis.findings().empty());
     const Finding& f = analysis.findings().front();
     EXPECT_EQ(std::make_pair(f.row, f.field), std::make_pair(first.row, first.ruleField));
-    EXPECT_EQ(f.message, first.message);
+    EXPECT_EQ(analysis.message(f), first.message);
 
     std::vector<std::pair<int, std::string>> errors;
-    for (const Finding& e : analysis.findings()) errors.emplace_back(e.field, e.message);
+    for (const Finding& e : analysis.findings()) errors.emplace_back(e.field, analysis.message(e));
     const std::vector<std::pair<int, std::string>> expected{
         {RuleField::CobID, "Error row 2!! CobID must be between 0 and 2047"},
         {ReceiveField::TimeOut, "Error row 2!! TimeOut must be between 0 and 100000000 milliseconds"},
@@ -203,7 +203,7 @@ TEST(FrameAnalysis, FirstErrorIsWhatTheCheckReportsForEachTableKindAndHardType) 
                                              [](const Finding& e) { return e.level == FindingLevel::Error; });
             EXPECT_EQ(f.row, check.row) << int(kind) << " " << hardType;
             EXPECT_EQ(f.field, check.ruleField) << int(kind) << " " << hardType;
-            EXPECT_EQ(f.message, check.message);
+            EXPECT_EQ(analysis.message(f), check.message);
         }
     }
 }
