@@ -13,6 +13,7 @@ namespace raduvaviri {
 namespace {
 
 constexpr int kNotSavedText = 823;  // + the row of the first empty CobID
+constexpr std::size_t kCellsToldOneByOne = 64;
 
 const TextTable& builtInTexts() {
     static const TextTable texts;
@@ -232,28 +233,36 @@ void FrameTableModel::setTexts(const TextTable& texts) {
 
 void FrameTableModel::reanalyse() {
     FrameAnalysis next(table_, *texts_);
-    // Only the cells whose finding changed are told, both lists being in reading order.
+    // Only the cells whose finding changed are told, both lists being in
+    // reading order; when many changed (a row operation moves every rule
+    // below it) the views are told once for the whole table.
     const auto& was = analysis_.findings();
     const auto& now = next.findings();
     auto key = [](const Finding& f) { return std::make_pair(f.row, f.field); };
-    auto cellChanged = [this](const Finding& f) {
-        const QModelIndex cell = index(f.row - 1, f.field);
-        emit dataChanged(cell, cell, {Qt::BackgroundRole, Qt::ToolTipRole});
-    };
+    std::vector<std::pair<int, int>> changed;
     std::size_t i = 0;
     std::size_t j = 0;
     while (i < was.size() || j < now.size()) {
         if (j == now.size() || (i < was.size() && key(was[i]) < key(now[j]))) {
-            cellChanged(was[i++]);
+            changed.push_back(key(was[i++]));
         } else if (i == was.size() || key(now[j]) < key(was[i])) {
-            cellChanged(now[j++]);
+            changed.push_back(key(now[j++]));
         } else {
             if (!was[i].sameAs(now[j]) ||
                 (now[j].kind == FindingKind::CheckFailure && analysis_.message(was[i]) != next.message(now[j]))) {
-                cellChanged(now[j]);
+                changed.push_back(key(now[j]));
             }
             ++i;
             ++j;
+        }
+    }
+    const QList<int> roles{Qt::BackgroundRole, Qt::ToolTipRole};
+    if (changed.size() > kCellsToldOneByOne) {
+        emit dataChanged(index(0, 0), index(Frame_Table_Rows - 1, columnCount() - 1), roles);
+    } else {
+        for (const auto& [row, field] : changed) {
+            const QModelIndex cell = index(row - 1, field);
+            emit dataChanged(cell, cell, roles);
         }
     }
     int first = 0;
