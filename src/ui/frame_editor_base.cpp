@@ -75,9 +75,6 @@ private:
     int thickness_;
 };
 
-// The table's load reads the info document only when the frame document lacks
-// a byte attribute, but OK replaces it in every case: a damaged one must keep
-// the editor closed as well.
 // The platform's keys of a standard action and one more, each once: a key
 // given twice to one action would be an ambiguous shortcut.
 QList<QKeySequence> withKey(QKeySequence::StandardKey standard, const QKeySequence& key) {
@@ -86,6 +83,9 @@ QList<QKeySequence> withKey(QKeySequence::StandardKey standard, const QKeySequen
     return keys;
 }
 
+// The table's load reads the info document only when the frame document lacks
+// a byte attribute, but OK replaces it in every case: a damaged one must keep
+// the editor closed as well.
 LoadResult infoDocumentState(const std::filesystem::path& info) {
     pugi::xml_document doc;
     return toLoadResult(loadXmlFile(doc, info));
@@ -271,8 +271,10 @@ void FrameEditorBase::updateProblemCount() {
     const FrameAnalysis& a = model_->analysis();
     L_Problems->setText(toQ(ctx_.text(kErrorsText) + std::to_string(a.errorCount()) + ctx_.text(kWarningsText) +
                             std::to_string(a.warningCount())));
-    setTextColour(L_Problems, a.errorCount() > 0 ? QColor(0xB0, 0x00, 0x00)
-                                                 : (a.warningCount() > 0 ? QColor(0x80, 0x60, 0x00) : QColor(Qt::gray)));
+    const QColor colour = a.errorCount() > 0     ? QColor(0xB0, 0x00, 0x00)
+                          : a.warningCount() > 0 ? QColor(0x80, 0x60, 0x00)
+                                                 : QColor(Qt::gray);
+    if (L_Problems->palette().color(QPalette::WindowText) != colour) setTextColour(L_Problems, colour);
     Btn_NextProblem->setEnabled(!a.findings().empty());
 }
 
