@@ -3,10 +3,12 @@
 // positions mapped about nine times, so a conflict warning on every byte).
 //
 // "opening without map" is what bench_open_editor_ui calls the editor
-// opening: a new dialog, its load, its show and the grid's first paint.
-// "opening with map" is the same and the map window shown beside it, until
-// the map has painted too. The two are timed in turns, so that a busy machine
-// weighs on both alike. Target: with the map at most 1.2 times without.
+// opening: a new dialog (the program makes it at the first click), its load,
+// its show and the grid's first paint. "opening with map" is the same and the
+// map window shown beside it, until the map has painted too. "reopening" is
+// every later click, on the dialog made before. With and without are timed in
+// turns, so that a busy machine weighs on both alike. Target: with the map at
+// most 1.2 times without.
 // "cell edit" is one cell typed into the open editor with the map shown: the
 // model stores it, analyses the table again and tells the grid and the map
 // what changed (painting follows at the next frame). Target: under 1 ms.
@@ -94,6 +96,8 @@ std::unique_ptr<FullProject> project;
 std::unique_ptr<QWidget> mainWindow;
 std::vector<double> withoutMap;
 std::vector<double> withMap;
+std::vector<double> reopenWithoutMap;
+std::vector<double> reopenWithMap;
 std::vector<double> cellEdits;
 
 double msSince(std::chrono::steady_clock::time_point start) {
@@ -110,24 +114,27 @@ bool waitForPaint(const PaintCounter& counter) {
     return true;
 }
 
-// A new dialog opened, with or without its map; the time until all has painted.
-double openOnce(bool map) {
+// A dialog opened, with or without its map; the time until all has painted.
+double openDialog(TFReceiveCAN& editor, bool map, std::chrono::steady_clock::time_point start) {
     PaintCounter gridPaints;
     PaintCounter mapPaints;
-    const auto start = std::chrono::steady_clock::now();
-    auto editor = std::make_unique<TFReceiveCAN>(project->ctx, mainWindow.get());
-    editor->ACG_CAN_Receive->viewport()->installEventFilter(&gridPaints);
-    if (!editor->FormShow()) return -1;
-    editor->show();
-    if (map) {
-        editor->showMap();
-        editor->mapWindow()->view()->viewport()->installEventFilter(&mapPaints);
-    }
+    editor.ACG_CAN_Receive->viewport()->installEventFilter(&gridPaints);
+    editor.mapWindow()->view()->viewport()->installEventFilter(&mapPaints);
+    if (!editor.FormShow()) return -1;
+    editor.show();
+    if (map) editor.showMap();
     if (!waitForPaint(gridPaints) || (map && !waitForPaint(mapPaints))) return -1;
     const double ms = msSince(start);
-    editor->reject();
+    editor.reject();
     QCoreApplication::processEvents();
     return ms;
+}
+
+// A new dialog, as the program makes it at the first click, opened.
+double openOnce(bool map) {
+    const auto start = std::chrono::steady_clock::now();
+    auto editor = std::make_unique<TFReceiveCAN>(project->ctx, mainWindow.get());
+    return openDialog(*editor, map, start);
 }
 
 void BM_OpenEditorWithAndWithoutMap(benchmark::State& state) {
@@ -140,6 +147,28 @@ void BM_OpenEditorWithAndWithoutMap(benchmark::State& state) {
         }
         withoutMap.push_back(without);
         withMap.push_back(with);
+        state.SetIterationTime((without + with) / 1000.0);
+    }
+}
+
+void BM_ReopenEditorWithAndWithoutMap(benchmark::State& state) {
+    // One dialog each, made and opened once before.
+    TFReceiveCAN plain(project->ctx, mainWindow.get());
+    TFReceiveCAN mapped(project->ctx, mainWindow.get());
+    if (openDialog(plain, false, std::chrono::steady_clock::now()) < 0 ||
+        openDialog(mapped, true, std::chrono::steady_clock::now()) < 0) {
+        state.SkipWithError("the editor did not open and paint");
+        return;
+    }
+    for (auto _ : state) {
+        const double without = openDialog(plain, false, std::chrono::steady_clock::now());
+        const double with = openDialog(mapped, true, std::chrono::steady_clock::now());
+        if (without < 0 || with < 0) {
+            state.SkipWithError("the editor did not open and paint");
+            return;
+        }
+        reopenWithoutMap.push_back(without);
+        reopenWithMap.push_back(with);
         state.SetIterationTime((without + with) / 1000.0);
     }
 }
@@ -169,7 +198,23 @@ void BM_CellEditWithMap(benchmark::State& state) {
     editor->reject();
 }
 
+// One paint of the map's bytes on screen (about ten rows of eight), for the
+// share of the map in the opening.
+void BM_MapPaint(benchmark::State& state) {
+    TFReceiveCAN editor(project->ctx, mainWindow.get());
+    if (!editor.FormShow()) {
+        state.SkipWithError("the editor did not open");
+        return;
+    }
+    editor.show();
+    editor.showMap();
+    QCoreApplication::processEvents();
+    for (auto _ : state) editor.mapWindow()->view()->viewport()->repaint();
+    editor.reject();
+}
+BENCHMARK(BM_MapPaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenEditorWithAndWithoutMap)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReopenEditorWithAndWithoutMap)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CellEditWithMap)->UseManualTime()->Iterations(500)->Unit(benchmark::kMicrosecond);
 
 double median(std::vector<double> v) {
@@ -197,7 +242,11 @@ int main(int argc, char** argv) {
     const double edit = median(cellEdits);
     std::printf("\nmedian receive editor opening without map %.3f ms, with map %.3f ms; cell edit %.3f ms\n", without,
                 with, edit);
-    bench_summary::ratio("receive editor opening with map / without (median)", with, without, 1.2);
+    const double reopenWithout = median(reopenWithoutMap);
+    const double reopenWith = median(reopenWithMap);
+    std::printf("median reopening without map %.3f ms, with map %.3f ms\n", reopenWithout, reopenWith);
+    bench_summary::ratio("receive editor opening (dialog made) with map / without (median)", with, without, 1.2);
+    bench_summary::ratio("receive editor reopening with map / without (median)", reopenWith, reopenWithout, 1.2);
     bench_summary::limit("cell edit with map shown, 512 receive rules (median)", edit, 1.0);
     mainWindow.reset();
     project.reset();

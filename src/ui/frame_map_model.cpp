@@ -24,6 +24,25 @@ FrameMapModel::FrameMapModel(const FrameTableModel& rules, QObject* parent)
     connect(&rules_, &FrameTableModel::analysed, this, &FrameMapModel::analysed);
 }
 
+const QString& FrameMapModel::label(int p) const {
+    const FrameAnalysis& analysis = rules_.analysis();
+    if (labelMade_.size() != static_cast<std::size_t>(analysis.areaSize())) {
+        labelMade_.assign(static_cast<std::size_t>(analysis.areaSize()), false);
+        labels_.resize(analysis.areaSize());
+    }
+    if (!labelMade_[static_cast<std::size_t>(p)]) {
+        const auto uses = analysis.positionUses(p);
+        QString text = QString::number(p);
+        if (!uses.empty()) {
+            text += QLatin1Char('\n') + QString::number(uses[0].row) + QLatin1Char('/') + QString::number(uses[0].byte);
+            if (uses.size() > 1) text += QStringLiteral(" +") + QString::number(uses.size() - 1);
+        }
+        labels_[p] = std::move(text);
+        labelMade_[static_cast<std::size_t>(p)] = true;
+    }
+    return labels_[p];
+}
+
 int FrameMapModel::areaSize() const { return rules_.analysis().areaSize(); }
 
 int FrameMapModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
@@ -48,14 +67,7 @@ QVariant FrameMapModel::data(const QModelIndex& index, int role) const {
     const FrameAnalysis& analysis = rules_.analysis();
     const auto uses = analysis.positionUses(p);
     switch (role) {
-    case Qt::DisplayRole: {
-        QString text = QString::number(p);
-        if (!uses.empty()) {
-            text += QStringLiteral("\n%1/%2").arg(uses[0].row).arg(uses[0].byte);
-            if (uses.size() > 1) text += QStringLiteral(" +%1").arg(uses.size() - 1);
-        }
-        return text;
-    }
+    case Qt::DisplayRole: return label(p);
     case Qt::ToolTipRole: {
         const TextTable& t = rules_.texts();
         std::string tip = t.text(kPositionText) + std::to_string(p);
@@ -105,6 +117,7 @@ void FrameMapModel::setHighlightedRow(int row) {
 }
 
 void FrameMapModel::analysed() {
+    labelMade_.assign(labelMade_.size(), false);
     const int rows = rowsFor(areaSize());
     if (rows != rows_) {
         beginResetModel();

@@ -2,6 +2,9 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QStringList>
+
+#include <vector>
 
 namespace raduvaviri {
 
@@ -47,7 +50,12 @@ private:
     void analysed();
     int areaSize() const;
 
+    // The text of a position, made once per analysis when first shown rather than at every paint.
+    const QString& label(int position) const;
+
     const FrameTableModel& rules_;
+    mutable QStringList labels_;
+    mutable std::vector<bool> labelMade_;
     int rows_ = 0;
     int highlighted_ = 0;
 };

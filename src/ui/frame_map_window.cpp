@@ -7,7 +7,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QStaticText>
-#include <QStyledItemDelegate>
+#include <QPaintEvent>
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -33,51 +33,76 @@ constexpr int kCellWidth = 52;
 constexpr int kCellHeight = 30;
 constexpr int kMargin = 6;
 
-// A byte of the map: its position small at the top, the rule and frame byte
-// below, on its background. Drawn directly: the map paints dozens of cells
-// while the editor beside it opens.
-class ByteCellDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const QVariant background = index.data(Qt::BackgroundRole);
-        if (background.isValid()) painter->fillRect(option.rect, background.value<QBrush>());
-        const QString text = index.data(Qt::DisplayRole).toString();
-        if (text.isEmpty()) return;
-        const qsizetype split = text.indexOf(QLatin1Char('\n'));
-        const QRect& r = option.rect;
-        const int half = r.height() / 2;
-        painter->setFont(option.font);
-        painter->setPen(option.palette.color(QPalette::PlaceholderText));
-        drawCentred(painter, split < 0 ? r : QRect(r.left(), r.top() + 1, r.width(), half - 1), text.left(split));
-        if (split >= 0) {
-            painter->setPen(option.palette.color(QPalette::Text));
-            drawCentred(painter, QRect(r.left(), r.top() + half, r.width(), r.height() - half - 1), text.mid(split + 1));
-        }
-        if (option.state & QStyle::State_Selected) {
-            painter->setPen(QPen(option.palette.color(QPalette::Highlight), 2));
-            painter->drawRect(r.adjusted(1, 1, -1, -1));
-        }
+// One line centred in the rectangle. Each text is laid out once and kept:
+// positions and labels come back at every paint and every opening.
+void drawCentred(QPainter& painter, const QRect& rect, const QString& text) {
+    static QHash<QString, QStaticText> laidOut;
+    if (laidOut.size() > 16384) laidOut.clear();
+    auto it = laidOut.constFind(text);
+    if (it == laidOut.constEnd()) {
+        QStaticText t(text);
+        t.setTextFormat(Qt::PlainText);
+        t.prepare(QTransform(), painter.font());
+        it = laidOut.insert(text, t);
     }
+    const QSizeF size = it->size();
+    painter.drawStaticText(QPointF(rect.left() + (rect.width() - size.width()) / 2,
+                                   rect.top() + (rect.height() - size.height()) / 2),
+                           *it);
+}
 
-private:
-    // One line centred in the rectangle. Each text is laid out once and kept:
-    // positions and labels come back at every paint and every opening.
-    static void drawCentred(QPainter* painter, const QRect& rect, const QString& text) {
-        static QHash<QString, QStaticText> laidOut;
-        if (laidOut.size() > 16384) laidOut.clear();
-        auto it = laidOut.constFind(text);
-        if (it == laidOut.constEnd()) {
-            QStaticText t(text);
-            t.setTextFormat(Qt::PlainText);
-            t.prepare(QTransform(), painter->font());
-            it = laidOut.insert(text, t);
+// The grid of bytes. Each cell is drawn directly from the model, without the
+// style's item panels: its background, its position small at the top and the
+// rule and frame byte below, grid lines, a frame round the current cell. The
+// map paints dozens of cells while the editor beside it opens.
+class ByteMapView : public QTableView {
+public:
+    using QTableView::QTableView;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(viewport());
+        const QAbstractItemModel* m = model();
+        if (!m || m->rowCount() == 0) return;
+        painter.setFont(font());
+        const QPalette& pal = palette();
+        const QColor faint = pal.color(QPalette::PlaceholderText);
+        const QColor ink = pal.color(QPalette::Text);
+        const QPen grid(pal.color(QPalette::Mid), 0);
+        const QRect exposed = event->rect();
+        const int firstRow = std::max(0, rowAt(exposed.top()));
+        int lastRow = rowAt(exposed.bottom());
+        if (lastRow < 0) lastRow = m->rowCount() - 1;
+        const QModelIndex current = currentIndex();
+        QList<QLine> lines;
+        for (int row = firstRow; row <= lastRow; ++row) {
+            for (int column = 0; column < m->columnCount(); ++column) {
+                const QModelIndex index = m->index(row, column);
+                const QRect r = visualRect(index);
+                if (!r.intersects(exposed)) continue;
+                const QVariant background = m->data(index, Qt::BackgroundRole);
+                if (background.isValid()) painter.fillRect(r, background.value<QBrush>());
+                lines << QLine(r.topRight(), r.bottomRight()) << QLine(r.bottomLeft(), r.bottomRight());
+                const QString text = m->data(index, Qt::DisplayRole).toString();
+                if (text.isEmpty()) continue;
+                const qsizetype split = text.indexOf(QLatin1Char('\n'));
+                const int half = r.height() / 2;
+                painter.setPen(faint);
+                drawCentred(painter, split < 0 ? r : QRect(r.left(), r.top() + 1, r.width(), half - 1), text.left(split));
+                if (split >= 0) {
+                    painter.setPen(ink);
+                    drawCentred(painter, QRect(r.left(), r.top() + half, r.width(), r.height() - half - 1),
+                                text.mid(split + 1));
+                }
+            }
         }
-        const QSizeF size = it->size();
-        painter->drawStaticText(QPointF(rect.left() + (rect.width() - size.width()) / 2,
-                                        rect.top() + (rect.height() - size.height()) / 2),
-                                *it);
+        painter.setPen(grid);
+        painter.drawLines(lines);
+        const QRect frame = visualRect(current);
+        if (current.isValid() && frame.intersects(exposed)) {
+            painter.setPen(QPen(pal.color(QPalette::Highlight), 2));
+            painter.drawRect(frame.adjusted(1, 1, -1, -1));
+        }
     }
 };
 
@@ -98,11 +123,10 @@ FrameMapWindow::FrameMapWindow(AppContext& context, FrameTableModel& rules, QWid
     summary_->setObjectName(QStringLiteral("L_Map_Summary"));
     layout->addWidget(summary_);
 
-    view_ = new QTableView(this);
+    view_ = new ByteMapView(this);
     view_->setObjectName(QStringLiteral("ACG_Map"));
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view_->setItemDelegate(new ByteCellDelegate(view_));
     view_->setFont(programFont(10));
     // Every cell shows its position: the headers would only repeat it.
     view_->horizontalHeader()->hide();
