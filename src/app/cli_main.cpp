@@ -16,6 +16,8 @@
 #include "image/image_dump.h"
 #include "model/atomic_file.h"
 #include "model/file_set.h"
+#include "model/frame_analysis.h"
+#include "model/frame_map_report.h"
 #include "model/frame_table.h"
 #include "model/general_parameters.h"
 #include "model/workspace.h"
@@ -44,6 +46,13 @@ const char* const kUsage =
     "                       documents) together; a document that fails its check, or that\n"
     "                       holds more rows than a table, is not written\n"
     "  dump [--json] FILE   decode a bank.bin or bank2.bin into readable text (or JSON)\n"
+    "  map PROJECT_DIR [--json]\n"
+    "                       the DeviceNet I/O map of both rule tables: each position of\n"
+    "                       Net_Out (receive) and Net_In (transmit) with the rules and frame\n"
+    "                       bytes mapped to it, the free positions, the fields the check\n"
+    "                       refuses and the warnings (the same CobID twice, two receive\n"
+    "                       bytes writing one position, a byte beyond the Dimension); exit\n"
+    "                       status 1 when there is any of them or a document cannot be read\n"
     "  --help, -h           show this text\n"
     "\n"
     "After \"--\" no argument is an option, so a PROJECT_DIR or FILE whose name starts\n"
@@ -212,6 +221,23 @@ int resave(const Workspace& ws) {
     return report.ok ? Exit_Ok : Exit_Failed;
 }
 
+// Both tables loaded as their editors load them and analysed as the editors
+// show them; a document that cannot be read is reported as check reports it.
+int map(const Workspace& ws, bool json) {
+    const TextTable texts;
+    CheckReport report;
+    std::vector<FrameAnalysis> analyses;
+    for (FrameTableKind kind : {FrameTableKind::Receive, FrameTableKind::Transmit}) {
+        auto table = std::make_unique<FrameTable>(kind);
+        const LoadResult loaded = Load_Frame_Table(*table, kind, frameTablePaths(ws, kind));
+        if (!loaded.usable()) report.fail(frameDocumentName(kind), loaded.message);
+        analyses.emplace_back(*table, texts);
+    }
+    if (!report.ok) return Exit_Failed;
+    std::cout << (json ? mapReportJson(analyses[0], analyses[1]) : mapReportText(analyses[0], analyses[1]));
+    return analyses[0].findings().empty() && analyses[1].findings().empty() ? Exit_Ok : Exit_Failed;
+}
+
 int dump(const fs::path& file, bool json) {
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) {
@@ -277,11 +303,11 @@ int main(int argc, char** argv) {
 
     const std::string& command = args.operands[0];
     const bool dumpCommand = command == "dump";
-    if (!dumpCommand && command != "build" && command != "check" && command != "resave") {
+    if (!dumpCommand && command != "build" && command != "check" && command != "resave" && command != "map") {
         return usageError("unknown command \"" + command + "\"");
     }
     std::string unknown = args.unknownOption;
-    if (unknown.empty() && args.json && !dumpCommand) unknown = "--json";
+    if (unknown.empty() && args.json && !dumpCommand && command != "map") unknown = "--json";
     if (!unknown.empty()) {
         return usageError("unknown option \"" + unknown + "\" (put -- before a name that starts with -)");
     }
@@ -298,5 +324,6 @@ int main(int argc, char** argv) {
     }
     if (command == "build") return build(ws);
     if (command == "check") return check(ws);
+    if (command == "map") return map(ws, args.json);
     return resave(ws);
 }

@@ -1,5 +1,7 @@
 #include "model/frame_table.h"
 
+#include <functional>
+
 #include "model/integer.h"
 #include "model/workspace.h"
 #include "texts/text_table.h"
@@ -60,15 +62,17 @@ int FrameTable::rowListLength() const {
 int FrameTable::rowsLeftOut() const {
     int held = 0;
     for (int r = rowListLength() + 2; r <= Frame_Table_Rows; ++r) {
-        const FrameRow& fields = row(r);
-        for (int f = RuleField::Enable + 1; f <= fieldCount(); ++f) {
-            if (!trimBlanks(fields[f]).empty()) {
-                ++held;
-                break;
-            }
-        }
+        if (rowHoldsSomething(r)) ++held;
     }
     return held;
+}
+
+bool FrameTable::rowHoldsSomething(int number) const {
+    const FrameRow& fields = row(number);
+    for (int f = RuleField::Enable + 1; f <= fieldCount(); ++f) {
+        if (!trimBlanks(fields[f]).empty()) return true;
+    }
+    return false;
 }
 
 bool FrameTable::ruleEnabled(int number) const {
@@ -85,51 +89,66 @@ FrameTablePaths frameTablePaths(const Workspace& ws, FrameTableKind kind) {
     return {ws.File_ParGen, ws.File_Send_Frame, ws.File_Send_Info};
 }
 
-CheckResult Controllo_dati(const FrameTable& table, const TextTable& texts) {
+void checkRuleFields(const FrameTable& table, int r, const TextTable& texts,
+                     const std::function<bool(const CheckResult&)>& visit) {
     const bool receive = table.kind() == FrameTableKind::Receive;
     const CheckTexts& t = receive ? kReceiveTexts : kTransmitTexts;
     const FrameTableContext& c = table.context;
-    const int rules = table.rowListLength();
+    const FrameRow& row = table.row(r);
+    auto failure = [&](int problemText, int field) {
+        CheckResult result;
+        result.ok = false;
+        result.message = texts.text(t.errorRow) + std::to_string(r) + texts.text(problemText);
+        result.row = r;
+        result.ruleField = field;
+        return result;
+    };
 
+    if (table.ruleUses11Bits(r)) {
+        if (!inRange(row[RuleField::CobID], 0, kMaxCobId11) && !visit(failure(t.cobId11, RuleField::CobID))) return;
+    } else if (!inRange(row[RuleField::CobID], 0, kMaxCobId29) && !visit(failure(t.cobId29, RuleField::CobID))) {
+        return;
+    }
+
+    const std::int32_t length = integerOr(row[RuleField::Dimension], -1);
+    const bool lengthValid = length >= 1 && length <= 8;
+    if (!lengthValid && !visit(failure(t.dimension, RuleField::Dimension))) return;
+
+    if (c.Hard_Type == 1) {
+        if (receive) {
+            if (!inRange(row[ReceiveField::TimeOut], 0, kMaxTime) && !visit(failure(t.time, ReceiveField::TimeOut))) {
+                return;
+            }
+        } else if (isYes(row[TransmitField::OnTimer]) && !inRange(row[TransmitField::Time], 0, kMaxTime) &&
+                   !visit(failure(t.time, TransmitField::Time))) {
+            return;
+        }
+    }
+
+    // Without a data length the bytes to judge are not known.
+    if (!lengthValid) return;
+    for (int k = 1; k <= length; ++k) {
+        const int field = byteField(table.kind(), k);
+        const std::string_view text = trimBlanks(row[field]);
+        if (text.empty() || text == Byte_None) continue;
+        if (!inRange(row[field], 0, static_cast<std::int64_t>(c.MAX_Byte) - 1)) {
+            CheckResult result = failure(t.byteText(k), field);
+            result.message += std::to_string(static_cast<std::int64_t>(c.MAX_Byte) - 1) + texts.text(t.byteSuffix);
+            if (!visit(result)) return;
+        }
+    }
+}
+
+CheckResult Controllo_dati(const FrameTable& table, const TextTable& texts) {
+    const int rules = table.rowListLength();
     for (int r = 1; r <= rules; ++r) {
         if (!table.ruleEnabled(r)) continue;
-        const FrameRow& row = table.row(r);
-        auto failure = [&](int problemText, int field) {
-            CheckResult result;
-            result.ok = false;
-            result.message = texts.text(t.errorRow) + std::to_string(r) + texts.text(problemText);
-            result.row = r;
-            result.ruleField = field;
-            return result;
-        };
-
-        if (table.ruleUses11Bits(r)) {
-            if (!inRange(row[RuleField::CobID], 0, kMaxCobId11)) return failure(t.cobId11, RuleField::CobID);
-        } else if (!inRange(row[RuleField::CobID], 0, kMaxCobId29)) {
-            return failure(t.cobId29, RuleField::CobID);
-        }
-
-        const std::int32_t length = integerOr(row[RuleField::Dimension], -1);
-        if (length < 1 || length > 8) return failure(t.dimension, RuleField::Dimension);
-
-        if (c.Hard_Type == 1) {
-            if (receive) {
-                if (!inRange(row[ReceiveField::TimeOut], 0, kMaxTime)) return failure(t.time, ReceiveField::TimeOut);
-            } else if (isYes(row[TransmitField::OnTimer]) && !inRange(row[TransmitField::Time], 0, kMaxTime)) {
-                return failure(t.time, TransmitField::Time);
-            }
-        }
-
-        for (int k = 1; k <= length; ++k) {
-            const int field = byteField(table.kind(), k);
-            const std::string_view text = trimBlanks(row[field]);
-            if (text.empty() || text == Byte_None) continue;
-            if (!inRange(row[field], 0, static_cast<std::int64_t>(c.MAX_Byte) - 1)) {
-                CheckResult result = failure(t.byteText(k), field);
-                result.message += std::to_string(static_cast<std::int64_t>(c.MAX_Byte) - 1) + texts.text(t.byteSuffix);
-                return result;
-            }
-        }
+        CheckResult first;
+        checkRuleFields(table, r, texts, [&first](const CheckResult& failure) {
+            first = failure;
+            return false;
+        });
+        if (!first) return first;
     }
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -63,6 +64,9 @@ public:
     // or deleted-into row does not count, whatever its Enable.
     int rowsLeftOut() const;
 
+    // Whether a row holds a field other than Enable that is not blank.
+    bool rowHoldsSomething(int number) const;
+
     // A rule is enabled when its Enable field, trimmed and in upper case, is "Y".
     bool ruleEnabled(int number) const;
 
@@ -110,6 +114,13 @@ LoadResult Load_Frame_Table(FrameTable& table, FrameTableKind kind, const FrameT
 // The check before saving: the first failing rule field, with its message
 // composed from the text table. Disabled rules are exempt.
 CheckResult Controllo_dati(const FrameTable& table, const TextTable& texts);
+
+// The check of one rule, enabled or not (Controllo_dati skips disabled ones):
+// every failing field in the check's order, each with the message
+// Controllo_dati gives for it; visit returns false to stop there. A Dimension
+// that fails leaves the bytes unjudged, as their number is not known.
+void checkRuleFields(const FrameTable& table, int row, const TextTable& texts,
+                     const std::function<bool(const CheckResult&)>& visit);
 
 // The frame document and the info document exactly as saved.
 std::string frameDocumentText(const FrameTable& table);

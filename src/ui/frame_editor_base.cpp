@@ -1,20 +1,25 @@
 #include "ui/frame_editor_base.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QShowEvent>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QTableView>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include "model/xml_document.h"
 #include "ui/dialog_look.h"
 #include "ui/elided_text.h"
 #include "ui/flat_button.h"
+#include "ui/frame_map_model.h"
+#include "ui/frame_map_window.h"
 #include "ui/frame_table_delegate.h"
 #include "ui/frame_table_model.h"
 #include "ui/qt_convert.h"
@@ -41,6 +46,16 @@ struct EditorTexts {
 // Questions shared by both editors, each composed of three texts around two numbers.
 constexpr int kRowListEndsText = 803;   // empty CobID row, rows left out after it
 constexpr int kDocumentRowsText = 806;  // document rows, rows the table holds
+// Live validation and the map.
+constexpr int kErrorsText = 817;  // + errors + kWarningsText + warnings
+constexpr int kWarningsText = 818;
+constexpr int kNextProblemHint = 819;
+constexpr int kMapEntry = 820;
+
+// The title area's count and jump button, right-aligned above L_SW_Desc.
+constexpr int kNextButtonSize = 24;
+constexpr int kProblemsWidth = 260;
+constexpr int kTitleControlsTop = 12;
 
 EditorTexts editorTexts(FrameTableKind kind) {
     return kind == FrameTableKind::Receive ? EditorTexts{524, 559} : EditorTexts{625, 661};
@@ -59,6 +74,14 @@ public:
 private:
     int thickness_;
 };
+
+// The platform's keys of a standard action and one more, each once: a key
+// given twice to one action would be an ambiguous shortcut.
+QList<QKeySequence> withKey(QKeySequence::StandardKey standard, const QKeySequence& key) {
+    QList<QKeySequence> keys = QKeySequence::keyBindings(standard);
+    if (!keys.contains(key)) keys.prepend(key);
+    return keys;
+}
 
 // The table's load reads the info document only when the frame document lacks
 // a byte attribute, but OK replaces it in every case: a damaged one must keep
@@ -98,6 +121,7 @@ void FrameEditorBase::FormCreate(int clientWidth, const QList<int>& columnWidths
     createButtons(clientWidth);
     layout->addWidget(P_Button);
 
+    createLiveControls();
     Set_Lang();
 }
 
@@ -185,6 +209,115 @@ void FrameEditorBase::createButtons(int clientWidth) {
     }
 }
 
+void FrameEditorBase::createLiveControls() {
+    L_Problems = new QLabel(P_Title);
+    L_Problems->setObjectName(QStringLiteral("L_Problems"));
+    L_Problems->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Btn_NextProblem = makeFlatButton(P_Title, "Btn_NextProblem", QRect(0, 0, kNextButtonSize, kNextButtonSize),
+                                     QStyle::SP_ArrowDown);
+    Btn_NextProblem->setAutoDefault(false);
+    Btn_NextProblem->setFocusPolicy(Qt::NoFocus);
+    connect(Btn_NextProblem, &QPushButton::clicked, this, [this] { goToNextProblem(); });
+    P_Title->installEventFilter(this);
+    placeTitleControls();
+
+    undo_ = new QUndoStack(this);
+    model_->setUndoStack(undo_);
+    undoAction_ = undo_->createUndoAction(this);
+    undoAction_->setShortcuts(withKey(QKeySequence::Undo, QKeySequence(Qt::CTRL | Qt::Key_Z)));
+    redoAction_ = undo_->createRedoAction(this);
+    redoAction_->setShortcuts(withKey(QKeySequence::Redo, QKeySequence(Qt::CTRL | Qt::Key_Y)));
+    nextProblemAction_ = new QAction(this);
+    nextProblemAction_->setShortcut(QKeySequence(Qt::Key_F8));
+    connect(nextProblemAction_, &QAction::triggered, this, [this] { goToNextProblem(); });
+    mapAction_ = new QAction(this);
+    mapAction_->setShortcut(QKeySequence(Qt::Key_F9));
+    connect(mapAction_, &QAction::triggered, this, &FrameEditorBase::showMap);
+    for (QAction* action : {undoAction_, redoAction_, nextProblemAction_, mapAction_}) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+    }
+
+    gridMenu_ = new QMenu(this);
+    gridMenu_->addAction(mapAction_);
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { gridMenu_->popup(grid_->viewport()->mapToGlobal(at)); });
+
+    // Made with the editor, as the program makes its windows at start: opening it costs only its showing.
+    map_ = new FrameMapWindow(ctx_, *model_, this);
+    connect(map_, &FrameMapWindow::positionClicked, this, &FrameEditorBase::mapPositionClicked);
+
+    connect(model_, &FrameTableModel::analysed, this, &FrameEditorBase::updateProblemCount);
+    // An undone or redone step shows the cell it changed.
+    connect(model_, &FrameTableModel::stepApplied, this, [this](int row, int column) {
+        if (grid_->isColumnHidden(column)) return;
+        grid_->setCurrentIndex(model_->index(row - 1, column));
+        grid_->scrollTo(grid_->currentIndex());
+    });
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        map_->model().setHighlightedRow(current.isValid() ? current.row() + 1 : 0);
+    });
+}
+
+void FrameEditorBase::placeTitleControls() {
+    const int right = P_Title->width() - 16;
+    Btn_NextProblem->move(right - kNextButtonSize, kTitleControlsTop);
+    L_Problems->setGeometry(right - kNextButtonSize - 8 - kProblemsWidth, kTitleControlsTop, kProblemsWidth,
+                            kNextButtonSize);
+}
+
+void FrameEditorBase::updateProblemCount() {
+    const FrameAnalysis& a = model_->analysis();
+    L_Problems->setText(toQ(ctx_.text(kErrorsText) + std::to_string(a.errorCount()) + ctx_.text(kWarningsText) +
+                            std::to_string(a.warningCount())));
+    const QColor colour = a.errorCount() > 0     ? QColor(0xB0, 0x00, 0x00)
+                          : a.warningCount() > 0 ? QColor(0x80, 0x60, 0x00)
+                                                 : QColor(Qt::gray);
+    if (L_Problems->palette().color(QPalette::WindowText) != colour) setTextColour(L_Problems, colour);
+    Btn_NextProblem->setEnabled(!a.findings().empty());
+}
+
+bool FrameEditorBase::goToNextProblem() {
+    const QModelIndex current = grid_->currentIndex();
+    const auto next = model_->analysis().nextFinding(current.isValid() ? current.row() + 1 : 0,
+                                                     current.isValid() ? current.column() : 0);
+    if (!next) return false;
+    grid_->setCurrentIndex(model_->index(next->first - 1, next->second));
+    grid_->scrollTo(grid_->currentIndex());
+    grid_->setFocus();
+    return true;
+}
+
+void FrameEditorBase::showMap() {
+    map_->model().setHighlightedRow(currentRow());
+    // Sized and placed before it shows, so that it is laid out once.
+    map_->placeBeside(this);
+    map_->show();
+    map_->raise();
+}
+
+void FrameEditorBase::mapPositionClicked(int position) {
+    const auto uses = model_->analysis().positionUses(position);
+    if (uses.empty()) return;
+    // Clicking a shared byte again goes on to the next rule that maps to it.
+    std::size_t pick = 0;
+    const QModelIndex current = grid_->currentIndex();
+    for (std::size_t i = 0; i < uses.size(); ++i) {
+        if (current.row() + 1 == uses[i].row && current.column() == byteField(kind_, uses[i].byte)) {
+            pick = (i + 1) % uses.size();
+            break;
+        }
+    }
+    grid_->setCurrentIndex(model_->index(uses[pick].row - 1, byteField(kind_, uses[pick].byte)));
+    grid_->scrollTo(grid_->currentIndex());
+}
+
+void FrameEditorBase::done(int result) {
+    map_->hide();
+    QDialog::done(result);
+}
+
 void FrameEditorBase::Set_Lang() {
     const int base = textBase();
     setWindowTitle(toQ(ctx_.text(base)));
@@ -204,12 +337,20 @@ void FrameEditorBase::Set_Lang() {
     hints_.clear();
     for (int f = 1; f <= table_.fieldCount(); ++f) hints_ << toQ(ctx_.text(hintTextIndex(kind_, f)));
     showHeaderHints();
+
+    Btn_NextProblem->setToolTip(toQ(ctx_.text(kNextProblemHint)));
+    mapAction_->setText(toQ(ctx_.text(kMapEntry)));
+    // The messages of the findings come from the texts as well.
+    model_->setTexts(ctx_.texts);
+    map_->Set_Lang();
 }
 
 bool FrameEditorBase::FormShow() {
     const FrameTablePaths paths = frameTablePaths(ctx_.workspace, kind_);
     LoadResult loaded = Load_Frame_Table(table_, kind_, paths);
     model_->tableLoaded();
+    // Each opening edits its own table: nothing of an earlier one can be undone.
+    undo_->clear();
     if (loaded.usable()) loaded = infoDocumentState(paths.info);
     if (!loaded.usable()) {
         ctx_.interaction.error(loaded.message);
@@ -342,7 +483,9 @@ void FrameEditorBase::gridDblClickCell(int row, int column) {
 }
 
 bool FrameEditorBase::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == grid_ && event->type() == QEvent::KeyPress) {
+    if (watched == P_Title && event->type() == QEvent::Resize) {
+        placeTitleControls();
+    } else if (watched == grid_ && event->type() == QEvent::KeyPress) {
         if (gridKeyPress(static_cast<QKeyEvent*>(event)->key())) return true;
     } else if (watched == corner_ && event->type() == QEvent::Paint) {
         paintCorner(corner_);

@@ -7,20 +7,27 @@
 #include "ui/app_context.h"
 #include "ui/dialog_look.h"
 
+class QAction;
 class QLabel;
+class QMenu;
 class QTableView;
+class QUndoStack;
 class QWidget;
 
 namespace raduvaviri {
 
 class FlatButton;
+class FrameMapWindow;
 class FrameTableDelegate;
 class FrameTableModel;
 
 // What the receive and the transmit rule editors share: the title and button
 // panels, the grid over the table loaded at every opening, the row buttons,
 // OK with the check and the save. The two dialogs differ only in their table
-// kind, their texts and their column widths.
+// kind, their texts and their column widths. Edits are validated as they are
+// made (the grid's model), counted in the title area with a button that jumps
+// to the next problem, shown byte by byte in the DeviceNet I/O map window, and
+// can be undone and redone.
 class FrameEditorBase : public QDialog, public LanguageAware, public TitlePanel {
     Q_OBJECT
 public:
@@ -46,6 +53,26 @@ public:
     // Grid row (1 to 512) of the current cell; 0 when there is none.
     int currentRow() const;
 
+    // F8 and Btn_NextProblem: the current cell moves to the next cell with an
+    // error or a warning after it, in reading order, wrapping at the end.
+    // False when there is none.
+    bool goToNextProblem();
+    // F9 and the grid's context menu: shows the map window beside the editor.
+    void showMap();
+    // The map window, made with the editor and hidden until shown.
+    FrameMapWindow* mapWindow() const { return map_; }
+    // A byte of the map was clicked: the current cell moves to the frame byte
+    // mapped to it, to the next of them when the current cell is one already.
+    void mapPositionClicked(int position);
+
+    QUndoStack& undoStack() { return *undo_; }
+    QAction* undoAction() const { return undoAction_; }
+    QAction* redoAction() const { return redoAction_; }
+    QAction* nextProblemAction() const { return nextProblemAction_; }
+    QAction* mapAction() const { return mapAction_; }
+    // The grid's context menu.
+    QMenu* gridMenu() const { return gridMenu_; }
+
     FrameTableKind kind() const { return kind_; }
     FrameTable& table() { return table_; }
     FrameTableModel& model() { return *model_; }
@@ -62,6 +89,9 @@ public:
     FlatButton* Btn_InsRow = nullptr;
     FlatButton* Btn_CopyRow = nullptr;
     FlatButton* Btn_PasteRow = nullptr;
+    // In the title area: the count of errors and warnings, and the jump to the next.
+    QLabel* L_Problems = nullptr;
+    FlatButton* Btn_NextProblem = nullptr;
 
 protected:
     FrameEditorBase(AppContext& context, FrameTableKind kind, int clientWidth, const QList<int>& columnWidths,
@@ -79,6 +109,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void done(int result) override;
 
     AppContext& ctx_;
 
@@ -86,6 +117,9 @@ private:
     void FormCreate(int clientWidth, const QList<int>& columnWidths);
     void createGrid(const QList<int>& columnWidths);
     void createButtons(int clientWidth);
+    void createLiveControls();
+    void placeTitleControls();
+    void updateProblemCount();
     // Asks before rows that hold something past the first empty CobID, or the
     // rows of the document past the table, are left out of the save. False,
     // after a No, when OK must stop; on the empty CobID the current cell is
@@ -104,6 +138,13 @@ private:
     QTableView* grid_ = nullptr;
     QWidget* corner_ = nullptr;
     QStringList hints_;
+    QUndoStack* undo_ = nullptr;
+    QAction* undoAction_ = nullptr;
+    QAction* redoAction_ = nullptr;
+    QAction* nextProblemAction_ = nullptr;
+    QAction* mapAction_ = nullptr;
+    QMenu* gridMenu_ = nullptr;
+    FrameMapWindow* map_ = nullptr;
 };
 
 }  // namespace raduvaviri

@@ -4,18 +4,28 @@
 #include <QColor>
 #include <QStringList>
 
+#include "model/frame_analysis.h"
 #include "model/frame_table.h"
 
+class QUndoStack;
+
 namespace raduvaviri {
+
+class TextTable;
 
 // The rule grid as a Qt model over the rows of a FrameTable, which it does not
 // own and never copies. Model row i is grid row i + 1; model column c is field
 // c (column 0 is N, the row number, read-only). A cell shows its field's text
 // verbatim; check-box fields also give a check state, ticked exactly for "Y".
+// Every change is validated at once by the core's FrameAnalysis: a cell with a
+// finding is tinted and has the finding's message as tool tip, and the row
+// header tells which rows fail and which a save leaves out. With an undo stack
+// set, every cell edit and row operation is one undoable step on it.
 class FrameTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit FrameTableModel(FrameTable& table, QObject* parent = nullptr);
+    ~FrameTableModel() override;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -44,13 +54,54 @@ public:
     // Grid rows first to last (1 to 512) were changed directly in the table.
     void rowsChanged(int first, int last);
 
+    // The row operations, each one step on the undo stack when there is one.
+    // False (and nothing changes) for a row outside the table.
+    bool deleteRule(int row);
+    bool insertRule(int row);
+    // The data fields of row become those of after (a paste).
+    bool replaceRule(int row, const FrameRow& after);
+
+    // Where the edits go to be undone; none (the default) applies them directly.
+    void setUndoStack(QUndoStack* stack) { undo_ = stack; }
+    QUndoStack* undoStack() const { return undo_; }
+
+    // The texts the findings' messages are composed from; the built-in
+    // English texts until set. Analyses again.
+    void setTexts(const TextTable& texts);
+    const TextTable& texts() const { return *texts_; }
+    // The analysis of the table as it is now.
+    const FrameAnalysis& analysis() const { return analysis_; }
+    // Analyses the table again and tells the views what changed.
+    void reanalyse();
+
+    // Colours of the cells with a finding, and of rows a save leaves out.
+    static QColor errorColour() { return QColor(0xFF, 0x8C, 0x8C); }
+    static QColor warningColour() { return QColor(0xFF, 0xD2, 0x4D); }
+    static QColor notSavedColour() { return QColor(0xB4, 0xB4, 0xB4); }
+
     // The cell colour of a column; invalid for the columns painted in the window colour.
     static QColor columnColour(FrameTableKind kind, int column);
 
+    // Applies a change without the undo stack (the undo steps call these).
+    void applyField(int row, int field, const std::string& text);
+    void applyDelete(int row, const FrameRow& lastRowAfter);
+    void applyInsert(int row, const FrameRow& inserted);
+    void applyRow(int row, const FrameRow& fields);
+
+signals:
+    // The table was analysed again (after every change).
+    void analysed();
+    // An undo or redo step changed this cell (column 1 for a row operation).
+    void stepApplied(int row, int column);
+
 private:
     bool isDataColumn(int column) const { return column >= 1 && column <= table_.fieldCount(); }
+    QString rowToolTip(int row) const;
 
     FrameTable& table_;
+    const TextTable* texts_;
+    FrameAnalysis analysis_;
+    QUndoStack* undo_ = nullptr;
     QStringList headers_;
     QStringList hints_;
 };

@@ -1,6 +1,7 @@
 #include "ui/ucomon.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QHeaderView>
 #include <QTableView>
@@ -47,21 +48,24 @@ bool Grid_Auto_Size_Column(QTableView& grid, int row, int column, const Workspac
     return true;
 }
 
-void Grid_Delete_Row(int row, FrameTableModel& grid) {
-    if (deleteRow(grid.table(), row)) grid.rowsChanged(row, Frame_Table_Rows);
-}
+void Grid_Delete_Row(int row, FrameTableModel& grid) { grid.deleteRule(row); }
 
-void Grid_Insert_Row(int row, FrameTableModel& grid) {
-    if (insertRow(grid.table(), row)) grid.rowsChanged(row, Frame_Table_Rows);
-}
+void Grid_Insert_Row(int row, FrameTableModel& grid) { grid.insertRule(row); }
 
 void Grid_Copy_Row(const FrameTableModel& grid, int row, RowCopyBuffer& buffer) { copyRow(grid.table(), row, buffer); }
 
 bool Grid_Paste_Row(FrameTableModel& grid, int row, bool copied, AppContext& ctx) {
-    const PasteOutcome outcome = pasteRow(grid.table(), row, copied, ctx.Row_Copy_Buffer,
+    // The paste is made on a copy of the row, so that the model applies it as one step.
+    FrameTable& table = grid.table();
+    const FrameRow before = row >= 1 && row <= Frame_Table_Rows ? table.row(row) : FrameRow{};
+    const PasteOutcome outcome = pasteRow(table, row, copied, ctx.Row_Copy_Buffer,
                                           [&ctx] { return ctx.interaction.askYesNo(ctx.text(kMessageRowUsed)); });
     switch (outcome) {
-    case PasteOutcome::Pasted: grid.rowsChanged(row, row); return true;
+    case PasteOutcome::Pasted: {
+        const FrameRow after = std::exchange(table.row(row), before);
+        grid.replaceRule(row, after);
+        return true;
+    }
     case PasteOutcome::NothingCopied: ctx.interaction.error(ctx.text(kMessageNoCopy)); return false;
     case PasteOutcome::DoesNotFit: ctx.interaction.error(ctx.text(kMessageBadCopy)); return false;
     case PasteOutcome::NoRow:

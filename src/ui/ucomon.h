@@ -25,7 +25,8 @@ bool Grid_Enter_Jump(QTableView& grid, int key, const Workspace& ws);
 // when the width was set.
 bool Grid_Auto_Size_Column(QTableView& grid, int row, int column, const Workspace& ws);
 
-// deleteRow, insertRow and copyRow on the grid's table; the grid shows the changed rows.
+// deleteRow, insertRow and copyRow on the grid's table; the grid shows the
+// changed rows, and a delete or insert is one step on the grid's undo stack.
 void Grid_Delete_Row(int row, FrameTableModel& grid);
 void Grid_Insert_Row(int row, FrameTableModel& grid);
 void Grid_Copy_Row(const FrameTableModel& grid, int row, RowCopyBuffer& buffer);
@@ -33,7 +34,7 @@ void Grid_Copy_Row(const FrameTableModel& grid, int row, RowCopyBuffer& buffer);
 // pasteRow of ctx.Row_Copy_Buffer onto row: refused with text 802 when nothing
 // was copied (copied false) and with 801 when the buffer does not fit the
 // table; asks with 800 before overwriting a row in use. True when the row was
-// replaced.
+// replaced, as one step on the grid's undo stack.
 bool Grid_Paste_Row(FrameTableModel& grid, int row, bool copied, AppContext& ctx);
 
 }  // namespace raduvaviri

@@ -2,6 +2,7 @@
 #include <QBrush>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUndoStack>
 
 #include "model/frame_table.h"
 #include "ui/app_context.h"
@@ -43,6 +44,7 @@ private slots:
     void columnColoursFollowTheDesign_data();
     void columnColoursFollowTheDesign();
     void headersAndHintsComeFromTheDialog();
+    void undoAndRedoRestoreEveryStepUnderTheModelTester();
 };
 
 void TestFrameTableModel::passesTheModelTesterThroughEveryChange_data() {
@@ -197,6 +199,49 @@ void TestFrameTableModel::headersAndHintsComeFromTheDialog() {
     QCOMPARE(model.headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString(), QStringLiteral("hint one"));
     QVERIFY(!model.headerData(0, Qt::Horizontal, Qt::ToolTipRole).isValid());
     QVERIFY(model.headerData(5, Qt::Horizontal).toString().isEmpty());
+}
+
+void TestFrameTableModel::undoAndRedoRestoreEveryStepUnderTheModelTester() {
+    FrameTable table(FrameTableKind::Receive);
+    fillEveryField(table);
+    // Twenty rules are enough to see every row operation; the rest empty.
+    for (int r = 21; r <= Frame_Table_Rows; ++r) table.row(r).reset();
+    FrameTableModel model(table);
+    QUndoStack stack;
+    model.setUndoStack(&stack);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    testing::FakeInteraction ui;
+    AppContext ctx(ui);
+
+    // Each step, and the table after it.
+    std::vector<FrameTable> states{table};
+    QVERIFY(model.setData(model.index(4, RuleField::CobID), QStringLiteral("0x7FF")));
+    states.push_back(table);
+    QVERIFY(model.setData(model.index(4, RuleField::Enable), int(Qt::Checked), Qt::CheckStateRole));  // was "N"
+    states.push_back(table);
+    Grid_Delete_Row(3, model);
+    states.push_back(table);
+    Grid_Insert_Row(512, model);
+    states.push_back(table);
+    Grid_Insert_Row(1, model);
+    states.push_back(table);
+    Grid_Copy_Row(model, 7, ctx.Row_Copy_Buffer);
+    ui.answers.push_back(true);
+    QVERIFY(Grid_Paste_Row(model, 9, true, ctx));
+    states.push_back(table);
+    QCOMPARE(stack.count(), 6);
+
+    for (int i = 5; i >= 0; --i) {
+        stack.undo();
+        QVERIFY2(table == states[static_cast<std::size_t>(i)], qPrintable(QStringLiteral("undo to step %1").arg(i)));
+    }
+    for (int i = 1; i <= 6; ++i) {
+        stack.redo();
+        QVERIFY2(table == states[static_cast<std::size_t>(i)], qPrintable(QStringLiteral("redo to step %1").arg(i)));
+    }
+    // The analysis follows: the tooltips are those of a fresh analysis of the same table.
+    const FrameAnalysis fresh(table, model.texts());
+    QCOMPARE(model.analysis().findings().size(), fresh.findings().size());
 }
 
 QTEST_MAIN(TestFrameTableModel)

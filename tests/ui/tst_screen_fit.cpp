@@ -23,9 +23,12 @@
 #include "ui/configurator.h"
 #include "ui/dialog_look.h"
 #include "ui/flat_button.h"
+#include "ui/frame_map_window.h"
 #include "ui/glyphs.h"
 #include "ui/qt_user_interaction.h"
 #include "ui/screen_fit.h"
+#include "ui/tfreceivecan.h"
+#include "ui/tftransmitcan.h"
 #include "ui/updater_wait_indicator.h"
 
 namespace fs = std::filesystem;
@@ -203,6 +206,32 @@ private slots:
         TFReceiveCAN& receive = rig.app->receiveDialog();
         showAndSettle(&receive);
         QVERIFY2(inside(receive.frameGeometry()), qPrintable(describe(&receive)));
+    }
+
+    // The DeviceNet I/O map of an editor opens inside the screen, beside the
+    // editor where the screen is wide enough for both, the editor keeping its size.
+    void mapWindowOpensBesideItsEditor() {
+        Rig rig;
+        rig.app->mainWindow().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.app->mainWindow()));
+        for (FrameEditorBase* editor :
+             {static_cast<FrameEditorBase*>(&rig.app->receiveDialog()), static_cast<FrameEditorBase*>(&rig.app->transmitDialog())}) {
+            showAndSettle(editor);
+            const QSize size = editor->size();
+            editor->showMap();
+            FrameMapWindow* map = editor->mapWindow();
+            QVERIFY(QTest::qWaitForWindowExposed(map));
+            QCoreApplication::processEvents();
+            QVERIFY2(inside(map->frameGeometry()), qPrintable(describe(map)));
+            QVERIFY2(inside(editor->frameGeometry()), qPrintable(describe(editor)));
+            QCOMPARE(editor->size(), size);
+            if (editor->frameGeometry().width() + map->frameGeometry().width() <= area().width()) {
+                QVERIFY2(!map->frameGeometry().intersects(editor->frameGeometry()),
+                         qPrintable(describe(map) + QStringLiteral(" / ") + describe(editor)));
+            }
+            editor->reject();
+            QVERIFY(!map->isVisible());
+        }
     }
 
     // Expanding the groups of the communication dialog while it is shown grows

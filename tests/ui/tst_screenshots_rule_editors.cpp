@@ -8,6 +8,7 @@
 #include "screenshot_language.h"
 #include "support/screenshot.h"
 #include "tst_frame_editors_fixture.h"
+#include "ui/frame_map_window.h"
 #include "ui/tfreceivecan.h"
 #include "ui/tftransmitcan.h"
 
@@ -26,6 +27,19 @@ FrameTable someRules(FrameTableKind kind) {
     table.row(4)[RuleField::Dimension] = "4";
     for (int k = 5; k <= 8; ++k) table.row(4)[byteField(kind, k)] = "None";
     table.row(5)[mnemonicField(kind)] = "Boiler temperature";
+    return table;
+}
+
+// someRules with a problem of each kind: row 2 takes row 1's CobID, row 5's
+// Byte1 the position of row 1's Byte1 (a conflict for receive only), row 4 a
+// position beyond its Dimension, and row 6 a position beyond the area.
+FrameTable conflictingRules(FrameTableKind kind) {
+    FrameTable table = someRules(kind);
+    table.row(2)[RuleField::Enable] = "Y";
+    table.row(2)[RuleField::CobID] = "1";
+    table.row(5)[byteField(kind, 1)] = table.row(1)[byteField(kind, 1)];
+    table.row(4)[byteField(kind, 6)] = "300";
+    table.row(6)[byteField(kind, 3)] = "460";
     return table;
 }
 
@@ -53,16 +67,20 @@ private slots:
     void ruleEditors_data() {
         QTest::addColumn<FrameTableKind>("kind");
         QTest::addColumn<QString>("name");
-        QTest::newRow("receive") << FrameTableKind::Receive << "frame_editor_receive";
-        QTest::newRow("transmit") << FrameTableKind::Transmit << "frame_editor_transmit";
+        QTest::addColumn<bool>("conflict");
+        QTest::newRow("receive") << FrameTableKind::Receive << "frame_editor_receive" << false;
+        QTest::newRow("transmit") << FrameTableKind::Transmit << "frame_editor_transmit" << false;
+        QTest::newRow("receive conflict") << FrameTableKind::Receive << "frame_editor_receive_conflict" << true;
+        QTest::newRow("transmit conflict") << FrameTableKind::Transmit << "frame_editor_transmit_conflict" << true;
     }
 
     void ruleEditors() {
         QFETCH(FrameTableKind, kind);
         QFETCH(QString, name);
+        QFETCH(bool, conflict);
         EditorProject project;
         project.writeParGen(1);
-        project.writeTable(someRules(kind));
+        project.writeTable(conflict ? conflictingRules(kind) : someRules(kind));
         testing::loadScreenshotLanguage(project.ctx.texts);
         std::unique_ptr<FrameEditorBase> editor;
         if (kind == FrameTableKind::Receive) {
@@ -74,6 +92,14 @@ private slots:
         editor->show();
         QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
         editor->grid()->setCurrentIndex(editor->grid()->model()->index(2, RuleField::CobID));
+        if (conflict) {
+            // The map beside the editor, the rule with the shared position selected.
+            editor->showMap();
+            QVERIFY(QTest::qWaitForWindowExposed(editor->mapWindow()));
+            editor->grid()->setCurrentIndex(editor->grid()->model()->index(4, byteField(kind, 1)));
+            QVERIFY(editor->model().analysis().warningCount() > 0);
+            QVERIFY(editor->model().analysis().errorCount() > 0);
+        }
 
         const QStringList clipped = testing::textsCutWithoutSign(editor.get()) +
                                     (testing::translatedScreenshots()
@@ -81,6 +107,13 @@ private slots:
                                          : testing::unclippedTexts(editor.get()) + headersThatDoNotFit(editor->grid()));
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join('\n')));
         testing::saveScreenshot(editor.get(), name);
+        if (conflict) {
+            FrameMapWindow* map = editor->mapWindow();
+            const QStringList mapClipped = testing::textsCutWithoutSign(map) +
+                                           (testing::translatedScreenshots() ? QStringList() : testing::unclippedTexts(map));
+            QVERIFY2(mapClipped.isEmpty(), qPrintable(mapClipped.join('\n')));
+            testing::saveScreenshot(map, name.replace(QStringLiteral("editor"), QStringLiteral("map")));
+        }
     }
 };
 

@@ -1,0 +1,254 @@
+// The rule editors' live validation and DeviceNet I/O map against a full
+// table: 512 receive rules with every field filled (every one of the 455
+// positions mapped about nine times, so a conflict warning on every byte).
+//
+// "opening without map" is what bench_open_editor_ui calls the editor
+// opening: a new dialog (the program makes it at the first click), its load,
+// its show and the grid's first paint. "opening with map" is the same and the
+// map window shown beside it, until the map has painted too. "reopening" is
+// every later click, on the dialog made before. With and without are timed in
+// turns, so that a busy machine weighs on both alike. Target: with the map at
+// most 1.2 times without.
+// "cell edit" is one cell typed into the open editor with the map shown: the
+// model stores it, analyses the table again and tells the grid and the map
+// what changed (painting follows at the next frame). Target: under 1 ms.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "model/frame_table.h"
+#include "model/user_interaction.h"
+#include "ui/app_context.h"
+#include "ui/frame_map_window.h"
+#include "ui/frame_table_model.h"
+#include "ui/qt_convert.h"
+#include "ui/tfreceivecan.h"
+
+#include "bench_summary.h"
+
+namespace fs = std::filesystem;
+using namespace raduvaviri;
+
+namespace {
+
+class SilentInteraction : public UserInteraction {
+public:
+    void showMessage(Icon, const std::string&) override {}
+    bool askYesNo(const std::string&) override { return false; }
+    void openUrl(const std::string&) override {}
+};
+
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+void writeText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+struct FullProject {
+    QTemporaryDir dir;
+    SilentInteraction ui;
+    AppContext ctx{ui};
+
+    FullProject() {
+        Workspace& ws = ctx.workspace;
+        ws.Project_Dir = pathFromQ(dir.path()) / "PROJECTS" / "Full";
+        fs::create_directories(ws.Project_Dir / "bin");
+        Set_Files(ws);
+        writeText(ws.File_ParGen, "<ParGen><Hardware_Type>1</Hardware_Type><Net_Out>455</Net_Out></ParGen>");
+        FrameTable table(FrameTableKind::Receive);
+        for (int r = 1; r <= Frame_Table_Rows; ++r) {
+            FrameRow& row = table.row(r);
+            // Literals are moved in as strings: assigning them directly, gcc 12
+            // at -O3 warns of overlapping copies that cannot happen (-Wrestrict).
+            row[ReceiveField::Enable] = std::string("Y");
+            row[ReceiveField::CobID] = std::to_string(0x100 + r);
+            row[ReceiveField::Type] = std::string(r % 2 ? "2.0A (11 bits)" : "2.0B (29 bits)");
+            row[ReceiveField::Dimension] = std::string("8");
+            row[ReceiveField::Delete] = std::string("N");
+            row[ReceiveField::TimeOut] = std::to_string(1000 + r);
+            for (int k = 1; k <= 8; ++k) row[byteField(FrameTableKind::Receive, k)] = std::to_string((r * 8 + k) % 455);
+            row[ReceiveField::Mnemonic] = "Frame " + std::to_string(r) + " from the boiler controller";
+        }
+        writeText(ws.File_Receive_Frame, frameDocumentText(table));
+        writeText(ws.File_Receive_Info, infoDocumentText(table));
+    }
+};
+
+std::unique_ptr<FullProject> project;
+std::unique_ptr<QWidget> mainWindow;
+std::vector<double> withoutMap;
+std::vector<double> withMap;
+std::vector<double> reopenWithoutMap;
+std::vector<double> reopenWithMap;
+std::vector<double> cellEdits;
+
+double msSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool waitForPaint(const PaintCounter& counter) {
+    QElapsedTimer guard;
+    guard.start();
+    while (counter.paints == 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (guard.elapsed() > 5000) return false;
+    }
+    return true;
+}
+
+// A dialog opened, with or without its map; the time until all has painted.
+double openDialog(TFReceiveCAN& editor, bool map, std::chrono::steady_clock::time_point start) {
+    PaintCounter gridPaints;
+    PaintCounter mapPaints;
+    editor.ACG_CAN_Receive->viewport()->installEventFilter(&gridPaints);
+    editor.mapWindow()->view()->viewport()->installEventFilter(&mapPaints);
+    if (!editor.FormShow()) return -1;
+    editor.show();
+    if (map) editor.showMap();
+    if (!waitForPaint(gridPaints) || (map && !waitForPaint(mapPaints))) return -1;
+    const double ms = msSince(start);
+    editor.reject();
+    QCoreApplication::processEvents();
+    return ms;
+}
+
+// A new dialog, as the program makes it at the first click, opened.
+double openOnce(bool map) {
+    const auto start = std::chrono::steady_clock::now();
+    auto editor = std::make_unique<TFReceiveCAN>(project->ctx, mainWindow.get());
+    return openDialog(*editor, map, start);
+}
+
+void BM_OpenEditorWithAndWithoutMap(benchmark::State& state) {
+    for (auto _ : state) {
+        const double without = openOnce(false);
+        const double with = openOnce(true);
+        if (without < 0 || with < 0) {
+            state.SkipWithError("the editor did not open and paint");
+            return;
+        }
+        withoutMap.push_back(without);
+        withMap.push_back(with);
+        state.SetIterationTime((without + with) / 1000.0);
+    }
+}
+
+void BM_ReopenEditorWithAndWithoutMap(benchmark::State& state) {
+    // One dialog each, made and opened once before.
+    TFReceiveCAN plain(project->ctx, mainWindow.get());
+    TFReceiveCAN mapped(project->ctx, mainWindow.get());
+    if (openDialog(plain, false, std::chrono::steady_clock::now()) < 0 ||
+        openDialog(mapped, true, std::chrono::steady_clock::now()) < 0) {
+        state.SkipWithError("the editor did not open and paint");
+        return;
+    }
+    for (auto _ : state) {
+        const double without = openDialog(plain, false, std::chrono::steady_clock::now());
+        const double with = openDialog(mapped, true, std::chrono::steady_clock::now());
+        if (without < 0 || with < 0) {
+            state.SkipWithError("the editor did not open and paint");
+            return;
+        }
+        reopenWithoutMap.push_back(without);
+        reopenWithMap.push_back(with);
+        state.SetIterationTime((without + with) / 1000.0);
+    }
+}
+
+void BM_CellEditWithMap(benchmark::State& state) {
+    auto editor = std::make_unique<TFReceiveCAN>(project->ctx, mainWindow.get());
+    if (!editor->FormShow()) {
+        state.SkipWithError("the editor did not open");
+        return;
+    }
+    editor->show();
+    editor->showMap();
+    QCoreApplication::processEvents();
+    FrameTableModel& model = editor->model();
+    const QModelIndex cell = model.index(255, byteField(FrameTableKind::Receive, 3));
+    int edit = 0;
+    for (auto _ : state) {
+        const QString text = QString::number(edit++ % 455);
+        const auto start = std::chrono::steady_clock::now();
+        model.setData(cell, text);
+        const double ms = msSince(start);
+        cellEdits.push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+        // The paint the edit asked for, outside the measure.
+        QCoreApplication::processEvents();
+    }
+    editor->reject();
+}
+
+// One paint of the map's bytes on screen (about ten rows of eight), for the
+// share of the map in the opening.
+void BM_MapPaint(benchmark::State& state) {
+    TFReceiveCAN editor(project->ctx, mainWindow.get());
+    if (!editor.FormShow()) {
+        state.SkipWithError("the editor did not open");
+        return;
+    }
+    editor.show();
+    editor.showMap();
+    QCoreApplication::processEvents();
+    for (auto _ : state) editor.mapWindow()->view()->viewport()->repaint();
+    editor.reject();
+}
+BENCHMARK(BM_MapPaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenEditorWithAndWithoutMap)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReopenEditorWithAndWithoutMap)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CellEditWithMap)->UseManualTime()->Iterations(500)->Unit(benchmark::kMicrosecond);
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    project = std::make_unique<FullProject>();
+    mainWindow = std::make_unique<QWidget>();
+    mainWindow->resize(694, 440);
+    mainWindow->show();
+    QCoreApplication::processEvents();
+
+    bench_summary::TimeKeeper keeper;
+    bench_summary::run(argc, argv, keeper);
+
+    const double without = median(withoutMap);
+    const double with = median(withMap);
+    const double edit = median(cellEdits);
+    std::printf("\nmedian receive editor opening without map %.3f ms, with map %.3f ms; cell edit %.3f ms\n", without,
+                with, edit);
+    const double reopenWithout = median(reopenWithoutMap);
+    const double reopenWith = median(reopenWithMap);
+    std::printf("median reopening without map %.3f ms, with map %.3f ms\n", reopenWithout, reopenWith);
+    bench_summary::ratio("receive editor opening (dialog made) with map / without (median)", with, without, 1.2);
+    bench_summary::ratio("receive editor reopening with map / without (median)", reopenWith, reopenWithout, 1.2);
+    bench_summary::limit("cell edit with map shown, 512 receive rules (median)", edit, 1.0);
+    mainWindow.reset();
+    project.reset();
+    return 0;
+}

@@ -1,0 +1,131 @@
+#include "ui/frame_map_model.h"
+
+#include <QBrush>
+
+#include "texts/text_table.h"
+#include "ui/frame_table_model.h"
+#include "ui/qt_convert.h"
+
+namespace raduvaviri {
+
+namespace {
+
+constexpr int kPositionText = 827;  // + position, then kFreeText or one line per frame byte
+constexpr int kFreeText = 828;
+constexpr int kRowText = 829;       // + row + kByteText + byte
+constexpr int kByteText = 830;
+
+int rowsFor(int area) { return (area + FrameMapModel::Columns - 1) / FrameMapModel::Columns; }
+
+}  // namespace
+
+FrameMapModel::FrameMapModel(const FrameTableModel& rules, QObject* parent)
+    : QAbstractTableModel(parent), rules_(rules), rows_(rowsFor(areaSize())) {
+    connect(&rules_, &FrameTableModel::analysed, this, &FrameMapModel::analysed);
+}
+
+const QString& FrameMapModel::label(int p) const {
+    const FrameAnalysis& analysis = rules_.analysis();
+    if (labelMade_.size() != static_cast<std::size_t>(analysis.areaSize())) {
+        labelMade_.assign(static_cast<std::size_t>(analysis.areaSize()), false);
+        labels_.resize(analysis.areaSize());
+    }
+    if (!labelMade_[static_cast<std::size_t>(p)]) {
+        const auto uses = analysis.positionUses(p);
+        QString text = QString::number(p);
+        if (!uses.empty()) {
+            text += QLatin1Char('\n') + QString::number(uses[0].row) + QLatin1Char('/') + QString::number(uses[0].byte);
+            if (uses.size() > 1) text += QStringLiteral(" +") + QString::number(uses.size() - 1);
+        }
+        labels_[p] = std::move(text);
+        labelMade_[static_cast<std::size_t>(p)] = true;
+    }
+    return labels_[p];
+}
+
+int FrameMapModel::areaSize() const { return rules_.analysis().areaSize(); }
+
+int FrameMapModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+
+int FrameMapModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Columns; }
+
+int FrameMapModel::position(const QModelIndex& index) const {
+    if (!index.isValid() || index.model() != this || index.row() >= rows_) return -1;
+    const int p = index.row() * Columns + index.column();
+    return p < areaSize() ? p : -1;
+}
+
+QModelIndex FrameMapModel::indexOf(int position) const {
+    if (position < 0 || position >= areaSize() || position / Columns >= rows_) return {};
+    return index(position / Columns, position % Columns);
+}
+
+QVariant FrameMapModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+    const int p = position(index);
+    if (p < 0) return {};
+    const FrameAnalysis& analysis = rules_.analysis();
+    const auto uses = analysis.positionUses(p);
+    switch (role) {
+    case Qt::DisplayRole: return label(p);
+    case Qt::ToolTipRole: {
+        const TextTable& t = rules_.texts();
+        std::string tip = t.text(kPositionText) + std::to_string(p);
+        if (uses.empty()) return toQ(tip + t.text(kFreeText));
+        for (const ByteUse& use : uses) {
+            tip += '\n';
+            tip += t.text(kRowText);
+            tip += std::to_string(use.row);
+            tip += t.text(kByteText);
+            tip += std::to_string(use.byte);
+        }
+        return toQ(tip);
+    }
+    case Qt::BackgroundRole: {
+        if (analysis.positionConflict(p)) return QBrush(FrameTableModel::warningColour());
+        if (uses.empty()) return {};
+        for (const ByteUse& use : uses) {
+            if (use.row == highlighted_) return QBrush(highlightColour());
+        }
+        return QBrush(usedColour());
+    }
+    case Qt::TextAlignmentRole: return int(Qt::AlignCenter);
+    case PositionRole: return p;
+    default: return {};
+    }
+}
+
+Qt::ItemFlags FrameMapModel::flags(const QModelIndex& index) const {
+    if (position(index) < 0) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+QVariant FrameMapModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Vertical) {
+        if (section < 0 || section >= rows_) return {};
+        return section * Columns;
+    }
+    if (section < 0 || section >= Columns) return {};
+    return QStringLiteral("+%1").arg(section);
+}
+
+void FrameMapModel::setHighlightedRow(int row) {
+    if (row == highlighted_) return;
+    highlighted_ = row;
+    if (rows_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, Columns - 1), {Qt::BackgroundRole});
+}
+
+void FrameMapModel::analysed() {
+    labelMade_.assign(labelMade_.size(), false);
+    const int rows = rowsFor(areaSize());
+    if (rows != rows_) {
+        beginResetModel();
+        rows_ = rows;
+        endResetModel();
+        return;
+    }
+    if (rows_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, Columns - 1));
+}
+
+}  // namespace raduvaviri
