@@ -58,7 +58,7 @@ if [ "${1:-}" = "--windows" ]; then
   done
   [ -n "$xvfb_pid" ] || { echo "Xvfb could not be started" >&2; exit 1; }
   runner=wine
-  render "$out" "$win/bin/tst_screenshots*.exe" QT_QPA_PLATFORM=windows
+  render "$out" "$win/bin/tst_screenshots*.exe" WINEQT_QPA_PLATFORM=windows
   (cd "$out" && ls -1 ./*.png)
   exit $status
 fi
