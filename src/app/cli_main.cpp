@@ -264,8 +264,9 @@ Arguments parseArguments(const std::vector<std::string>& list) {
             args.operands.push_back(a);
         } else if (a == "--") {
             optionsEnded = true;
-        } else if (a == "--project" && i + 1 < list.size()) {
-            args.project = list[++i];
+        } else if (a == "--project") {
+            // Without a NAME after it, an empty name that no project has.
+            args.project = i + 1 < list.size() ? list[++i] : std::string();
         } else if (a.starts_with("--project=")) {
             args.project = a.substr(std::string_view("--project=").size());
         } else if (a == "--help" || a == "-h") {

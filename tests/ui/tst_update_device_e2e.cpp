@@ -72,6 +72,8 @@ struct Program {
         for (const char* updater : {"Ser_43916_Update", "TCP_43916_Update"}) {
             fs::copy_file(fs::path(RADUVAVIRI_BIN_DIR) / exe(updater), dir / exe(updater));
         }
+        // A portable program folder, as the configurator below takes it: the updaters log here.
+        writeFile(dir / Portable_Marker, "");
         writeFile(dir / "MASTER" / "sim43916.sim", firmware('s'));
         writeFile(dir / "MASTER" / "sim43916K.sim", firmware('k'));
         project = dir / "PROJECTS" / "Plant_A";

@@ -88,6 +88,7 @@ TEST_F(CliProject, WrongProjectsExitWithTwo) {
         {{"build", "--project", "../elsewhere"}, "\"../elsewhere\" is not a project name"},
         {{"check", "--project", "Plant_A", "."}, "check takes --project NAME or one PROJECT_DIR"},
         {{"dump", "--project", "Plant_A"}, "unknown option \"--project\""},
+        {{"build", "--project"}, "\"\" is not a project name"},
     };
     for (const Case& c : cases) {
         const ToolRun r = run(c.args);
