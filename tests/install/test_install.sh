@@ -47,6 +47,7 @@ done
 [ -f "$root/usr/share/applications/raduvaviri.desktop" ] || fail "no .desktop file"
 [ -f "$root/usr/share/icons/hicolor/scalable/apps/raduvaviri.svg" ] || fail "no icon"
 grep -q '^Exec=raduvaviri$' "$root/usr/share/applications/raduvaviri.desktop" || fail "the .desktop file starts no raduvaviri"
+desktop-file-validate "$root/usr/share/applications/raduvaviri.desktop" || fail "the .desktop file is not valid"
 [ ! -e "$program_dir/Raduvaviri.portable" ] || fail "the installed program folder is marked portable"
 installed=$(cd "$program_dir" && ls -A)
 
