@@ -65,6 +65,10 @@ if(WIN32)
   foreach(_program ${_programs})
     list(APPEND _executables "$<TARGET_FILE:${_program}>")
   endforeach()
+  set(_modules)
+  if(TARGET raduvaviri_http)
+    set(_modules MODULES "$<TARGET_FILE:raduvaviri_http>")
+  endif()
   if(TARGET raduvaviri)
     # A shared Qt loads its Windows platform plugin from platforms/ beside the program.
     find_package(Qt6 QUIET COMPONENTS Gui)
@@ -79,7 +83,7 @@ if(WIN32)
     set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM windows+pe)
     set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
     set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND \"${RADUVAVIRI_OBJDUMP}\")
-    file(GET_RUNTIME_DEPENDENCIES EXECUTABLES ${_executables}
+    file(GET_RUNTIME_DEPENDENCIES EXECUTABLES ${_executables} ${_modules}
          RESOLVED_DEPENDENCIES_VAR _dlls UNRESOLVED_DEPENDENCIES_VAR _system_dlls
          DIRECTORIES ${_dll_dirs}
          PRE_EXCLUDE_REGEXES \"^api-ms-\" \"^ext-ms-\")

@@ -25,6 +25,7 @@ trap 'rm -rf "$scratch"' EXIT
 tops=("$scratch"/*)
 [ ${#tops[@]} -eq 1 ] && [ -d "${tops[0]}" ] || fail "the ZIP does not unpack to one folder"
 folder=${tops[0]}
+contents=$(cd "$folder" && ls | tr '\n' ' ')
 
 required=(raduvaviri-cli.exe Ser_43916_Update.exe TCP_43916_Update.exe raduvaviri-sim.exe Raduvaviri.portable
           LANGUAGE/English.lng LANGUAGE/English.bmp LANGUAGE/DefaultFlag.bmp)
@@ -59,4 +60,4 @@ mkdir -p "$folder/PROJECTS/Plant_A"
 (cd "$scratch" && wine "$folder/raduvaviri-cli.exe" build --project Plant_A >/dev/null) ||
   fail "raduvaviri-cli build --project Plant_A failed"
 [ -s "$folder/PROJECTS/Plant_A/bin/bank2.bin" ] || fail "raduvaviri-cli built the project elsewhere"
-echo "package-windows: $zip checked ($(cd "$folder" && ls | tr '\n' ' '))"
+echo "package-windows: $zip checked: $contents"
