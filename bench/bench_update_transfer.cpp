@@ -198,6 +198,8 @@ struct UpdateFolder {
         fs::create_directories(firmware.parent_path());
         fs::create_directories(bin);
         fs::create_directories(program);
+        // A portable program folder: the updaters log beside themselves.
+        test::writeBytes(program / Portable_Marker, {});
         test::writeBytes(firmware, randomBytes(Firmware_Size, 43916));
         test::writeBytes(bin / "bank.bin", test::validBank());
         test::writeBytes(bin / "bank2.bin", test::validBank2());

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libpugixml-dev libgtest-dev libgmock-dev
           libbenchmark-dev xvfb xauth fonts-dejavu-core ccache socat lrzsz
-          libcurl4-openssl-dev libasio-dev tftpd-hpa tftp-hpa curl "$@")
+          libcurl4-openssl-dev libasio-dev tftpd-hpa tftp-hpa curl dpkg-dev desktop-file-utils "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

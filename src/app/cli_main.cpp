@@ -7,6 +7,7 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -20,7 +21,9 @@
 #include "model/frame_map_report.h"
 #include "model/frame_table.h"
 #include "model/general_parameters.h"
+#include "model/project_name.h"
 #include "model/workspace.h"
+#include "model/workspace_location.h"
 #include "program_arguments.h"
 #include "texts/text_table.h"
 
@@ -61,6 +64,13 @@ const char* const kUsage =
     "Exit status: 0 success; 1 the build stopped (or would stop), a check failed, a\n"
     "document could not be saved, or the file is not an image (or a bank2.bin whose\n"
     "General_Sum does not match); 2 wrong arguments or a missing project folder or file.\n";
+
+// A project of the workspace by name, in place of PROJECT_DIR.
+const char* const kProjectUsage =
+    "\n"
+    "build, check and resave also take --project NAME in place of PROJECT_DIR: the\n"
+    "project NAME of the workspace the configurator uses (its PROJECTS/NAME).\n"
+    "\n";
 
 int usageError(const std::string& message) {
     std::cerr << "raduvaviri-cli: " << message << "\n\n" << kUsage;
@@ -266,6 +276,7 @@ int dump(const fs::path& file, bool json) {
 struct Arguments {
     bool help = false;
     bool json = false;
+    std::optional<std::string> project;  // --project NAME
     std::string unknownOption;  // the first one
     std::vector<std::string> operands;
 };
@@ -273,11 +284,17 @@ struct Arguments {
 Arguments parseArguments(const std::vector<std::string>& list) {
     Arguments args;
     bool optionsEnded = false;
-    for (const std::string& a : list) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string& a = list[i];
         if (optionsEnded || a.size() < 2 || a[0] != '-') {
             args.operands.push_back(a);
         } else if (a == "--") {
             optionsEnded = true;
+        } else if (a == "--project") {
+            // Without a NAME after it, an empty name that no project has.
+            args.project = i + 1 < list.size() ? list[++i] : std::string();
+        } else if (a.starts_with("--project=")) {
+            args.project = a.substr(std::string_view("--project=").size());
         } else if (a == "--help" || a == "-h") {
             args.help = true;
         } else if (a == "--json") {
@@ -295,8 +312,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments = programArguments(argc, argv);
     if (!arguments.empty()) arguments.erase(arguments.begin());
     const Arguments args = parseArguments(arguments);
+    const WorkspaceFolders folders = workspaceFolders(executableFolder());
     if (args.help) {
-        std::cout << kUsage;
+        std::cout << kUsage << kProjectUsage << foldersInUseText(folders);
         return Exit_Ok;
     }
     if (args.operands.empty()) return usageError("no command given");
@@ -308,6 +326,7 @@ int main(int argc, char** argv) {
     }
     std::string unknown = args.unknownOption;
     if (unknown.empty() && args.json && !dumpCommand && command != "map") unknown = "--json";
+    if (unknown.empty() && args.project && dumpCommand) unknown = "--project";
     if (!unknown.empty()) {
         return usageError("unknown option \"" + unknown + "\" (put -- before a name that starts with -)");
     }
@@ -315,8 +334,19 @@ int main(int argc, char** argv) {
         if (args.operands.size() != 2) return usageError("dump takes one FILE");
         return dump(pathFromUtf8(args.operands[1]), args.json);
     }
-    if (args.operands.size() != 2) return usageError(command + " takes one PROJECT_DIR");
-    const std::string& folder = args.operands[1];
+    std::string folder;
+    if (args.project) {
+        if (args.operands.size() != 1) return usageError(command + " takes --project NAME or one PROJECT_DIR");
+        // The name must stay a folder directly inside PROJECTS.
+        if (!isSafeProjectName(*args.project)) {
+            std::cerr << "raduvaviri-cli: \"" << *args.project << "\" is not a project name\n";
+            return Exit_Usage;
+        }
+        folder = pathText(folders.workspaceDir / "PROJECTS" / pathFromUtf8(*args.project));
+    } else {
+        if (args.operands.size() != 2) return usageError(command + " takes one PROJECT_DIR");
+        folder = args.operands[1];
+    }
     Workspace ws;
     if (!openProject(folder, ws)) {
         std::cerr << "raduvaviri-cli: the project folder \"" << folder << "\" does not exist\n";

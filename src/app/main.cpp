@@ -1,16 +1,45 @@
 #include <QApplication>
 
+#include <cstdio>
+#include <string_view>
+
+#include "model/workspace_location.h"
 #include "ui/configurator.h"
 #include "ui/dialog_look.h"
 #include "ui/qt_convert.h"
 #include "ui/qt_user_interaction.h"
 
+namespace {
+
+const char* const kUsage =
+    "Usage: raduvaviri [--help]\n"
+    "\n"
+    "The configurator of the SW43916 DeviceNet Slave / CAN converter. It keeps its\n"
+    "workspace beside the program when the program folder holds Raduvaviri.portable or\n"
+    "Raduvaviri.xml, else in the per-user data folder; the language files and flags of the\n"
+    "installation are offered when LANGUAGE has none of the same name.\n"
+    "\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    std::filesystem::path programDir = raduvaviri::executableFolder();
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            const std::string folders = raduvaviri::foldersInUseText(raduvaviri::workspaceFolders(programDir));
+            std::fputs(kUsage, stdout);
+            std::fputs(folders.c_str(), stdout);
+            return 0;
+        }
+    }
+
     QApplication app(argc, argv);
     raduvaviri::applyProgramIdentity();
+    if (programDir.empty()) programDir = raduvaviri::pathFromQ(QApplication::applicationDirPath());
 
     raduvaviri::QtUserInteraction interaction;
-    raduvaviri::Configurator configurator(interaction, raduvaviri::pathFromQ(QApplication::applicationDirPath()));
+    raduvaviri::Configurator configurator(interaction, raduvaviri::workspaceFolders(programDir));
     configurator.mainWindow().show();
     return QApplication::exec();
 }

@@ -13,6 +13,7 @@
 #include "link/curl_tftp_link.h"
 #include "model/atomic_file.h"
 #include "model/integer.h"
+#include "model/workspace_location.h"
 #include "program_arguments.h"
 #include "update/ipv4_address.h"
 #include "update/serial_link.h"
@@ -53,7 +54,8 @@ const char* const Common_Help =
     "\n"
     "Progress goes to the console (a progress bar on a terminal) and to Update_Status.xml\n"
     "in the folder of the images, which the configurator reads while it waits; every run\n"
-    "is appended to the program's log beside it (<program>.log).\n"
+    "is appended to the program's log (<program>.log) beside it, or in the per-user\n"
+    "workspace folder when the program folder is not a portable one.\n"
     "\n"
     "Options (before the parameter text):\n"
     "  --answer-timeout-ms=N  how long the device may stay silent (default: 5000 over\n"
@@ -136,7 +138,7 @@ bool takeOptions(std::vector<std::string>& params, Options& options, bool& help,
     return true;
 }
 
-// One run's entry in the log beside the program: what it received and how it ended.
+// One run's entry in the program's log: what it received and how it ended.
 class RunLog {
 public:
     RunLog(const fs::path& file, const std::string& name, const std::vector<std::string>& arguments) : file_(file) {
@@ -151,6 +153,8 @@ public:
     void line(const std::string& text) { text_ << text << "\n"; }
     void close(int exitCode) {
         text_ << "exit: " << exitCode << "\n";
+        std::error_code ec;
+        fs::create_directories(file_.parent_path(), ec);
         std::ofstream out(file_, std::ios::binary | std::ios::app);
         out << text_.str();
         out.close();
@@ -186,7 +190,9 @@ int runUpdater(UpdaterKind kind, int argc, char** argv) {
     const std::vector<std::string> arguments = programArguments(argc, argv);
     const fs::path executable = ownExecutable(arguments);
     const std::string name = pathText(executable.stem());
-    RunLog log(executable.parent_path() / (name + ".log"), name, arguments);
+    // Beside the program in a portable program folder; an installed program's
+    // folder is not the user's to write, so its log goes to the per-user workspace.
+    RunLog log(workspaceFolders(executable.parent_path()).workspaceDir / (name + ".log"), name, arguments);
 
 #ifdef _WIN32
     // The C runtime would read the closing \" of the serial text's bin folder as

@@ -6,13 +6,17 @@
 
 namespace raduvaviri {
 
-void startUp(Workspace& ws, TextTable& texts, const std::filesystem::path& programDir) {
-    setUpFolders(ws, programDir);
+void startUp(Workspace& ws, TextTable& texts, const WorkspaceFolders& folders) {
+    setUpFolders(ws, folders);
     readSettings(ws);
     ws.Window_Title = std::string(Window_Title_Text);
-    Init_Language(texts, ws.Language_Dir, ws.language, ws.Language_Version);
+    Init_Language(texts, languageFolders(ws), ws.language, ws.Language_Version);
     reopenLastProject(ws);
     Set_Files(ws);
+}
+
+void startUp(Workspace& ws, TextTable& texts, const std::filesystem::path& programDir) {
+    startUp(ws, texts, portableFolders(programDir));
 }
 
 }  // namespace raduvaviri

@@ -40,18 +40,27 @@ fs::path pathFromUtf8(const std::string& text) {
     return fs::path(std::u8string(text.begin(), text.end()));
 }
 
-void setUpFolders(Workspace& ws, const fs::path& programDir) {
-    ws.Program_Dir = programDir;
-    ws.Master_Dir = programDir / "MASTER";
-    ws.Projects_Dir = programDir / "PROJECTS";
-    ws.Language_Dir = programDir / "LANGUAGE";
+void setUpFolders(Workspace& ws, const WorkspaceFolders& folders) {
+    ws.Program_Dir = folders.programDir;
+    ws.Workspace_Dir = folders.workspaceDir;
+    ws.Shipped_Language_Dir = folders.shippedLanguageDir;
+    ws.Master_Dir = ws.Workspace_Dir / "MASTER";
+    ws.Projects_Dir = ws.Workspace_Dir / "PROJECTS";
+    ws.Language_Dir = ws.Workspace_Dir / "LANGUAGE";
+    if (!folders.portable) {
+        // The per-user folder's parents (~/.local/share) may not exist yet for a new account.
+        std::error_code ec;
+        fs::create_directories(ws.Workspace_Dir, ec);
+    }
     createFolderIfMissing(ws.Master_Dir);
     createFolderIfMissing(ws.Projects_Dir);
     createFolderIfMissing(ws.Language_Dir);
 }
 
+void setUpFolders(Workspace& ws, const fs::path& programDir) { setUpFolders(ws, portableFolders(programDir)); }
+
 fs::path settingsPath(const Workspace& ws) {
-    return ws.Program_Dir / kSettingsFile;
+    return ws.Workspace_Dir / kSettingsFile;
 }
 
 void readSettings(Workspace& ws) {

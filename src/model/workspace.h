@@ -4,13 +4,22 @@
 #include <filesystem>
 #include <string>
 
+#include "model/workspace_location.h"
+#include "texts/language_folder.h"
+
 namespace raduvaviri {
 
 // The program's folders, the open project with its document paths and the
 // program settings. One instance lives for the whole run; the application owns
 // it and hands it by reference to whoever needs it.
 struct Workspace {
-    std::filesystem::path Program_Dir;
+    std::filesystem::path Program_Dir;  // the executables: the configurator and the updaters
+    // Raduvaviri.xml, MASTER, PROJECTS and LANGUAGE: the program folder itself
+    // when it is portable, else the per-user data folder.
+    std::filesystem::path Workspace_Dir;
+    // The installation's language files and flags, offered where LANGUAGE has
+    // none of the same name; empty for a portable program folder.
+    std::filesystem::path Shipped_Language_Dir;
     std::filesystem::path Master_Dir;
     std::filesystem::path Projects_Dir;
     std::filesystem::path Language_Dir;
@@ -41,11 +50,14 @@ struct Workspace {
     bool projectOpen() const { return !Project_Dir.empty(); }
 };
 
-// Fills the folder fields from the program folder and creates the MASTER,
-// PROJECTS and LANGUAGE folders that are missing (failures are not reported).
+// Fills the folder fields and creates the MASTER, PROJECTS and LANGUAGE folders
+// that are missing, and a per-user workspace folder with its parents (failures
+// are not reported).
+void setUpFolders(Workspace& ws, const WorkspaceFolders& folders);
+// The same for a portable program folder.
 void setUpFolders(Workspace& ws, const std::filesystem::path& programDir);
 
-// The settings document's path, program folder + "Raduvaviri.xml".
+// The settings document's path, workspace folder + "Raduvaviri.xml".
 std::filesystem::path settingsPath(const Workspace& ws);
 
 // Reads Raduvaviri.xml into the settings fields, each value with its own default.
@@ -68,6 +80,9 @@ void reopenLastProject(Workspace& ws);
 
 // The folder of a project by name, Projects_Dir + name.
 std::filesystem::path projectFolder(const Workspace& ws, const std::string& name);
+
+// The workspace's LANGUAGE folder and the installation's shipped one.
+inline LanguageFolders languageFolders(const Workspace& ws) { return {ws.Language_Dir, ws.Shipped_Language_Dir}; }
 
 // A std::filesystem path from UTF-8 text, and back.
 std::filesystem::path pathFromUtf8(const std::string& text);

@@ -178,16 +178,38 @@ bool Load_Lang_File(TextTable& table, const std::filesystem::path& file, std::st
 
 void Init_Language(TextTable& table, const std::filesystem::path& languageDir, std::string& language,
                    std::string& version) {
+    Init_Language(table, LanguageFolders{languageDir, {}}, language, version);
+}
+
+void Init_Language(TextTable& table, const LanguageFolders& folders, std::string& language, std::string& version) {
     table.Fill_Default_Texts();
     version = "NO VER.";
-    if (const auto chosen = languageFile(languageDir, language); isFile(chosen)) {
-        Load_Lang_File(table, *chosen, version);
-        return;
-    }
+    auto loadFrom = [&](const std::string& name) {
+        for (const std::filesystem::path* dir : {&folders.own, &folders.shipped}) {
+            if (dir->empty()) continue;
+            if (const auto file = languageFile(*dir, name); isFile(file)) {
+                Load_Lang_File(table, *file, version);
+                return true;
+            }
+        }
+        return false;
+    };
+    if (loadFrom(language)) return;
     language = "English";
-    if (const auto english = languageFile(languageDir, language); isFile(english)) {
-        Load_Lang_File(table, *english, version);
+    loadFrom(language);
+}
+
+std::string languageFileText(const TextTable& table, const std::string& version) {
+    std::string text = "\xEF\xBB\xBF//VERSION " + version + "\r\n";
+    for (int index = 0; index < table.size(); ++index) {
+        const std::string& entry = table.text(index);
+        if (entry == " ") continue;
+        const bool framed = blankPrefix(entry) != 0 || blankSuffix(entry) != 0;
+        text += "STR" + std::to_string(index) + " =";
+        text += framed ? std::string(kPilcrow) + entry + std::string(kPilcrow) : entry;
+        text += "\r\n";
     }
+    return text;
 }
 
 }  // namespace raduvaviri

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "texts/language_folder.h"
 #include "texts/text_table.h"
 
 namespace raduvaviri {
@@ -21,5 +22,14 @@ bool Load_Lang_File(TextTable& table, const std::filesystem::path& file, std::st
 // language set to "English".
 void Init_Language(TextTable& table, const std::filesystem::path& languageDir, std::string& language,
                    std::string& version);
+// The same over the own and the shipped language folder: each file is looked
+// for in the own folder first.
+void Init_Language(TextTable& table, const LanguageFolders& folders, std::string& language, std::string& version);
+
+// A language file that gives every text of the table that is not " ": UTF-8
+// with a byte-order mark, CR LF line ends, "//VERSION <version>" first, texts
+// with blanks at their ends framed by "¶". Load_Lang_File reads it back into
+// the same table.
+std::string languageFileText(const TextTable& table, const std::string& version);
 
 }  // namespace raduvaviri

@@ -31,8 +31,23 @@ bool isUsableLanguageFile(const fs::path& file) {
 #endif
 }
 
+namespace {
+
+bool orderedIgnoringCase(const std::string& a, const std::string& b) {
+    const int order = compareIgnoringCase(a, b);
+    return order != 0 ? order < 0 : a < b;
+}
+
+bool fileExists(const fs::path& file) {
+    std::error_code error;
+    return !file.empty() && fs::exists(file, error);
+}
+
+}  // namespace
+
 std::vector<std::string> listLanguages(const fs::path& folder) {
     std::vector<std::string> names;
+    if (folder.empty()) return names;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const fs::path& file = it->path();
@@ -41,10 +56,20 @@ std::vector<std::string> listLanguages(const fs::path& folder) {
         const std::u8string name = file.filename().u8string();
         names.push_back(wellFormedUtf8(std::string(name.begin(), name.end())));
     }
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const int order = compareIgnoringCase(a, b);
-        return order != 0 ? order < 0 : a < b;
-    });
+    std::sort(names.begin(), names.end(), orderedIgnoringCase);
+    return names;
+}
+
+std::vector<std::string> listLanguages(const LanguageFolders& folders) {
+    std::vector<std::string> names = listLanguages(folders.own);
+    const std::size_t own = names.size();
+    for (std::string& shipped : listLanguages(folders.shipped)) {
+        if (std::find(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(own), shipped) ==
+            names.begin() + static_cast<std::ptrdiff_t>(own)) {
+            names.push_back(std::move(shipped));
+        }
+    }
+    std::sort(names.begin(), names.end(), orderedIgnoringCase);
     return names;
 }
 
@@ -58,6 +83,17 @@ fs::path languageFlagFile(const fs::path& folder, const std::string& language) {
     if (fs::exists(own, error)) return own;
     const fs::path fallback = folder / "DefaultFlag.bmp";
     if (fs::exists(fallback, error)) return fallback;
+    return {};
+}
+
+fs::path languageFlagFile(const LanguageFolders& folders, const std::string& language) {
+    const fs::path own = fs::path(std::u8string(language.begin(), language.end()) + u8".bmp");
+    for (const fs::path& file : {folders.own / own, folders.shipped / own, folders.own / "DefaultFlag.bmp",
+                                 folders.shipped / "DefaultFlag.bmp"}) {
+        // An empty shipped folder would name a file relative to the working folder.
+        if (!file.has_parent_path() || file.parent_path().empty()) continue;
+        if (fileExists(file)) return file;
+    }
     return {};
 }
 

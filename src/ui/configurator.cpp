@@ -7,8 +7,14 @@ Configurator::Configurator(UserInteraction& interaction, const std::filesystem::
 
 Configurator::Configurator(UserInteraction& interaction, const std::filesystem::path& programDir,
                            DevicePlatform platform)
+    : Configurator(interaction, portableFolders(programDir), std::move(platform)) {}
+
+Configurator::Configurator(UserInteraction& interaction, const WorkspaceFolders& folders)
+    : Configurator(interaction, folders, DevicePlatform::system()) {}
+
+Configurator::Configurator(UserInteraction& interaction, const WorkspaceFolders& folders, DevicePlatform platform)
     : ctx_(interaction), platform_(std::move(platform)) {
-    main_ = std::make_unique<TFVozoruvuravIdidEdez>(ctx_, programDir);
+    main_ = std::make_unique<TFVozoruvuravIdidEdez>(ctx_, folders);
     main_->setProgramStarter(platform_.starter.get(), platform_.updaterLimit);
     main_->buildImages = [this](std::string& error) {
         return buildAndWriteImages(imageBuilder(), ctx_.workspace, error);

@@ -24,9 +24,13 @@ namespace raduvaviri {
 // keeps the start quick), and kept until the end.
 class Configurator : private LanguageAware {
 public:
+    // A portable program folder: the workspace beside the program.
     Configurator(UserInteraction& interaction, const std::filesystem::path& programDir);
     // With the computer's ports, echo, clock and program starter replaced.
     Configurator(UserInteraction& interaction, const std::filesystem::path& programDir, DevicePlatform platform);
+    // The workspace where the folders say.
+    Configurator(UserInteraction& interaction, const WorkspaceFolders& folders);
+    Configurator(UserInteraction& interaction, const WorkspaceFolders& folders, DevicePlatform platform);
     ~Configurator();
 
     AppContext& context() { return ctx_; }

@@ -180,17 +180,20 @@ FlatButton* makeButton(QWidget* parent, const char* name, int left, int top, int
 
 TFVozoruvuravIdidEdez::TFVozoruvuravIdidEdez(AppContext& context, const std::filesystem::path& programDir,
                                              QWidget* parent)
+    : TFVozoruvuravIdidEdez(context, portableFolders(programDir), parent) {}
+
+TFVozoruvuravIdidEdez::TFVozoruvuravIdidEdez(AppContext& context, const WorkspaceFolders& folders, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       ctx_(context) {
     setObjectName(QStringLiteral("FVozoruvuravIdidEdez"));
-    FormCreate(programDir);
+    FormCreate(folders);
 }
 
 TFVozoruvuravIdidEdez::~TFVozoruvuravIdidEdez() = default;
 
-void TFVozoruvuravIdidEdez::FormCreate(const std::filesystem::path& programDir) {
+void TFVozoruvuravIdidEdez::FormCreate(const WorkspaceFolders& folders) {
     layOut();
-    startUp(ctx_.workspace, ctx_.texts, programDir);
+    startUp(ctx_.workspace, ctx_.texts, folders);
     applyTimerRule();
     setWindowTitle(toQ(ctx_.workspace.Window_Title));
     L_SW_Code->setText(toQ(std::string(SW_Code)));

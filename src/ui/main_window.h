@@ -28,8 +28,10 @@ class UpdateStatusWatch;
 class TFVozoruvuravIdidEdez : public QWidget, public LanguageAware {
     Q_OBJECT
 public:
-    // programDir is the folder of the executable; tests give a temporary one.
+    // programDir is the folder of the executable, a portable program folder; tests give a temporary one.
     TFVozoruvuravIdidEdez(AppContext& context, const std::filesystem::path& programDir, QWidget* parent = nullptr);
+    // With the workspace where the folders say (an installed program's is the per-user one).
+    TFVozoruvuravIdidEdez(AppContext& context, const WorkspaceFolders& folders, QWidget* parent = nullptr);
     ~TFVozoruvuravIdidEdez() override;
 
     void Set_Lang() override;
@@ -119,7 +121,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormCreate(const std::filesystem::path& programDir);
+    void FormCreate(const WorkspaceFolders& folders);
     void layOut();
     void Btn_Click(QObject* sender);
     void L_NorvekClick();

@@ -10,6 +10,7 @@
 #include <QShowEvent>
 #include <QStyle>
 
+#include "model/atomic_file.h"
 #include "model/product.h"
 #include "ui/dialog_look.h"
 #include "ui/flat_button.h"
@@ -21,7 +22,11 @@ namespace raduvaviri {
 namespace {
 
 constexpr int kClientWidth = 435;
-constexpr int kClientHeight = 162;
+// The product data take the first 162 pixels; the folders in use follow.
+constexpr int kProductHeight = 162;
+constexpr int kFolderRowHeight = 15;
+constexpr int kFolderCaptionLeft = 32;
+constexpr int kFolderValueLeft = 143;
 constexpr int kCaptionLeft = 143;
 constexpr int kValueLeft = 255;
 constexpr std::array<int, 4> kRowTops = {62, 77, 92, 107};
@@ -68,8 +73,6 @@ TFAbout::TFAbout(AppContext& context, QWidget* parent)
     setObjectName(QStringLiteral("FAbout"));
     setWindowTitle(QStringLiteral("About..."));
     applyWindowLook(this);
-    setDesignSize(this, QSize(kClientWidth, kClientHeight));
-
     Image2 = new QLabel(this);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setGeometry(32, 24, 96, 96);
@@ -109,6 +112,18 @@ TFAbout::TFAbout(AppContext& context, QWidget* parent)
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     Btn_OK = ok;
+
+    const std::array<const char*, 3> folderTexts = {"Program Folder :", "Workspace :", "Shipped Languages :"};
+    for (std::size_t i = 0; i < folderCaptions.size(); ++i) {
+        const int top = kProductHeight + static_cast<int>(i) * kFolderRowHeight;
+        folderCaptions[i] = makeLabel(this, "", QString::fromLatin1(folderTexts[i]), kFolderCaptionLeft, top);
+        folderValues[i] = makeLabel(this, "", QString(), kFolderValueLeft, top);
+        folderValues[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
+    folderValues[0]->setObjectName(QStringLiteral("L_Program_Folder_Value"));
+    folderValues[1]->setObjectName(QStringLiteral("L_Workspace_Value"));
+    folderValues[2]->setObjectName(QStringLiteral("L_Shipped_Languages_Value"));
+    showFolders();
 }
 
 TFAbout::~TFAbout() = default;
@@ -137,7 +152,34 @@ void TFAbout::FormShow() {
         label->setToolTip(shown == full ? QString() : full);
         label->adjustSize();
     }
-    setDesignSize(this, QSize(kClientWidth, kClientHeight));
+    showFolders();
+}
+
+int TFAbout::clientHeight() const {
+    const bool shipped = !ctx_.workspace.Shipped_Language_Dir.empty();
+    return kProductHeight + (shipped ? 3 : 2) * kFolderRowHeight + 6;
+}
+
+void TFAbout::showFolders() {
+    const Workspace& ws = ctx_.workspace;
+    const std::array<std::string, 3> folders = {pathText(ws.Program_Dir),
+                                                pathText(ws.Workspace_Dir) +
+                                                    (ws.Workspace_Dir == ws.Program_Dir ? "" : " (per-user)"),
+                                                pathText(ws.Shipped_Language_Dir)};
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        QLabel* value = folderValues[i];
+        // A long path keeps its start and its end.
+        const QString full = toQ(folders[i]);
+        const QString shown =
+            value->fontMetrics().elidedText(full, Qt::ElideMiddle, kClientWidth - kFolderValueLeft - 8);
+        value->setText(shown);
+        value->setToolTip(shown == full ? QString() : full);
+        value->adjustSize();
+        const bool used = !folders[i].empty();
+        value->setVisible(used);
+        folderCaptions[i]->setVisible(used);
+    }
+    setDesignSize(this, QSize(kClientWidth, clientHeight()));
 }
 
 void TFAbout::openHomePage() { ctx_.interaction.openUrl(homePageUrl()); }

@@ -32,6 +32,10 @@ public:
     QLabel* L_Document_Code_Value = nullptr;
     QLabel* L_Language_Version_Value = nullptr;
     QLabel* Label4 = nullptr;  // the web address
+    // The folders in use, below the product data: the program folder, the
+    // workspace and, for an installed program, the shipped language files.
+    std::array<QLabel*, 3> folderCaptions{};
+    std::array<QLabel*, 3> folderValues{};
     QPushButton* Btn_OK = nullptr;
 
 protected:
@@ -40,6 +44,8 @@ protected:
 
 private:
     void FormShow();
+    void showFolders();
+    int clientHeight() const;
     void openHomePage();
 
     AppContext& ctx_;

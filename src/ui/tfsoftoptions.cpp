@@ -221,7 +221,7 @@ void TFSoftOptions::FormShow() {
 }
 
 void TFSoftOptions::Create_Lang_List() {
-    SL_Languages = listLanguages(ctx_.workspace.Language_Dir);
+    SL_Languages = listLanguages(languageFolders(ctx_.workspace));
     Show_Page = 1;
     Update_Lang_Page(Show_Page);
 }
@@ -257,7 +257,7 @@ void TFSoftOptions::Update_Lang_Page(int Num_Page) {
 
 void TFSoftOptions::showFlag(int slot, const std::string& name) {
     QLabel* picture = I_L[static_cast<std::size_t>(slot)];
-    const fs::path file = languageFlagFile(ctx_.workspace.Language_Dir, name);
+    const fs::path file = languageFlagFile(languageFolders(ctx_.workspace), name);
     const QPixmap flag = file.empty() ? QPixmap() : flagPicture(file);
     // A picture that cannot be read is left out like a missing one.
     if (flag.isNull()) {
@@ -289,7 +289,7 @@ void TFSoftOptions::LangClick(int slot) {
     Workspace& ws = ctx_.workspace;
     const std::string previous = ws.language;
     ws.language = chosen;
-    Init_Language(ctx_.texts, ws.Language_Dir, ws.language, ws.Language_Version);
+    Init_Language(ctx_.texts, languageFolders(ws), ws.language, ws.Language_Version);
     ws.language = previous;
 
     if (changeLanguage) {

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "model/atomic_file.h"
 #include "model/product.h"
 #include "support/fake_interaction.h"
 #include "support/temp_program_dir.h"
@@ -43,7 +44,13 @@ void TestAbout::showsTheProductData() {
     TFAbout& about = app.aboutDialog();
     about.show();
     QCOMPARE(about.windowTitle(), QStringLiteral("About..."));
-    QCOMPARE(about.size(), QSize(435, 162));
+    // The product data in 435 x 162, then two rows of folders: program and workspace.
+    QCOMPARE(about.size(), QSize(435, 198));
+    // A long path is shortened on screen and given whole in the tool tip.
+    auto whole = [](QLabel* l) { return l->toolTip().isEmpty() ? l->text() : l->toolTip(); };
+    QCOMPARE(whole(about.folderValues[0]), QString::fromStdString(pathText(dir.path())));
+    QCOMPARE(whole(about.folderValues[1]), QString::fromStdString(pathText(dir.path())));
+    QVERIFY(about.folderValues[2]->isHidden());
     QCOMPARE(about.Label1->text(), QStringLiteral("Software Raduvaviri "));
     QCOMPARE(about.Label2->text(), QStringLiteral("DeviceNet Slave / CAN - Converter"));
     QCOMPARE(about.captions[0]->text(), QStringLiteral("Software Code : "));

@@ -75,7 +75,7 @@ QList<Case> cases() {
         {"options", [](Rig& r) -> QWidget* { return &r.app->optionsDialog(); }, QStringLiteral("Software Options"),
          QSize(509, 373)},
         {"about", [](Rig& r) -> QWidget* { return &r.app->aboutDialog(); }, QStringLiteral("About..."),
-         QSize(435, 162)},
+         QSize(435, 198)},  // the product data, then the program and workspace folders
         {"communication, device without Ethernet", [](Rig& r) -> QWidget* { return &r.app->parGenDialog(); },
          QStringLiteral("Set Communication"), QSize(312, 546)},
         {"communication, device with Ethernet",

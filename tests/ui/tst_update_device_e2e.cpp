@@ -56,9 +56,11 @@ std::string exe(const std::string& name) {
 #endif
 }
 
-// Firmware large enough that its transfer spans several looks at the status document.
-std::string firmware(char seed) {
-    std::string bytes(1536 * 1024, '\0');
+// Firmware large enough that its transfer spans several looks at the status
+// document (one each 100 ms). Over loopback TFTP 1.5 MiB can pass in well under
+// that, so the TCP/IP firmware is 3.5 MiB, just under the simulator's 4 MiB.
+std::string firmware(char seed, std::size_t size = 1536 * 1024) {
+    std::string bytes(size, '\0');
     std::uint32_t x = static_cast<unsigned char>(seed);
     for (char& b : bytes) {
         x = x * 1664525u + 1013904223u;
@@ -73,8 +75,10 @@ struct Program {
         for (const char* updater : {"Ser_43916_Update", "TCP_43916_Update"}) {
             fs::copy_file(fs::path(RADUVAVIRI_BIN_DIR) / exe(updater), dir / exe(updater));
         }
+        // A portable program folder, as the configurator below takes it: the updaters log here.
+        writeFile(dir / Portable_Marker, "");
         writeFile(dir / "MASTER" / "sim43916.sim", firmware('s'));
-        writeFile(dir / "MASTER" / "sim43916K.sim", firmware('k'));
+        writeFile(dir / "MASTER" / "sim43916K.sim", firmware('k', 3584 * 1024));
         project = dir / "PROJECTS" / "Plant_A";
         fs::create_directories(project / "bin");
         writeFile(project / "ParGen.xml", QString::fromLatin1(kParGen).arg(hardwareType).toStdString());

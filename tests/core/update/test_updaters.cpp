@@ -62,6 +62,39 @@ TEST_F(Updaters, HelpNamesEveryExitCode) {
     }
 }
 
+// An installed updater's folder is not the user's: its log goes to the
+// user's workspace, where the configurator keeps Raduvaviri.xml.
+TEST_F(Updaters, LogOfAnInstalledUpdaterGoesToTheUsersWorkspace) {
+    std::filesystem::remove(install.ws.Program_Dir / Portable_Marker);
+    test::TempFolder data("user-data");
+#ifdef _WIN32
+    const char* variable = "APPDATA";
+#else
+    const char* variable = "XDG_DATA_HOME";
+#endif
+    const char* before = std::getenv(variable);
+    const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+    auto setVariable = [&](const std::optional<std::string>& value) {
+#ifdef _WIN32
+        _putenv_s(variable, value ? value->c_str() : "");
+#else
+        if (value) {
+            setenv(variable, value->c_str(), 1);
+        } else {
+            unsetenv(variable);
+        }
+#endif
+    };
+    setVariable(pathText(data.path()));
+    const ProgramRun r = run(true, "not-a-port");
+    setVariable(saved);
+    ASSERT_TRUE(r.started) << r.error;
+    EXPECT_EQ(r.exitCode, 2);
+    const std::string log = test::readText(data / "Raduvaviri/Ser_43916_Update.log");
+    EXPECT_NE(log.find("argv[1]: not-a-port"), std::string::npos) << log;
+    EXPECT_FALSE(std::filesystem::exists(install.logPath("Ser_43916_Update")));
+}
+
 struct LocalCase {
     const char* name;
     bool serial;

@@ -73,6 +73,8 @@ class Installation {
 public:
     Installation() : folder_("update") {
         setUpFolders(ws, folder_.path());
+        // A portable program folder: the updaters log beside themselves.
+        std::ofstream(folder_.path() / Portable_Marker) << "";
         ws.Project_Dir = ws.Projects_Dir / "Plant A";  // a blank in the folder travels inside quotes
         std::filesystem::create_directories(ws.Project_Dir / "bin");
 #if defined(RADUVAVIRI_SER_UPDATER) && defined(RADUVAVIRI_TCP_UPDATER)

@@ -1,0 +1,136 @@
+# Installation and packages.
+#
+# Linux (GNUInstallDirs): the configurator, raduvaviri-cli, the two updaters
+# and the simulator in one folder, libexec/raduvaviri, since the configurator
+# starts the updaters from its own folder; bin holds links to the configurator,
+# raduvaviri-cli and raduvaviri-sim. The shipped language file and flags go to
+# share/raduvaviri/LANGUAGE, with the .desktop file, the icon and man pages in
+# their usual places. CPack makes a .deb of it.
+#
+# Windows: one portable program folder, everything at its top with the
+# portable marker and LANGUAGE; CPack makes a ZIP of it.
+include(GNUInstallDirs)
+
+# A build's output folder is a portable program folder.
+configure_file(${PROJECT_SOURCE_DIR}/packaging/Raduvaviri.portable
+               ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Raduvaviri.portable COPYONLY)
+
+if(WIN32)
+  set(RADUVAVIRI_INSTALL_PROGRAMDIR .)
+  set(RADUVAVIRI_INSTALL_DATADIR .)
+  set(_data_from_program .)
+else()
+  set(RADUVAVIRI_INSTALL_PROGRAMDIR ${CMAKE_INSTALL_LIBEXECDIR}/raduvaviri)
+  set(RADUVAVIRI_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/raduvaviri)
+  file(RELATIVE_PATH _data_from_program ${CMAKE_INSTALL_FULL_LIBEXECDIR}/raduvaviri
+       ${CMAKE_INSTALL_FULL_DATADIR}/raduvaviri)
+endif()
+# An installed program finds the shipped files from its own folder.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/src/model/workspace_location.cpp DIRECTORY ${PROJECT_SOURCE_DIR}/src
+                            PROPERTIES COMPILE_DEFINITIONS RADUVAVIRI_DATA_FROM_PROGRAM="${_data_from_program}")
+
+# The shipped language files: English.lng from the built-in texts, and the flags.
+set(_shipped_dir ${CMAKE_BINARY_DIR}/shipped/LANGUAGE)
+set(_shipped_files ${_shipped_dir}/English.lng ${_shipped_dir}/English.bmp ${_shipped_dir}/DefaultFlag.bmp)
+add_custom_command(OUTPUT ${_shipped_files}
+                   COMMAND raduvaviri-shipped-files ${_shipped_dir}
+                   DEPENDS raduvaviri-shipped-files
+                   COMMENT "Writing the shipped language file and flags"
+                   VERBATIM)
+add_custom_target(raduvaviri_shipped_files ALL DEPENDS ${_shipped_files})
+install(FILES ${_shipped_files} DESTINATION ${RADUVAVIRI_INSTALL_DATADIR}/LANGUAGE)
+
+set(_programs)
+foreach(_program raduvaviri raduvaviri-cli Ser_43916_Update TCP_43916_Update raduvaviri-sim)
+  if(TARGET ${_program})
+    list(APPEND _programs ${_program})
+  endif()
+endforeach()
+install(TARGETS ${_programs} RUNTIME DESTINATION ${RADUVAVIRI_INSTALL_PROGRAMDIR})
+if(TARGET raduvaviri_http)
+  # Loaded from beside the configurator.
+  install(TARGETS raduvaviri_http LIBRARY DESTINATION ${RADUVAVIRI_INSTALL_PROGRAMDIR})
+endif()
+
+if(WIN32)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/Raduvaviri.portable DESTINATION .)
+  # The DLLs the programs need (Qt's, when the configurator links a shared Qt),
+  # from the dependency prefixes and the MinGW runtime; Windows' own stay out.
+  find_program(RADUVAVIRI_OBJDUMP NAMES x86_64-w64-mingw32-objdump objdump)
+  set(_dll_dirs)
+  foreach(_prefix ${CMAKE_PREFIX_PATH} ${CMAKE_FIND_ROOT_PATH})
+    list(APPEND _dll_dirs ${_prefix}/bin ${_prefix}/lib)
+  endforeach()
+  set(_executables)
+  foreach(_program ${_programs})
+    list(APPEND _executables "$<TARGET_FILE:${_program}>")
+  endforeach()
+  set(_modules)
+  if(TARGET raduvaviri_http)
+    set(_modules MODULES "$<TARGET_FILE:raduvaviri_http>")
+  endif()
+  if(TARGET raduvaviri)
+    # A shared Qt loads its Windows platform plugin from platforms/ beside the program.
+    find_package(Qt6 QUIET COMPONENTS Gui)
+    if(TARGET Qt6::QWindowsIntegrationPlugin)
+      get_target_property(_plugin_type Qt6::QWindowsIntegrationPlugin TYPE)
+      if(_plugin_type STREQUAL "MODULE_LIBRARY" OR _plugin_type STREQUAL "SHARED_LIBRARY")
+        install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
+      endif()
+    endif()
+  endif()
+  install(CODE "
+    set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM windows+pe)
+    set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
+    set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND \"${RADUVAVIRI_OBJDUMP}\")
+    file(GET_RUNTIME_DEPENDENCIES EXECUTABLES ${_executables} ${_modules}
+         RESOLVED_DEPENDENCIES_VAR _dlls UNRESOLVED_DEPENDENCIES_VAR _system_dlls
+         DIRECTORIES ${_dll_dirs}
+         PRE_EXCLUDE_REGEXES \"^api-ms-\" \"^ext-ms-\")
+    foreach(_dll IN LISTS _dlls)
+      file(INSTALL \"\${_dll}\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}\")
+    endforeach()
+  ")
+else()
+  # Links in bin to the programs a user starts by name; the programs keep
+  # finding the updaters and the shipped files from their real folder.
+  set(_links_dir ${CMAKE_BINARY_DIR}/install-links)
+  file(MAKE_DIRECTORY ${_links_dir})
+  file(RELATIVE_PATH _program_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBEXECDIR}/raduvaviri)
+  foreach(_program raduvaviri raduvaviri-cli raduvaviri-sim)
+    if(TARGET ${_program})
+      file(CREATE_LINK ${_program_from_bin}/${_program} ${_links_dir}/${_program} SYMBOLIC)
+      install(FILES ${_links_dir}/${_program} DESTINATION ${CMAKE_INSTALL_BINDIR})
+      install(FILES ${PROJECT_SOURCE_DIR}/packaging/man/${_program}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    endif()
+  endforeach()
+  if(TARGET raduvaviri)
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/raduvaviri.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/raduvaviri.svg
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  endif()
+endif()
+
+set(CPACK_PACKAGE_NAME raduvaviri)
+set(CPACK_PACKAGE_VENDOR Norvek)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Configurator of the SW43916 DeviceNet Slave / CAN converter")
+set(RADUVAVIRI_PACKAGE_CONTACT "Raduvaviri developers" CACHE STRING "Maintainer named in the packages")
+set(CPACK_PACKAGE_CONTACT ${RADUVAVIRI_PACKAGE_CONTACT})
+# The packages carry the programs without their debugging information.
+set(CPACK_STRIP_FILES ON)
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  # Unzips to one folder: the portable program folder.
+  set(CPACK_PACKAGE_FILE_NAME raduvaviri-${PROJECT_VERSION}-windows-x64)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+else()
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+  # dpkg-shlibdeps declares the libraries the programs link (Qt, libcurl, ...).
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_PACKAGE_DESCRIPTION
+      "Creates and edits the configuration projects of the converter, compiles them into its configuration images and updates the converter over a serial port or TCP/IP. Includes the command-line tool raduvaviri-cli and the converter simulator raduvaviri-sim.")
+endif()
+include(CPack)

@@ -1,0 +1,124 @@
+// raduvaviri-shipped-files FOLDER: writes the files an installation ships in
+// its LANGUAGE folder: English.lng, the built-in texts as the template that
+// translators start from, and the flag pictures English.bmp and
+// DefaultFlag.bmp. Run by the build; not installed.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "model/atomic_file.h"
+#include "model/product.h"
+#include "model/workspace.h"
+#include "texts/language.h"
+#include "texts/text_table.h"
+
+namespace fs = std::filesystem;
+using namespace raduvaviri;
+
+namespace {
+
+struct Rgb {
+    std::uint8_t r, g, b;
+};
+
+// The options page shows a flag on a 48 x 48 picture whose bottom-left colour
+// is transparent: the flag is 44 x 30 in the middle, a frame around it.
+constexpr int kSize = 48;
+constexpr int kFlagWidth = 44;
+constexpr int kFlagHeight = 30;
+constexpr Rgb kTransparent = {255, 0, 255};
+constexpr Rgb kFrame = {60, 60, 60};
+
+void put16(std::string& out, std::uint32_t v) {
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>((v >> 8) & 0xFF);
+}
+void put32(std::string& out, std::uint32_t v) {
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+// A 24-bit uncompressed BMP of kSize x kSize; flag(x, y) paints the flag's
+// own pixels with (0, 0) at its top left.
+std::string flagBitmap(const std::function<Rgb(double x, double y)>& flag) {
+    const std::uint32_t rowBytes = kSize * 3;  // already a multiple of 4
+    const std::uint32_t pixelBytes = rowBytes * kSize;
+    std::string out = "BM";
+    put32(out, 54 + pixelBytes);
+    put32(out, 0);
+    put32(out, 54);
+    put32(out, 40);
+    put32(out, kSize);
+    put32(out, kSize);  // bottom-up rows
+    put16(out, 1);
+    put16(out, 24);
+    put32(out, 0);
+    put32(out, pixelBytes);
+    put32(out, 2835);
+    put32(out, 2835);
+    put32(out, 0);
+    put32(out, 0);
+    const int left = (kSize - kFlagWidth) / 2;
+    const int top = (kSize - kFlagHeight) / 2;
+    for (int row = kSize - 1; row >= 0; --row) {
+        for (int column = 0; column < kSize; ++column) {
+            const int x = column - left;
+            const int y = row - top;
+            Rgb c = kTransparent;
+            if (x >= -1 && x <= kFlagWidth && y >= -1 && y <= kFlagHeight) c = kFrame;
+            if (x >= 0 && x < kFlagWidth && y >= 0 && y < kFlagHeight) c = flag(x + 0.5, y + 0.5);
+            out += static_cast<char>(c.b);
+            out += static_cast<char>(c.g);
+            out += static_cast<char>(c.r);
+        }
+    }
+    return out;
+}
+
+// The Union Flag: blue field, white and red diagonals, the red cross on white.
+Rgb unionFlag(double x, double y) {
+    constexpr Rgb blue = {1, 33, 105}, white = {255, 255, 255}, red = {200, 16, 46};
+    const double w = kFlagWidth, h = kFlagHeight;
+    const double cx = std::abs(x - w / 2), cy = std::abs(y - h / 2);
+    if (cx < h / 10 || cy < h / 10) return red;
+    if (cx < h / 6 || cy < h / 6) return white;
+    // Distance from the diagonal through the quadrant's corner, in units of the height.
+    const double diagonal = std::abs(cy * w - cx * h) / std::hypot(w, h);
+    if (diagonal < h / 30) return red;
+    if (diagonal < h / 10) return white;
+    return blue;
+}
+
+// A plain flag for languages without a picture of their own.
+Rgb defaultFlag(double, double y) {
+    constexpr Rgb light = {225, 225, 225}, dark = {150, 150, 150};
+    return y < kFlagHeight / 3.0 || y >= 2 * kFlagHeight / 3.0 ? dark : light;
+}
+
+bool write(const fs::path& file, const std::string& bytes) {
+    std::string error;
+    if (writeFileAtomically(file, bytes, error)) return true;
+    std::fprintf(stderr, "raduvaviri-shipped-files: %s\n", error.c_str());
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "Usage: raduvaviri-shipped-files FOLDER\n");
+        return 2;
+    }
+    const fs::path folder = pathFromUtf8(argv[1]);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const TextTable texts;
+    const bool ok = write(folder / "English.lng", languageFileText(texts, std::string(Program_Version))) &&
+                    write(folder / "English.bmp", flagBitmap(unionFlag)) &&
+                    write(folder / "DefaultFlag.bmp", flagBitmap(defaultFlag));
+    return ok ? 0 : 1;
+}
