@@ -156,6 +156,8 @@ status=0
 # wine's own cmd has been seen to fail a start now and then; a test program that
 # fails is run once more before it counts as failed.
 ctest --test-dir "$win" --output-on-failure -j "$jobs" --repeat until-pass:2 || status=$?
+# The portable program folder as a ZIP, checked under wine.
+bash scripts/package-windows.sh "$win" || status=1
 # What this system offered the Windows code paths, and the tests it skipped and why.
 log=$win/Testing/Temporary/LastTest.log
 if [ -f "$log" ]; then

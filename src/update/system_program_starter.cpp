@@ -62,7 +62,9 @@ ProgramRun SystemProgramStarter::Start_Program(const std::filesystem::path& Nome
     const std::wstring parameters = widen(Parameter);
     SHELLEXECUTEINFOW request{};
     request.cbSize = sizeof request;
-    request.fMask = SEE_MASK_NOCLOSEPROCESS;
+    // No error box of the shell's own for a program that cannot be started:
+    // the caller reports it, with the system's error number.
+    request.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
     request.lpVerb = nullptr;  // the default action
     request.lpFile = file.c_str();
     request.lpParameters = parameters.c_str();

@@ -276,10 +276,13 @@ void TestBoot::folderWithADoubleQuoteStopsTheUpdate_data() {
     QTest::addColumn<QString>("programFolder");
     QTest::addColumn<QString>("project");
     QTest::addColumn<bool>("stops");
+#ifndef _WIN32
+    // Windows names no folder with a double quote.
     QTest::newRow("serial, program folder") << 0 << "Con\"f" << "Plant_A" << true;
     QTest::newRow("serial, project folder") << 0 << "" << "Pl\"ant" << true;
     QTest::newRow("TCP/IP, program folder") << 1 << "\"Conf\"" << "Plant_A" << true;
     QTest::newRow("TCP/IP, project folder") << 1 << "" << "\"" << true;
+#endif
     QTest::newRow("serial, blanks and a single quote") << 0 << "My Conf's" << "Plant A" << false;
 }
 

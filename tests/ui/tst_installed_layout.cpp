@@ -84,8 +84,14 @@ void TestInstalledLayout::appDataLocationIsTheCoresPerUserFolder() {
 
 void TestInstalledLayout::installedProgramKeepsItsWorkspaceInTheUsersFolder() {
     testing::TempProgramDir root;
+#ifdef _WIN32
+    // An installed Windows program folder holds the shipped files beside the programs.
+    const fs::path programDir = root / "Program Files" / "Raduvaviri";
+    const fs::path shipped = programDir / "LANGUAGE";
+#else
     const fs::path programDir = root / "usr/libexec/raduvaviri";
     const fs::path shipped = root / "usr/share/raduvaviri/LANGUAGE";
+#endif
     fs::create_directories(programDir);
     fs::create_directories(shipped);
     // The files the build ships.
@@ -93,17 +99,28 @@ void TestInstalledLayout::installedProgramKeepsItsWorkspaceInTheUsersFolder() {
         fs::copy_file(fs::path(RADUVAVIRI_SHIPPED_LANGUAGE) / name, shipped / name);
     }
     const fs::path home = root / "home";
+#ifdef _WIN32
+    const fs::path appData = home / "AppData" / "Roaming";
+    const EnvironmentLookup environment = [&](const char* name) -> std::optional<fs::path> {
+        if (std::string_view(name) == "APPDATA") return appData;
+        return std::nullopt;
+    };
+    const fs::path userFolder = appData / "Raduvaviri";
+#else
     const EnvironmentLookup environment = [&](const char* name) -> std::optional<fs::path> {
         if (std::string_view(name) == "HOME") return home;
         return std::nullopt;
     };
     const fs::path userFolder = home / ".local/share/Raduvaviri";
+#endif
 
     FakeInteraction ui;
     Configurator app(ui, workspaceFolders(programDir, environment));
     const Workspace& ws = app.context().workspace;
     for (const char* sub : {"MASTER", "PROJECTS", "LANGUAGE"}) QVERIFY(fs::is_directory(userFolder / sub));
-    QVERIFY(fs::is_empty(programDir));
+    // Nothing written into the program folder: it holds what was installed, if anything.
+    QCOMPARE(std::distance(fs::directory_iterator(programDir), fs::directory_iterator()),
+             std::ptrdiff_t(shipped.parent_path() == programDir ? 1 : 0));
     // The shipped English.lng was read: its version is the program's.
     QCOMPARE(ws.language, std::string("English"));
     QCOMPARE(ws.Language_Version, std::string("2.002"));
@@ -126,7 +143,9 @@ void TestInstalledLayout::installedProgramKeepsItsWorkspaceInTheUsersFolder() {
 
     app.mainWindow().close();
     QVERIFY(fs::is_regular_file(userFolder / "Raduvaviri.xml"));
-    QVERIFY(fs::is_empty(programDir));
+    // Nothing written into the program folder: it holds what was installed, if anything.
+    QCOMPARE(std::distance(fs::directory_iterator(programDir), fs::directory_iterator()),
+             std::ptrdiff_t(shipped.parent_path() == programDir ? 1 : 0));
 }
 
 QTEST_MAIN(TestInstalledLayout)

@@ -222,7 +222,13 @@ void TestParGenOkCancel::malformedDocumentDoesNotOpen() {
 void TestParGenOkCancel::danglingLinkDoesNotOpen() {
     ParGenFixture f;
     const fs::path parGen = f.ctx.workspace.File_ParGen;
-    fs::create_symlink(f.dir / "gone.xml", parGen);
+    std::error_code noLink;
+    fs::create_symlink(f.dir / "gone.xml", parGen, noLink);
+#ifdef _WIN32
+    // Windows makes symbolic links only with a privilege ordinary users lack.
+    if (noLink) QSKIP("no symbolic link may be made here");
+#endif
+    QVERIFY2(!noLink, noLink.message().c_str());
     bool shown = false;
     QTimer guard;
     QObject::connect(&guard, &QTimer::timeout, [&] {

@@ -172,8 +172,13 @@ void TestSoftOptions::onlyPlainLanguageFilesAreListed() {
     OptionsFixture f({"English", "Italiano"});
     const fs::path lang = f.ws().Language_Dir;
     fs::create_directories(lang / "Folder.lng");
-    fs::create_symlink(lang / "Italiano.lng", lang / "Link.lng");
-    fs::create_symlink(lang / "Missing.lng", lang / "Dangling.lng");
+    // Windows makes symbolic links only with a privilege ordinary users lack.
+    std::error_code noLinks;
+    fs::create_symlink(lang / "Italiano.lng", lang / "Link.lng", noLinks);
+    if (!noLinks) fs::create_symlink(lang / "Missing.lng", lang / "Dangling.lng", noLinks);
+#ifndef _WIN32
+    QVERIFY2(!noLinks, noLinks.message().c_str());
+#endif
     testing::writeFile(lang / "Readme.txt", "");
     testing::writeFile(lang / "Upper.LNG", "");
     testing::writeFile(lang / "English.lng.bak", "");
@@ -185,7 +190,8 @@ void TestSoftOptions::onlyPlainLanguageFilesAreListed() {
     // root reads every file; the unreadable case only shows for other users.
     const bool lockedIsUnreadable = ::geteuid() != 0;
 #else
-    const bool lockedIsUnreadable = true;
+    // Without write permission a Windows file is only read-only: it still reads.
+    const bool lockedIsUnreadable = false;
 #endif
 
     f.dialog().show();
