@@ -20,10 +20,14 @@
 #include <thread>
 #include <vector>
 
+#include "model/atomic_file.h"
+#include "model/workspace.h"
 #include "update/update_status.h"
+#include "update/updater_arguments.h"
 
 #ifdef _WIN32
 #include <process.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -80,11 +84,26 @@ std::optional<UpdateStatus> statusFrom(std::istringstream& line, const std::stri
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // As the real updaters do: the C runtime would read the closing \" of the
+    // serial text's bin folder as an escaped quote, so the raw command line is
+    // split as the configurator built it, and the program's path is asked of Windows.
+    (void)argc;
+    (void)argv;
+    const std::vector<std::string> params =
+        splitParameterText(parameterTextOf(pathText(fs::path(GetCommandLineW()))));
+    if (params.empty()) return kScriptFault;
+    std::vector<wchar_t> module(32768);
+    module.resize(GetModuleFileNameW(nullptr, module.data(), static_cast<DWORD>(module.size())));
+    const fs::path self(std::wstring(module.begin(), module.end()));
+    std::string bin = params.back();
+#else
     if (argc < 2) return kScriptFault;
     std::string bin = argv[argc - 1];
-    while (bin.size() > 1 && (bin.back() == '/' || bin.back() == '\\')) bin.pop_back();
-    const fs::path binFolder(bin);
     const fs::path self(argv[0]);
+#endif
+    while (bin.size() > 1 && (bin.back() == '/' || bin.back() == '\\')) bin.pop_back();
+    const fs::path binFolder = pathFromUtf8(bin);
     const std::string program = self.stem().string();
 
     fs::path scriptPath = self;

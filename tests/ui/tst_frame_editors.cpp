@@ -148,7 +148,8 @@ void TestFrameEditors::layoutFollowsTheDesign() {
     }
     // The grid has the keyboard and the first rule's Enable cell is current.
     QCOMPARE(editor->currentRow(), 1);
-    QVERIFY(grid->hasFocus());
+    // On a real window system the focus comes with the window's activation, a moment later.
+    QTRY_VERIFY(grid->hasFocus());
 
     // A width the user set lasts into the next opening.
     grid->setColumnWidth(RuleField::CobID, 123);

@@ -190,8 +190,8 @@ void TestSoftOptions::onlyPlainLanguageFilesAreListed() {
     // root reads every file; the unreadable case only shows for other users.
     const bool lockedIsUnreadable = ::geteuid() != 0;
 #else
-    // Without write permission a Windows file is only read-only: it still reads.
-    const bool lockedIsUnreadable = false;
+    // Without write permission a Windows file is read-only, and such a file is not offered.
+    const bool lockedIsUnreadable = true;
 #endif
 
     f.dialog().show();

@@ -241,7 +241,14 @@ void TestUpdateOutcome::updaterThatCannotStartIsReported() {
     QCOMPARE(rig.ui.messages[0].icon, Icon::Error);
     const std::string& text = rig.ui.messages[0].text;
     const std::string start = "The updater could not be started: " + pathText(rig.updater()) + "\n";
-    QVERIFY2(text.starts_with(start) && text.ends_with(std::strerror(reason)), text.c_str());
+#ifdef _WIN32
+    // The shell's own error number: 2, ERROR_FILE_NOT_FOUND.
+    (void)reason;
+    const std::string reasonText = "(error 2)";
+#else
+    const std::string reasonText = std::strerror(reason);
+#endif
+    QVERIFY2(text.starts_with(start) && text.ends_with(reasonText), text.c_str());
 }
 
 void TestUpdateOutcome::updaterPastTheLimitIsFollowedToItsEnd_data() {
