@@ -42,21 +42,10 @@ if [ "${1:-}" = "--windows" ]; then
   cmake --build "$win" --target $targets
   out="$PWD/build/screenshots/windows"
   export WINEPREFIX=$win/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  xvfb_pid=""
-  trap '[ -z "$xvfb_pid" ] || { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }; wineserver -k >/dev/null 2>&1 || true' EXIT
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-      [ -e "/tmp/.X11-unix/X$n" ] && break
-      sleep 0.05
-    done
-    [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb_pid" 2>/dev/null && { export DISPLAY=":$n"; break; }
-    kill "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=""
-  done
-  [ -n "$xvfb_pid" ] || { echo "Xvfb could not be started" >&2; exit 1; }
+  # shellcheck source=lib/xvfb.sh
+  source scripts/lib/xvfb.sh
+  trap 'stop_xvfb; wineserver -k >/dev/null 2>&1 || true' EXIT
+  start_xvfb
   runner=wine
   render "$out" "$win/bin/tst_screenshots*.exe" WINEQT_QPA_PLATFORM=windows
   (cd "$out" && ls -1 ./*.png)

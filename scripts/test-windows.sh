@@ -59,7 +59,8 @@ export RADUVAVIRI_TEST_COM_PORT=COM42
 # allowed; the tests find it through RADUVAVIRI_TEST_TFTP_PORT and, as a
 # Windows path, RADUVAVIRI_TEST_TFTP_DIR. Stopped by its id at the end.
 tftpd_pid=""
-xvfb_pid=""
+# shellcheck source=lib/xvfb.sh
+source "$root/scripts/lib/xvfb.sh"
 tftp_dir=$(mktemp -d "${TMPDIR:-/tmp}/raduvaviri-windows-tftp.XXXXXX")
 tftp_log=$tftp_dir.log
 stop_all() {
@@ -69,10 +70,7 @@ stop_all() {
   fi
   rm -rf "$tftp_dir" "$tftp_log"
   wineserver -k >/dev/null 2>&1 || true
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
+  stop_xvfb
 }
 trap stop_all EXIT
 # Whether anything has a UDP socket on PORT, on any address.
@@ -120,26 +118,8 @@ fi
 export RADUVAVIRI_TEST_TFTP_PORT=$port RADUVAVIRI_TEST_TFTP_DIR="Z:${tftp_dir//\//\\}"
 
 # An X display of its own for wine's windows (the configurator's tests on the
-# Windows platform): Xvfb on the first free display number from 90, stopped
-# by its id at the end.
-for n in $(seq 90 140); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -e "/tmp/.X11-unix/X$n" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  if [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
-    export DISPLAY=":$n"
-    break
-  fi
-  kill "$xvfb_pid" 2>/dev/null || true
-  wait "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=""
-done
-[ -n "$xvfb_pid" ] || { echo "Xvfb could not be started" >&2; exit 1; }
+# Windows platform), stopped by its id at the end.
+start_xvfb
 
 # The wine server and wine's background programs are started here, away from
 # ctest's output pipes, and kept running until the tests are done: ctest then

@@ -71,6 +71,26 @@ public:
         return orientation() == Qt::Horizontal ? QSize(length(), thickness_) : QSize(thickness_, length());
     }
 
+protected:
+    // The Windows style draws sections natively and leaves out the model's
+    // background: the tint of a row with a finding is laid under its number here.
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        if (!model() || style()->name().compare(QStringLiteral("windowsvista"), Qt::CaseInsensitive) != 0) return;
+        const QVariant background = model()->headerData(logicalIndex, orientation(), Qt::BackgroundRole);
+        if (!background.canConvert<QBrush>()) return;
+        painter->save();
+        painter->setClipRect(rect);
+        painter->setOpacity(1.0);
+        painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter->fillRect(rect.adjusted(1, 1, -1, -1), background.value<QBrush>().color());
+        const QVariant foreground = model()->headerData(logicalIndex, orientation(), Qt::ForegroundRole);
+        painter->setPen(foreground.canConvert<QBrush>() ? foreground.value<QBrush>().color()
+                                                        : palette().color(QPalette::ButtonText));
+        painter->drawText(rect, Qt::AlignCenter, model()->headerData(logicalIndex, orientation()).toString());
+        painter->restore();
+    }
+
 private:
     int thickness_;
 };

@@ -80,7 +80,17 @@ void FrameTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     if (isCheckBoxField(kind_, index.column())) {
         const bool ticked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
         const QRect box = checkBoxRect(option, widget);
-        painter->drawPixmap(box.topLeft(), checkBoxPicture(ticked, option, box.size()));
+        if (style->name().compare(QStringLiteral("windowsvista"), Qt::CaseInsensitive) == 0) {
+            // The Windows style draws its tick through the system, which leaves
+            // no alpha in a transparent picture: the box is drawn in place.
+            QStyleOptionViewItem check;
+            check.initFrom(widget);
+            check.rect = box;
+            check.state = QStyle::State_Enabled | (ticked ? QStyle::State_On : QStyle::State_Off);
+            style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, widget);
+        } else {
+            painter->drawPixmap(box.topLeft(), checkBoxPicture(ticked, option, box.size()));
+        }
     } else {
         const QString text = index.data(Qt::DisplayRole).toString();
         if (!text.isEmpty()) {

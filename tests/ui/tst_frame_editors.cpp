@@ -55,6 +55,7 @@ class TestFrameEditors : public QObject {
 private slots:
     void layoutFollowsTheDesign_data();
     void layoutFollowsTheDesign();
+    void gridShowsTicksAndRowsWithFindings();
     void columnsAndHintsFollowTheHardwareType_data();
     void columnsAndHintsFollowTheHardwareType();
     void hiddenColumnsKeepTheirCells();
@@ -558,6 +559,48 @@ void TestFrameEditors::mainWindowButtonsOpenTheEditors() {
     QCOMPARE(seen, static_cast<QWidget*>(expected));
     QVERIFY2(ui.messages.empty(), ui.lastMessage().c_str());
     QVERIFY(!fs::exists(dir / "PROJECTS" / "Plant_A" / (receive ? "Receive_Frame.xml" : "Send_Frame.xml")));
+}
+
+// What the grid paints, on every platform and style: the Enable box ticked
+// or not, and the row number of a rule with a finding tinted.
+void TestFrameEditors::gridShowsTicksAndRowsWithFindings() {
+    EditorProject project;
+    project.writeParGen(0);
+    FrameTable table = filledTable(FrameTableKind::Receive, 3);
+    table.row(2)[RuleField::Enable] = "N";
+    table.row(3)[RuleField::CobID] = "1";  // the same CobID as row 1: a warning on rows 1 and 3
+    project.writeTable(table);
+    auto editor = makeEditor(FrameTableKind::Receive, project.ctx);
+    QVERIFY(editor->FormShow());
+    editor->show();
+    QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+    auto* grid = editor->findChild<QTableView*>();
+    QVERIFY(grid);
+    QAbstractItemModel* model = grid->model();
+    int enable = -1;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (model->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Enable")) enable = c;
+    }
+    QVERIFY(enable >= 0);
+    QVERIFY(model->headerData(0, Qt::Vertical, Qt::BackgroundRole).canConvert<QBrush>());
+    QVERIFY(!model->headerData(1, Qt::Vertical, Qt::BackgroundRole).isValid());
+    grid->clearSelection();
+    grid->setCurrentIndex(model->index(5, enable + 2));
+
+    const QImage cells = grid->viewport()->grab().toImage();
+    const auto cell = [&](int row) { return cells.copy(grid->visualRect(model->index(row, enable))); };
+    QVERIFY2(cell(0) != cell(1), "a ticked and an unticked Enable box look the same");
+    QCOMPARE(cell(0), cell(2));
+
+    // Beside the number, where no text is drawn, a tinted section differs from a plain one.
+    QHeaderView* rows = grid->verticalHeader();
+    const QImage header = rows->grab().toImage();
+    const auto corner = [&](int row) {
+        return header.pixelColor(3, rows->sectionViewportPosition(row) + 3);
+    };
+    QVERIFY2(corner(0) != corner(1), qPrintable(corner(0).name() + QStringLiteral(" ") + corner(1).name()));
+    QCOMPARE(corner(0), corner(2));
+    editor->reject();
 }
 
 QTEST_MAIN(TestFrameEditors)
