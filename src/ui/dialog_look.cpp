@@ -5,6 +5,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QPalette>
+#include <QStyle>
 #include <QWidget>
 
 #include "model/product.h"
@@ -81,6 +82,10 @@ QWidget* makeButtonPanel(QWidget* dialog, int width) {
     panel->setFixedHeight(Button_Panel_Height);
     panel->resize(width, Button_Panel_Height);
     return panel;
+}
+
+bool isNativeWindowsStyle(const QStyle* style) {
+    return style && style->name().compare(QStringLiteral("windowsvista"), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace raduvaviri

@@ -4,12 +4,18 @@
 #include <QFont>
 
 class QLabel;
+class QStyle;
 class QWidget;
 
 namespace raduvaviri {
 
 // The look every window of the program shares.
 inline QColor windowColour() { return QColor(248, 247, 237); }
+
+// Whether a style draws through the system (the native Windows style): it
+// ignores the model's colours for header sections, and what it paints into a
+// transparent picture keeps no alpha.
+bool isNativeWindowsStyle(const QStyle* style);
 
 // Verdana where it is installed, otherwise DejaVu Sans, otherwise the family
 // the system draws in their place; found once.

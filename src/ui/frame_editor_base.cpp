@@ -76,7 +76,7 @@ protected:
     // background: the tint of a row with a finding is laid under its number here.
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
         QHeaderView::paintSection(painter, rect, logicalIndex);
-        if (!model() || style()->name().compare(QStringLiteral("windowsvista"), Qt::CaseInsensitive) != 0) return;
+        if (!model() || !isNativeWindowsStyle(style())) return;
         const QVariant background = model()->headerData(logicalIndex, orientation(), Qt::BackgroundRole);
         if (!background.canConvert<QBrush>()) return;
         painter->save();

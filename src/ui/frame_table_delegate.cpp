@@ -10,6 +10,7 @@
 #include <QStyleOptionFocusRect>
 
 #include "model/frame_table.h"
+#include "ui/dialog_look.h"
 #include "ui/qt_convert.h"
 
 namespace raduvaviri {
@@ -80,7 +81,7 @@ void FrameTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     if (isCheckBoxField(kind_, index.column())) {
         const bool ticked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
         const QRect box = checkBoxRect(option, widget);
-        if (style->name().compare(QStringLiteral("windowsvista"), Qt::CaseInsensitive) == 0) {
+        if (isNativeWindowsStyle(style)) {
             // The Windows style draws its tick through the system, which leaves
             // no alpha in a transparent picture: the box is drawn in place.
             QStyleOptionViewItem check;
