@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "model/xml_document.h"
+#include "ui/banded_scroll_bar.h"
 #include "ui/dialog_look.h"
 #include "ui/elided_text.h"
 #include "ui/flat_button.h"
@@ -152,6 +153,7 @@ void FrameEditorBase::createGrid(const QList<int>& columnWidths) {
     delegate_->enterJump = [this] { Grid_Enter_Jump(*grid_, Qt::Key_Return, ctx_.workspace); };
 
     grid_ = new QTableView(this);
+    useBandedScrollBars(grid_);
     grid_->setHorizontalHeader(new FixedHeader(Qt::Horizontal, kHeaderHeight, grid_));
     grid_->setVerticalHeader(new FixedHeader(Qt::Vertical, columnWidths.value(0, 40), grid_));
     grid_->setModel(model_);
@@ -313,8 +315,12 @@ void FrameEditorBase::showMap() {
     map_->model().setHighlightedRow(currentRow());
     // Sized and placed before it shows, so that it is laid out once.
     map_->placeBeside(this);
-    map_->show();
-    map_->raise();
+    // A window being shown comes up on top; one already shown may be behind another.
+    if (map_->isVisible()) {
+        map_->raise();
+    } else {
+        map_->show();
+    }
 }
 
 void FrameEditorBase::mapPositionClicked(int position) {

@@ -31,11 +31,11 @@ const QString& FrameMapModel::label(int p) const {
         labels_.resize(analysis.areaSize());
     }
     if (!labelMade_[static_cast<std::size_t>(p)]) {
-        const auto uses = analysis.positionUses(p);
+        const auto used = analysis.positionUses(p);
         QString text = QString::number(p);
-        if (!uses.empty()) {
-            text += QLatin1Char('\n') + QString::number(uses[0].row) + QLatin1Char('/') + QString::number(uses[0].byte);
-            if (uses.size() > 1) text += QStringLiteral(" +") + QString::number(uses.size() - 1);
+        if (!used.empty()) {
+            text += QLatin1Char('\n') + QString::number(used[0].row) + QLatin1Char('/') + QString::number(used[0].byte);
+            if (used.size() > 1) text += QStringLiteral(" +") + QString::number(used.size() - 1);
         }
         labels_[p] = std::move(text);
         labelMade_[static_cast<std::size_t>(p)] = true;
@@ -44,6 +44,19 @@ const QString& FrameMapModel::label(int p) const {
 }
 
 int FrameMapModel::areaSize() const { return rules_.analysis().areaSize(); }
+
+std::span<const ByteUse> FrameMapModel::uses(int position) const { return rules_.analysis().positionUses(position); }
+
+QColor FrameMapModel::background(int position) const {
+    const FrameAnalysis& analysis = rules_.analysis();
+    if (analysis.positionConflict(position)) return FrameTableModel::warningColour();
+    const auto used = analysis.positionUses(position);
+    if (used.empty()) return {};
+    for (const ByteUse& use : used) {
+        if (use.row == highlighted_) return highlightColour();
+    }
+    return usedColour();
+}
 
 int FrameMapModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
@@ -65,14 +78,14 @@ QVariant FrameMapModel::data(const QModelIndex& index, int role) const {
     const int p = position(index);
     if (p < 0) return {};
     const FrameAnalysis& analysis = rules_.analysis();
-    const auto uses = analysis.positionUses(p);
+    const auto used = analysis.positionUses(p);
     switch (role) {
     case Qt::DisplayRole: return label(p);
     case Qt::ToolTipRole: {
         const TextTable& t = rules_.texts();
         std::string tip = t.text(kPositionText) + std::to_string(p);
-        if (uses.empty()) return toQ(tip + t.text(kFreeText));
-        for (const ByteUse& use : uses) {
+        if (used.empty()) return toQ(tip + t.text(kFreeText));
+        for (const ByteUse& use : used) {
             tip += '\n';
             tip += t.text(kRowText);
             tip += std::to_string(use.row);
@@ -82,12 +95,9 @@ QVariant FrameMapModel::data(const QModelIndex& index, int role) const {
         return toQ(tip);
     }
     case Qt::BackgroundRole: {
-        if (analysis.positionConflict(p)) return QBrush(FrameTableModel::warningColour());
-        if (uses.empty()) return {};
-        for (const ByteUse& use : uses) {
-            if (use.row == highlighted_) return QBrush(highlightColour());
-        }
-        return QBrush(usedColour());
+        const QColor colour = background(p);
+        if (!colour.isValid()) return {};
+        return QBrush(colour);
     }
     case Qt::TextAlignmentRole: return int(Qt::AlignCenter);
     case PositionRole: return p;

@@ -4,7 +4,10 @@
 #include <QColor>
 #include <QStringList>
 
+#include <span>
 #include <vector>
+
+#include "model/frame_analysis.h"
 
 namespace raduvaviri {
 
@@ -35,6 +38,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+    // The positions of the area: MAX_Byte of the table, 0 when it has none.
+    int areaSize() const;
     // The position of a cell; -1 for an invalid cell or one past the area.
     int position(const QModelIndex& index) const;
     QModelIndex indexOf(int position) const;
@@ -43,12 +48,17 @@ public:
     void setHighlightedRow(int row);
     int highlightedRow() const { return highlighted_; }
 
+    // What the map view paints of a position, read straight from the analysis:
+    // the frame bytes mapped to it, and its background (the BackgroundRole's
+    // colour; invalid for a free byte).
+    std::span<const ByteUse> uses(int position) const;
+    QColor background(int position) const;
+
     static QColor highlightColour() { return QColor(0x8C, 0xC4, 0xFF); }
     static QColor usedColour() { return QColor(0xFC, 0xD6, 0xF4); }
 
 private:
     void analysed();
-    int areaSize() const;
 
     // The text of a position, made once per analysis when first shown rather than at every paint.
     const QString& label(int position) const;

@@ -1,18 +1,23 @@
 #include "ui/frame_map_window.h"
 
 #include <algorithm>
+#include <cmath>
 
-#include <QHeaderView>
-#include <QLabel>
+#include <QCache>
+#include <QCoreApplication>
 #include <QHash>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStaticText>
-#include <QPaintEvent>
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "ui/app_context.h"
+#include "ui/banded_scroll_bar.h"
 #include "ui/dialog_look.h"
 #include "ui/frame_map_model.h"
 #include "ui/frame_table_model.h"
@@ -33,75 +38,254 @@ constexpr int kCellWidth = 52;
 constexpr int kCellHeight = 30;
 constexpr int kMargin = 6;
 
-// One line centred in the rectangle. Each text is laid out once and kept:
-// positions and labels come back at every paint and every opening.
-void drawCentred(QPainter& painter, const QRect& rect, const QString& text) {
-    static QHash<QString, QStaticText> laidOut;
-    if (laidOut.size() > 16384) laidOut.clear();
-    auto it = laidOut.constFind(text);
-    if (it == laidOut.constEnd()) {
-        QStaticText t(text);
-        t.setTextFormat(Qt::PlainText);
-        t.prepare(QTransform(), painter.font());
-        it = laidOut.insert(text, t);
+// The texts of the byte cells, laid out once and kept for every map of the
+// program: a position's number, and the "rule/byte" line of its first use
+// with "+n" for n more. The same texts come back at every paint and every
+// opening; looking them up by number, not by string, keeps a paint of a full
+// map to plain drawing.
+class CellTexts {
+public:
+    struct Text {
+        QStaticText text;
+        QSizeF size;
+    };
+
+    const Text& position(const QFont& font, int p) {
+        useFont(font);
+        if (static_cast<std::size_t>(p) >= positions_.size()) positions_.resize(static_cast<std::size_t>(p) + 1);
+        Text& t = positions_[static_cast<std::size_t>(p)];
+        if (t.size.isEmpty()) prepare(t, QString::number(p));
+        return t;
     }
-    const QSizeF size = it->size();
-    painter.drawStaticText(QPointF(rect.left() + (rect.width() - size.width()) / 2,
-                                   rect.top() + (rect.height() - size.height()) / 2),
-                           *it);
+
+    const Text& use(const QFont& font, const ByteUse& first, std::size_t count) {
+        useFont(font);
+        const quint64 key = (quint64(first.row) << 40) | (quint64(first.byte) << 32) | quint64(count);
+        auto it = uses_.find(key);
+        if (it == uses_.end()) {
+            if (uses_.size() > 16384) uses_.clear();
+            QString line = QString::number(first.row) + QLatin1Char('/') + QString::number(first.byte);
+            if (count > 1) line += QStringLiteral(" +") + QString::number(count - 1);
+            it = uses_.insert(key, Text{});
+            prepare(*it, line);
+        }
+        return *it;
+    }
+
+private:
+    void useFont(const QFont& font) {
+        if (font == font_) return;
+        font_ = font;
+        positions_.clear();
+        uses_.clear();
+    }
+
+    void prepare(Text& t, const QString& line) const {
+        t.text.setText(line);
+        t.text.setTextFormat(Qt::PlainText);
+        t.text.prepare(QTransform(), font_);
+        t.size = t.text.size();
+    }
+
+    QFont font_;
+    std::vector<Text> positions_;
+    QHash<quint64, Text> uses_;
+};
+
+// The pictures of the map's rows (ByteMapView), kept by what decides their
+// pixels; at most every row of two full tables.
+using BandPictures = QCache<QByteArray, QImage>;
+
+// Both are let go with the application, while Qt can still free what they hold.
+CellTexts*& cellTextsSlot() {
+    static CellTexts* texts = nullptr;
+    return texts;
 }
 
-// The grid of bytes. Each cell is drawn directly from the model, without the
-// style's item panels: its background, its position small at the top and the
-// rule and frame byte below, grid lines, a frame round the current cell. The
-// map paints dozens of cells while the editor beside it opens.
+BandPictures*& bandPicturesSlot() {
+    static BandPictures* pictures = nullptr;
+    return pictures;
+}
+
+void releaseMapCaches() {
+    delete cellTextsSlot();
+    cellTextsSlot() = nullptr;
+    delete bandPicturesSlot();
+    bandPicturesSlot() = nullptr;
+}
+
+// Called before either is made: the first of them to be made asks to be let go.
+void releaseWithTheApplication() {
+    if (!cellTextsSlot() && !bandPicturesSlot()) qAddPostRoutine(releaseMapCaches);
+}
+
+CellTexts& cellTexts() {
+    if (!cellTextsSlot()) {
+        releaseWithTheApplication();
+        cellTextsSlot() = new CellTexts;
+    }
+    return *cellTextsSlot();
+}
+
+BandPictures& bandPictures() {
+    if (!bandPicturesSlot()) {
+        releaseWithTheApplication();
+        bandPicturesSlot() = new BandPictures(8 * 1024);  // in KiB
+    }
+    return *bandPicturesSlot();
+}
+
+bool isWhole(qreal pixels) { return std::abs(pixels - std::round(pixels)) < 1e-9; }
+
+void drawCentred(QPainter& painter, const QRect& rect, const CellTexts::Text& t) {
+    painter.drawStaticText(QPointF(rect.left() + (rect.width() - t.size.width()) / 2,
+                                   rect.top() + (rect.height() - t.size.height()) / 2),
+                           t.text);
+}
+
+// The grid of bytes. A model row of eight cells is drawn once into a picture
+// of its own (its cells' backgrounds, free bytes in the base colour, the grid
+// lines on the right and at the bottom of each cell, the position small at the
+// top and the rule and frame byte below) and the picture is kept while the
+// same cells would draw the same pixels: reopening an editor, or an edit that
+// changes a few bytes, draws most rows with one copy each. The frame round the
+// current cell is drawn over the pictures. The viewport is painted whole by
+// the view, so Qt does not fill it first.
 class ByteMapView : public QTableView {
 public:
-    using QTableView::QTableView;
+    explicit ByteMapView(QWidget* parent) : QTableView(parent) {
+        viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+        viewport()->setAutoFillBackground(false);
+        useBandedScrollBars(this);
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(viewport());
-        const QAbstractItemModel* m = model();
-        if (!m || m->rowCount() == 0) return;
-        painter.setFont(font());
-        const QPalette& pal = palette();
-        const QColor faint = pal.color(QPalette::PlaceholderText);
-        const QColor ink = pal.color(QPalette::Text);
-        const QPen grid(pal.color(QPalette::Mid), 0);
+        const auto* m = static_cast<const FrameMapModel*>(model());
         const QRect exposed = event->rect();
+        const int rows = m ? m->rowCount() : 0;
+        const int columns = m ? m->columnCount() : 0;
+        // What the cells leave of the viewport (past the last row, or beside the columns).
+        const QRect cells(columnViewportPosition(0), rowViewportPosition(0), columns * kCellWidth, rows * kCellHeight);
+        for (const QRect& rest : QRegion(exposed).subtracted(rows > 0 && columns > 0 ? cells : QRect())) {
+            painter.fillRect(rest, palette().color(QPalette::Base));
+        }
+        if (rows == 0 || columns == 0) return;
+
+        const Look look = currentLook();
+        // Rows are kept as pictures where they cover whole pixels of the screen;
+        // at other scales they are drawn directly, as the painter places them.
+        const bool kept = isWhole(kCellHeight * look.ratio) && isWhole(kCellWidth * look.ratio);
         const int firstRow = std::max(0, rowAt(exposed.top()));
-        int lastRow = rowAt(exposed.bottom());
-        if (lastRow < 0) lastRow = m->rowCount() - 1;
-        const QModelIndex current = currentIndex();
-        QList<QLine> lines;
+        const int lastRow = rowAt(exposed.bottom()) < 0 ? rows - 1 : rowAt(exposed.bottom());
         for (int row = firstRow; row <= lastRow; ++row) {
-            for (int column = 0; column < m->columnCount(); ++column) {
-                const QModelIndex index = m->index(row, column);
-                const QRect r = visualRect(index);
-                if (!r.intersects(exposed)) continue;
-                const QVariant background = m->data(index, Qt::BackgroundRole);
-                if (background.isValid()) painter.fillRect(r, background.value<QBrush>());
-                lines << QLine(r.topRight(), r.bottomRight()) << QLine(r.bottomLeft(), r.bottomRight());
-                const QString text = m->data(index, Qt::DisplayRole).toString();
-                if (text.isEmpty()) continue;
-                const qsizetype split = text.indexOf(QLatin1Char('\n'));
-                const int half = r.height() / 2;
-                painter.setPen(faint);
-                drawCentred(painter, split < 0 ? r : QRect(r.left(), r.top() + 1, r.width(), half - 1), text.left(split));
-                if (split >= 0) {
-                    painter.setPen(ink);
-                    drawCentred(painter, QRect(r.left(), r.top() + half, r.width(), r.height() - half - 1),
-                                text.mid(split + 1));
-                }
+            const QPoint at(cells.left(), rowViewportPosition(row));
+            if (!QRect(at, QSize(cells.width(), kCellHeight)).intersects(exposed)) continue;
+            if (kept) {
+                painter.drawImage(at, bandPicture(*m, row, look));
+            } else {
+                painter.save();
+                painter.translate(at);
+                drawBand(painter, *m, row);
+                painter.restore();
             }
         }
-        painter.setPen(grid);
-        painter.drawLines(lines);
+        const QModelIndex current = currentIndex();
         const QRect frame = visualRect(current);
         if (current.isValid() && frame.intersects(exposed)) {
-            painter.setPen(QPen(pal.color(QPalette::Highlight), 2));
+            painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
             painter.drawRect(frame.adjusted(1, 1, -1, -1));
+        }
+    }
+
+private:
+    // What else than the cells decides a band's pixels.
+    struct Look {
+        QByteArray key;
+        qreal ratio = 1;
+    };
+
+    Look currentLook() const {
+        const QPalette& pal = palette();
+        Look look;
+        look.ratio = devicePixelRatioF();
+        look.key = font().key().toUtf8();
+        for (const QRgb value : {pal.color(QPalette::Base).rgba(), pal.color(QPalette::Mid).rgba(),
+                                 pal.color(QPalette::PlaceholderText).rgba(), pal.color(QPalette::Text).rgba()}) {
+            look.key.append(reinterpret_cast<const char*>(&value), sizeof value);
+        }
+        look.key.append(reinterpret_cast<const char*>(&look.ratio), sizeof look.ratio);
+        return look;
+    }
+
+    // The picture of model row `row`, from the kept ones when its cells are unchanged.
+    QImage bandPicture(const FrameMapModel& m, int row, const Look& look) {
+        struct CellKey {
+            qint32 position;
+            QRgb background;
+            quint32 rule;
+            quint32 byte;
+            quint32 count;
+        };
+        const int columns = m.columnCount();
+        const int area = m.areaSize();
+        QByteArray key = look.key;
+        for (int column = 0; column < columns; ++column) {
+            const int p = row * columns + column;
+            CellKey cell{-1, 0, 0, 0, 0};
+            if (p < area) {
+                const auto used = m.uses(p);
+                const QColor background = m.background(p);
+                cell = {p, background.isValid() ? background.rgba() : 0, used.empty() ? 0u : used.front().row,
+                        used.empty() ? 0u : used.front().byte, static_cast<quint32>(used.size())};
+            }
+            key.append(reinterpret_cast<const char*>(&cell), sizeof cell);
+        }
+        BandPictures& kept = bandPictures();
+        if (const QImage* picture = kept.object(key)) return *picture;
+
+        const QSize size(columns * kCellWidth, kCellHeight);
+        QImage picture(size * look.ratio, QImage::Format_RGB32);
+        picture.setDevicePixelRatio(look.ratio);
+        {
+            QPainter painter(&picture);
+            drawBand(painter, m, row);
+        }
+        kept.insert(key, new QImage(picture), std::max<qsizetype>(1, picture.sizeInBytes() / 1024));
+        return picture;
+    }
+
+    // The row's eight cells, at the painter's origin.
+    void drawBand(QPainter& painter, const FrameMapModel& m, int row) const {
+        painter.setFont(font());
+        const QPalette& pal = palette();
+        const QColor base = pal.color(QPalette::Base);
+        const QColor faint = pal.color(QPalette::PlaceholderText);
+        const QColor ink = pal.color(QPalette::Text);
+        const QColor grid = pal.color(QPalette::Mid);
+        const int columns = m.columnCount();
+        const int area = m.areaSize();
+        CellTexts& texts = cellTexts();
+        for (int column = 0; column < columns; ++column) {
+            const QRect r(column * kCellWidth, 0, kCellWidth, kCellHeight);
+            const int p = row * columns + column;
+            const QColor background = p < area ? m.background(p) : QColor();
+            painter.fillRect(r.left(), r.top(), r.width() - 1, r.height() - 1, background.isValid() ? background : base);
+            painter.fillRect(r.right(), r.top(), 1, r.height(), grid);
+            painter.fillRect(r.left(), r.bottom(), r.width() - 1, 1, grid);
+            if (p >= area) continue;
+            const int half = r.height() / 2;
+            const auto used = m.uses(p);
+            painter.setPen(faint);
+            if (used.empty()) {
+                drawCentred(painter, r, texts.position(font(), p));
+                continue;
+            }
+            drawCentred(painter, QRect(r.left(), r.top() + 1, r.width(), half - 1), texts.position(font(), p));
+            painter.setPen(ink);
+            drawCentred(painter, QRect(r.left(), r.top() + half, r.width(), r.height() - half - 1),
+                        texts.use(font(), used.front(), used.size()));
         }
     }
 };
@@ -151,6 +335,8 @@ FrameMapWindow::FrameMapWindow(AppContext& context, FrameTableModel& rules, QWid
     connect(&rules_, &FrameTableModel::analysed, this, &FrameMapWindow::updateSummary);
     Set_Lang();
 }
+
+void FrameMapWindow::forgetPictures() { releaseMapCaches(); }
 
 void FrameMapWindow::Set_Lang() {
     setWindowTitle(toQ(ctx_.text(rules_.kind() == FrameTableKind::Receive ? kReceiveCaption : kTransmitCaption)));

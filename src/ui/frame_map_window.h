@@ -32,6 +32,10 @@ public:
     // that cannot be, the map stands at the screen's right edge over the editor.
     void placeBeside(QWidget* editor);
 
+    // Lets go of the pictures of the map's rows and the laid-out texts every
+    // map keeps; the next paint draws them anew.
+    static void forgetPictures();
+
 signals:
     // A byte of the area was clicked.
     void positionClicked(int position);

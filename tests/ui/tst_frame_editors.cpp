@@ -7,12 +7,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 
 #include <memory>
 
 #include "tst_frame_editors_fixture.h"
+#include "ui/banded_scroll_bar.h"
 #include "ui/configurator.h"
 #include "ui/flat_button.h"
 #include "ui/frame_table_delegate.h"
@@ -56,6 +58,7 @@ private slots:
     void layoutFollowsTheDesign_data();
     void layoutFollowsTheDesign();
     void gridShowsTicksAndRowsWithFindings();
+    void gridScrollBarsDrawAsQtDrawsThem();
     void columnsAndHintsFollowTheHardwareType_data();
     void columnsAndHintsFollowTheHardwareType();
     void hiddenColumnsKeepTheirCells();
@@ -563,6 +566,43 @@ void TestFrameEditors::mainWindowButtonsOpenTheEditors() {
 
 // What the grid paints, on every platform and style: the Enable box ticked
 // or not, and the row number of a rule with a finding tinted.
+// The grid's scroll bars draw themselves band by band; every pixel must be
+// the one Qt draws for the same bar, at the top, in the middle and at the end,
+// enabled and disabled.
+void TestFrameEditors::gridScrollBarsDrawAsQtDrawsThem() {
+    EditorProject project;
+    project.writeParGen(1);
+    project.writeTable(filledTable(FrameTableKind::Receive, Frame_Table_Rows));
+    auto editor = makeEditor(FrameTableKind::Receive, project.ctx);
+    QVERIFY(editor->FormShow());
+    editor->show();
+    QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+    QTableView* grid = editor->grid();
+    for (QScrollBar* bar : {grid->verticalScrollBar(), grid->horizontalScrollBar()}) {
+        auto* banded = dynamic_cast<BandedScrollBar*>(bar);
+        QVERIFY(banded);
+        if (bar->orientation() == Qt::Horizontal && (!bar->isVisible() || bar->maximum() == 0)) continue;
+        QVERIFY(bar->maximum() > 0);
+        QVERIFY(banded->bandHeight() > 0);
+        if (bar->orientation() == Qt::Vertical) QVERIFY(bar->height() > 2 * banded->bandHeight());
+        for (const int value : {bar->minimum(), (bar->minimum() + bar->maximum()) / 2, bar->maximum()}) {
+            bar->setValue(value);
+            for (const bool enabled : {true, false}) {
+                bar->setEnabled(enabled);
+                const QImage bands = bar->grab().toImage();
+                banded->setBanded(false);
+                const QImage whole = bar->grab().toImage();
+                banded->setBanded(true);
+                QVERIFY2(bands == whole, qPrintable(QStringLiteral("%1 bar at %2, %3")
+                                                        .arg(bar->orientation() == Qt::Vertical ? "vertical" : "horizontal")
+                                                        .arg(value)
+                                                        .arg(enabled ? "enabled" : "disabled")));
+            }
+            bar->setEnabled(true);
+        }
+    }
+}
+
 void TestFrameEditors::gridShowsTicksAndRowsWithFindings() {
     EditorProject project;
     project.writeParGen(0);

@@ -10,7 +10,10 @@
 #include <QTableView>
 #include <QUndoStack>
 
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "tst_frame_editors_fixture.h"
 #include "ui/flat_button.h"
@@ -280,6 +283,62 @@ private slots:
         // Closing the editor closes its map.
         e.editor->reject();
         QVERIFY(!map->isVisible());
+    }
+
+    // The map draws its rows once and keeps the pictures; after every kind of
+    // change it must show what drawing it anew shows, and the change must show.
+    void mapPicturesFollowTheTable_data() { kinds_data(); }
+    void mapPicturesFollowTheTable() {
+        QFETCH(FrameTableKind, kind);
+        OpenEditor e(kind, problemTable(kind));
+        QVERIFY(QTest::qWaitForWindowActive(e.editor.get()));
+        e.editor->showMap();
+        FrameMapWindow* map = e.editor->mapWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(map));
+        QTableView* view = map->view();
+        FrameMapModel& m = map->model();
+        const auto shot = [&] { return view->viewport()->grab().toImage(); };
+        const auto drawnAnew = [&] {
+            FrameMapWindow::forgetPictures();
+            return shot();
+        };
+        // A cell's colour, away from its texts and grid lines.
+        const auto colourAt = [&](const QImage& image, int position) {
+            const QRect cell = view->visualRect(m.indexOf(position));
+            return QColor(image.pixel(cell.left() + 2, cell.top() + 2));
+        };
+        // Each cell in the colour the model gives it (free ones in the base colour).
+        const auto showsTheModelsColours = [&](const QImage& image) {
+            for (const int p : {0, 9, 10, 17, 25, 33, 41}) {
+                const QVariant brush = m.data(m.indexOf(p), Qt::BackgroundRole);
+                const QColor expected = brush.isValid() ? brush.value<QBrush>().color() : view->palette().color(QPalette::Base);
+                if (colourAt(image, p) != expected) return false;
+            }
+            return true;
+        };
+        const QImage start = shot();
+        QCOMPARE(start, drawnAnew());
+        QVERIFY(showsTheModelsColours(start));
+        QCOMPARE(colourAt(start, 0), view->palette().color(QPalette::Base));
+        if (kind == FrameTableKind::Receive) QCOMPARE(colourAt(start, 9), FrameTableModel::warningColour());
+
+        const std::vector<std::pair<const char*, std::function<void()>>> changes{
+            {"a rule selected", [&] { e.setCurrent(2, mnemonicField(kind)); }},
+            {"a byte moved to a free position", [&] { QVERIFY(e.model().setData(e.index(3, e.byte(1)), "0")); }},
+            {"the move undone", [&] { e.editor->undoStack().undo(); }},
+            {"a second rule on a byte", [&] { QVERIFY(e.model().setData(e.index(4, e.byte(1)), "10")); }},
+            {"a rule disabled", [&] {
+                 QVERIFY(e.model().setData(e.index(1, RuleField::Enable), int(Qt::Unchecked), Qt::CheckStateRole));
+             }},
+        };
+        for (const auto& [name, change] : changes) {
+            const QImage before = shot();
+            change();
+            const QImage after = shot();
+            QVERIFY2(after != before, name);
+            QVERIFY2(showsTheModelsColours(after), name);
+            QVERIFY2(after == drawnAnew(), name);
+        }
     }
 
     void mapModelPassesTheModelTester() {
