@@ -26,13 +26,9 @@ using namespace raduvaviri;
 using raduvaviri::testing::EditorProject;
 using raduvaviri::testing::cell;
 using raduvaviri::testing::filledTable;
+using raduvaviri::testing::makeEditor;
 
 namespace {
-
-std::unique_ptr<FrameEditorBase> makeEditor(FrameTableKind kind, AppContext& ctx) {
-    if (kind == FrameTableKind::Receive) return std::make_unique<TFReceiveCAN>(ctx);
-    return std::make_unique<TFTransmitCAN>(ctx);
-}
 
 const QStringList& hintList(FrameEditorBase& editor) {
     if (auto* receive = dynamic_cast<TFReceiveCAN*>(&editor)) return receive->Hint_ReceiveCAN();

@@ -3,6 +3,7 @@
 // A project folder with the documents the rule editors read, for the editor tests.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "ui/frame_editor_base.h"
 #include "ui/frame_table_model.h"
 #include "ui/qt_convert.h"
+#include "ui/tfreceivecan.h"
+#include "ui/tftransmitcan.h"
 
 Q_DECLARE_METATYPE(raduvaviri::FrameTableKind)
 
@@ -82,6 +85,12 @@ inline FrameTable filledTable(FrameTableKind kind, int n) {
 
 inline QString cell(FrameEditorBase& editor, int row, int field) {
     return toQ(editor.model().field(row, field));
+}
+
+// The program's editor of the given table.
+inline std::unique_ptr<FrameEditorBase> makeEditor(FrameTableKind kind, AppContext& ctx) {
+    if (kind == FrameTableKind::Receive) return std::make_unique<TFReceiveCAN>(ctx);
+    return std::make_unique<TFTransmitCAN>(ctx);
 }
 
 }  // namespace raduvaviri::testing

@@ -17,13 +17,9 @@ using namespace raduvaviri;
 using raduvaviri::testing::EditorProject;
 using raduvaviri::testing::cell;
 using raduvaviri::testing::filledTable;
+using raduvaviri::testing::makeEditor;
 
 namespace {
-
-std::unique_ptr<FrameEditorBase> makeEditor(FrameTableKind kind, AppContext& ctx) {
-    if (kind == FrameTableKind::Receive) return std::make_unique<TFReceiveCAN>(ctx);
-    return std::make_unique<TFTransmitCAN>(ctx);
-}
 
 // An editor open on a project whose 512 rows all hold a distinct rule.
 struct OpenEditor {

@@ -27,13 +27,9 @@
 using namespace raduvaviri;
 using raduvaviri::testing::EditorProject;
 using raduvaviri::testing::filledTable;
+using raduvaviri::testing::makeEditor;
 
 namespace {
-
-std::unique_ptr<FrameEditorBase> makeEditor(FrameTableKind kind, AppContext& ctx) {
-    if (kind == FrameTableKind::Receive) return std::make_unique<TFReceiveCAN>(ctx);
-    return std::make_unique<TFTransmitCAN>(ctx);
-}
 
 // Four valid rules (positions 8r + k, all different) with three problems:
 // row 2 uses row 1's CobID, row 3's Byte1 takes row 1's position 9 (a

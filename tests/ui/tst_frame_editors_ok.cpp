@@ -19,13 +19,9 @@ Q_DECLARE_METATYPE(TableEdit)
 using namespace raduvaviri;
 using raduvaviri::testing::EditorProject;
 using raduvaviri::testing::filledTable;
+using raduvaviri::testing::makeEditor;
 
 namespace {
-
-std::unique_ptr<FrameEditorBase> makeEditor(FrameTableKind kind, AppContext& ctx) {
-    if (kind == FrameTableKind::Receive) return std::make_unique<TFReceiveCAN>(ctx);
-    return std::make_unique<TFTransmitCAN>(ctx);
-}
 
 std::string rowListQuestion(int emptyRow, int held) {
     return "Row " + std::to_string(emptyRow) +
