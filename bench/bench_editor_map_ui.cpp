@@ -16,103 +16,34 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTableView>
-#include <QTemporaryDir>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <vector>
 
 #include "model/frame_table.h"
-#include "model/user_interaction.h"
-#include "ui/app_context.h"
 #include "ui/frame_map_window.h"
 #include "ui/frame_table_model.h"
-#include "ui/qt_convert.h"
 #include "ui/tfreceivecan.h"
 
 #include "bench_summary.h"
+#include "editor_bench.h"
+#include "full_table.h"
 
-namespace fs = std::filesystem;
 using namespace raduvaviri;
+using namespace bench_editors;
 
 namespace {
 
-class SilentInteraction : public UserInteraction {
-public:
-    void showMessage(Icon, const std::string&) override {}
-    bool askYesNo(const std::string&) override { return false; }
-    void openUrl(const std::string&) override {}
-};
-
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
-
-void writeText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-struct FullProject {
-    QTemporaryDir dir;
-    SilentInteraction ui;
-    AppContext ctx{ui};
-
-    FullProject() {
-        Workspace& ws = ctx.workspace;
-        ws.Project_Dir = pathFromQ(dir.path()) / "PROJECTS" / "Full";
-        fs::create_directories(ws.Project_Dir / "bin");
-        Set_Files(ws);
-        writeText(ws.File_ParGen, "<ParGen><Hardware_Type>1</Hardware_Type><Net_Out>455</Net_Out></ParGen>");
-        FrameTable table(FrameTableKind::Receive);
-        for (int r = 1; r <= Frame_Table_Rows; ++r) {
-            FrameRow& row = table.row(r);
-            // Literals are moved in as strings: assigning them directly, gcc 12
-            // at -O3 warns of overlapping copies that cannot happen (-Wrestrict).
-            row[ReceiveField::Enable] = std::string("Y");
-            row[ReceiveField::CobID] = std::to_string(0x100 + r);
-            row[ReceiveField::Type] = std::string(r % 2 ? "2.0A (11 bits)" : "2.0B (29 bits)");
-            row[ReceiveField::Dimension] = std::string("8");
-            row[ReceiveField::Delete] = std::string("N");
-            row[ReceiveField::TimeOut] = std::to_string(1000 + r);
-            for (int k = 1; k <= 8; ++k) row[byteField(FrameTableKind::Receive, k)] = std::to_string((r * 8 + k) % 455);
-            row[ReceiveField::Mnemonic] = "Frame " + std::to_string(r) + " from the boiler controller";
-        }
-        writeText(ws.File_Receive_Frame, frameDocumentText(table));
-        writeText(ws.File_Receive_Info, infoDocumentText(table));
-    }
-};
-
-std::unique_ptr<FullProject> project;
+std::unique_ptr<ReceiveProject> project;
 std::unique_ptr<QWidget> mainWindow;
 std::vector<double> withoutMap;
 std::vector<double> withMap;
 std::vector<double> reopenWithoutMap;
 std::vector<double> reopenWithMap;
 std::vector<double> cellEdits;
-
-double msSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-bool waitForPaint(const PaintCounter& counter) {
-    QElapsedTimer guard;
-    guard.start();
-    while (counter.paints == 0) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (guard.elapsed() > 5000) return false;
-    }
-    return true;
-}
 
 // A dialog opened, with or without its map; the time until all has painted.
 double openDialog(TFReceiveCAN& editor, bool map, std::chrono::steady_clock::time_point start) {
@@ -217,22 +148,13 @@ BENCHMARK(BM_OpenEditorWithAndWithoutMap)->UseManualTime()->Iterations(60)->Unit
 BENCHMARK(BM_ReopenEditorWithAndWithoutMap)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CellEditWithMap)->UseManualTime()->Iterations(500)->Unit(benchmark::kMicrosecond);
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    project = std::make_unique<FullProject>();
-    mainWindow = std::make_unique<QWidget>();
-    mainWindow->resize(694, 440);
-    mainWindow->show();
-    QCoreApplication::processEvents();
+    project = std::make_unique<ReceiveProject>(bench_tables::fullTable(FrameTableKind::Receive));
+    mainWindow = makeDialogParent();
 
     bench_summary::TimeKeeper keeper;
     bench_summary::run(argc, argv, keeper);

@@ -16,35 +16,12 @@
 #include "texts/text_table.h"
 
 #include "bench_summary.h"
+#include "full_table.h"
 
 namespace {
 
 using namespace raduvaviri;
-
-FrameTable fullTable(FrameTableKind kind) {
-    FrameTable table(kind);
-    table.context.Hard_Type = 1;
-    for (int r = 1; r <= Frame_Table_Rows; ++r) {
-        FrameRow& row = table.row(r);
-        // Literals are moved in as strings: assigning them directly, gcc 12
-        // at -O3 warns of overlapping copies that cannot happen (-Wrestrict).
-        row[RuleField::Enable] = std::string("Y");
-        row[RuleField::CobID] = std::to_string(0x100 + r);
-        row[RuleField::Type] = std::string(r % 2 ? "2.0A (11 bits)" : "2.0B (29 bits)");
-        row[RuleField::Dimension] = std::string("8");
-        if (kind == FrameTableKind::Receive) {
-            row[ReceiveField::Delete] = std::string("N");
-            row[ReceiveField::TimeOut] = std::to_string(1000 + r);
-        } else {
-            row[TransmitField::OnChange] = std::string("Y");
-            row[TransmitField::OnTimer] = std::string("Y");
-            row[TransmitField::Time] = std::to_string(100 + r);
-        }
-        for (int k = 1; k <= 8; ++k) row[byteField(kind, k)] = std::to_string((r * 8 + k) % 455);
-        row[mnemonicField(kind)] = "Frame " + std::to_string(r) + " of the boiler controller";
-    }
-    return table;
-}
+using bench_tables::fullTable;
 
 void reanalysis(benchmark::State& state, FrameTableKind kind) {
     const TextTable texts;

@@ -12,85 +12,38 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTableView>
-#include <QTemporaryDir>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "model/frame_table.h"
-#include "model/user_interaction.h"
-#include "ui/app_context.h"
-#include "ui/qt_convert.h"
 #include "ui/tfreceivecan.h"
 
 #include "bench_summary.h"
+#include "editor_bench.h"
+#include "full_table.h"
 
-namespace fs = std::filesystem;
 using namespace raduvaviri;
+using namespace bench_editors;
 
 namespace {
 
-class SilentInteraction : public UserInteraction {
-public:
-    void showMessage(Icon, const std::string&) override {}
-    bool askYesNo(const std::string&) override { return false; }
-    void openUrl(const std::string&) override {}
-};
-
-// Counts the paints of a widget.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return false;
+// The full receive table with every third rule disabled and the Delete
+// field alternating.
+FrameTable openedTable() {
+    FrameTable table = bench_tables::fullTable(FrameTableKind::Receive);
+    for (int r = 1; r <= Frame_Table_Rows; ++r) {
+        table.row(r)[ReceiveField::Enable] = std::string(r % 3 ? "Y" : "N");
+        table.row(r)[ReceiveField::Delete] = std::string(r % 2 ? "Y" : "N");
     }
-};
-
-void writeText(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
+    return table;
 }
 
-// A project whose receive table has 512 rules, every field filled.
-struct FullProject {
-    QTemporaryDir dir;
-    SilentInteraction ui;
-    AppContext ctx{ui};
-
-    FullProject() {
-        Workspace& ws = ctx.workspace;
-        ws.Project_Dir = pathFromQ(dir.path()) / "PROJECTS" / "Full";
-        fs::create_directories(ws.Project_Dir / "bin");
-        Set_Files(ws);
-        writeText(ws.File_ParGen, "<ParGen><Hardware_Type>1</Hardware_Type><Net_Out>455</Net_Out></ParGen>");
-        FrameTable table(FrameTableKind::Receive);
-        for (int r = 1; r <= Frame_Table_Rows; ++r) {
-            FrameRow& row = table.row(r);
-            // Literals are moved in as strings: assigning them directly, gcc 12
-            // at -O3 warns of overlapping copies that cannot happen (-Wrestrict).
-            row[ReceiveField::Enable] = std::string(r % 3 ? "Y" : "N");
-            row[ReceiveField::CobID] = std::to_string(0x100 + r);
-            row[ReceiveField::Type] = std::string(r % 2 ? "2.0A (11 bits)" : "2.0B (29 bits)");
-            row[ReceiveField::Dimension] = std::string("8");
-            row[ReceiveField::Delete] = std::string(r % 2 ? "Y" : "N");
-            row[ReceiveField::TimeOut] = std::to_string(1000 + r);
-            for (int k = 1; k <= 8; ++k) row[byteField(FrameTableKind::Receive, k)] = std::to_string((r * 8 + k) % 455);
-            row[ReceiveField::Mnemonic] = "Frame " + std::to_string(r) + " from the boiler controller";
-        }
-        writeText(ws.File_Receive_Frame, frameDocumentText(table));
-        writeText(ws.File_Receive_Info, infoDocumentText(table));
-    }
-};
-
-std::unique_ptr<FullProject> project;
+std::unique_ptr<ReceiveProject> project;
 // Stands for the main window, the parent of the program's dialogs.
 std::unique_ptr<QWidget> mainWindow;
 
@@ -98,22 +51,12 @@ std::vector<double> coreTimes;
 std::vector<double> openTimes;
 std::vector<double> reopenTimes;
 
-double msSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Load, show, and wait until the grid has painted once.
 bool open(TFReceiveCAN& editor, PaintCounter& gridPaints) {
     gridPaints.paints = 0;
     if (!editor.FormShow()) return false;
     editor.show();
-    QElapsedTimer guard;
-    guard.start();
-    while (gridPaints.paints == 0) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (guard.elapsed() > 5000) return false;
-    }
-    return true;
+    return waitForPaint(gridPaints);
 }
 
 void close(TFReceiveCAN& editor) {
@@ -187,22 +130,13 @@ BENCHMARK(BM_CoreLoad)->UseManualTime()->Iterations(200)->Unit(benchmark::kMilli
 BENCHMARK(BM_OpenReceiveEditor)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReopenReceiveEditor)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    project = std::make_unique<FullProject>();
-    mainWindow = std::make_unique<QWidget>();
-    mainWindow->resize(694, 440);
-    mainWindow->show();
-    QCoreApplication::processEvents();
+    project = std::make_unique<ReceiveProject>(openedTable());
+    mainWindow = makeDialogParent();
 
     bench_summary::TimeKeeper keeper;
     bench_summary::run(argc, argv, keeper);
