@@ -92,47 +92,27 @@ private:
     QHash<quint64, Text> uses_;
 };
 
-// The pictures of the map's rows (ByteMapView), kept by what decides their
-// pixels; at most every row of two full tables.
-using BandPictures = QCache<QByteArray, QImage>;
+// What every map of the program keeps: the laid-out texts, and the pictures
+// of the rows (ByteMapView) by what decides their pixels, at most every row of
+// two full tables. Let go with the application, while Qt can still free them.
+struct MapCaches {
+    CellTexts texts;
+    QCache<QByteArray, QImage> rows{8 * 1024};  // in KiB
+};
 
-// Both are let go with the application, while Qt can still free what they hold.
-CellTexts*& cellTextsSlot() {
-    static CellTexts* texts = nullptr;
-    return texts;
-}
-
-BandPictures*& bandPicturesSlot() {
-    static BandPictures* pictures = nullptr;
-    return pictures;
-}
+MapCaches* keptForMaps = nullptr;
 
 void releaseMapCaches() {
-    delete cellTextsSlot();
-    cellTextsSlot() = nullptr;
-    delete bandPicturesSlot();
-    bandPicturesSlot() = nullptr;
+    delete keptForMaps;
+    keptForMaps = nullptr;
 }
 
-// Called before either is made: the first of them to be made asks to be let go.
-void releaseWithTheApplication() {
-    if (!cellTextsSlot() && !bandPicturesSlot()) qAddPostRoutine(releaseMapCaches);
-}
-
-CellTexts& cellTexts() {
-    if (!cellTextsSlot()) {
-        releaseWithTheApplication();
-        cellTextsSlot() = new CellTexts;
+MapCaches& mapCaches() {
+    if (!keptForMaps) {
+        keptForMaps = new MapCaches;
+        qAddPostRoutine(releaseMapCaches);
     }
-    return *cellTextsSlot();
-}
-
-BandPictures& bandPictures() {
-    if (!bandPicturesSlot()) {
-        releaseWithTheApplication();
-        bandPicturesSlot() = new BandPictures(8 * 1024);  // in KiB
-    }
-    return *bandPicturesSlot();
+    return *keptForMaps;
 }
 
 bool isWhole(qreal pixels) { return std::abs(pixels - std::round(pixels)) < 1e-9; }
@@ -242,7 +222,7 @@ private:
             }
             key.append(reinterpret_cast<const char*>(&cell), sizeof cell);
         }
-        BandPictures& kept = bandPictures();
+        QCache<QByteArray, QImage>& kept = mapCaches().rows;
         if (const QImage* picture = kept.object(key)) return *picture;
 
         const QSize size(columns * kCellWidth, kCellHeight);
@@ -266,7 +246,7 @@ private:
         const QColor grid = pal.color(QPalette::Mid);
         const int columns = m.columnCount();
         const int area = m.areaSize();
-        CellTexts& texts = cellTexts();
+        CellTexts& texts = mapCaches().texts;
         for (int column = 0; column < columns; ++column) {
             const QRect r(column * kCellWidth, 0, kCellWidth, kCellHeight);
             const int p = row * columns + column;
