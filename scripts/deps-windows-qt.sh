@@ -4,11 +4,11 @@
 # (moc, rcc and uic come from the host), with only what the configurator
 # needs: Core, Gui, Widgets, Network and Test, the Windows and the offscreen
 # platform plugins and the styles. No SQL, D-Bus, print support, Concurrent,
-# XML or TLS.
+# XML or TLS, and compiled at -O1: see the notes on the options.
 #
 # The installed prefix is kept in the cache folder, outside any clone, and
 # built again only when its recipe (toolchain file, package versions, configure
-# options) changes. A first build takes about half an hour on two cores.
+# options) changes. A first build takes about twenty minutes on two cores.
 #
 # Usage: scripts/deps-windows-qt.sh [--recipe] [CACHE_DIR]
 #   --recipe prints the recipe and builds nothing;
@@ -40,15 +40,28 @@ prefix=$home/prefix
 # - zlib, PCRE2, FreeType, HarfBuzz, libpng and double-conversion are Qt's
 #   bundled copies; nothing else comes from outside;
 # - Direct2D stays on: without it the Windows platform plugin still asks for
-#   the DirectWrite font database, which Qt Gui then leaves out.
+#   the DirectWrite font database, which Qt Gui then leaves out. Direct2D 1.1
+#   is off: it only adds the Direct2D platform plugin, a second copy of the
+#   Windows one that nothing here loads (a twentieth of the build);
+# - no TUIO touch input plugin (it listens on UDP; nothing here uses it);
+# - -O1 everywhere instead of Qt's -O2, and -O3 for Core and Gui: a quarter
+#   less compile time for a first build on a new machine, which must fit in
+#   CI's time together with every test; the drawing's SIMD paths are written
+#   with intrinsics and stay so at -O1. QT_USE_DEFAULT_CMAKE_OPTIMIZATION_FLAGS
+#   is Qt's own switch to take the build type's flags as given;
+# - no compiler cache: Qt compiles with precompiled headers, which ccache does
+#   not cache without loosening its checks, and the installed prefix is what
+#   is kept.
 off=()
 for f in sql dbus printsupport concurrent xml tabletevent openssl schannel ssl dtls ocsp \
          icu glib zstd brotli vulkan jpeg system_zlib system_pcre2 system_freetype \
          system_harfbuzz system_libpng system_doubleconversion sql_sqlite gssapi libproxy \
-         networklistmanager sctp; do
+         networklistmanager sctp direct2d1_1 tuiotouch; do
   off+=("-DFEATURE_$f=OFF")
 done
 options=(-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
+         -DQT_USE_DEFAULT_CMAKE_OPTIMIZATION_FLAGS=ON
+         "-DCMAKE_C_FLAGS_RELEASE=-O1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG"
          -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
          -DQT_QMAKE_TARGET_MKSPEC=win32-g++
          -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
@@ -73,16 +86,12 @@ fi
 rm -rf "$home"
 mkdir -p "$home"
 started=$SECONDS
-echo "Building Qt $qt_version for Windows into $prefix (a first build takes about half an hour)"
+echo "Building Qt $qt_version for Windows into $prefix (a first build takes about twenty minutes)"
 
 prepare_sources "$home"
 source_dir=$(fetch_source qt6-base "$qt_version" "$home/src")
 
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-export CCACHE_BASEDIR=$home CCACHE_NOHASHDIR=1
-
-cmake -S "$source_dir" -B "$home/build" -G Ninja --toolchain "$toolchain" "${launcher[@]}" \
+cmake -S "$source_dir" -B "$home/build" -G Ninja --toolchain "$toolchain" \
       -DCMAKE_INSTALL_PREFIX="$prefix" "${options[@]}" >"$home/configure.log" 2>&1 || {
   tail -n 60 "$home/configure.log" >&2
   echo "Qt's configure failed; its output is in $home/configure.log" >&2
