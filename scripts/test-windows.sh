@@ -15,9 +15,15 @@
 # Build folders: build/windows (Windows build and its wine prefix) and
 # build/test (the Linux raduvaviri-cli, shared with scripts/test.sh);
 # RADUVAVIRI_WINDOWS_BUILD and RADUVAVIRI_LINUX_BUILD choose others.
+#
+# Usage: scripts/test-windows.sh [--deps-only]
+#   --deps-only builds the Windows dependencies into the cache folder and
+#   stops there (.ci/run has them built while the Linux tests run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+deps_only=false
+[ "${1:-}" = "--deps-only" ] && deps_only=true
 win=$(realpath -m "${RADUVAVIRI_WINDOWS_BUILD:-build/windows}")
 linux=$(realpath -m "${RADUVAVIRI_LINUX_BUILD:-build/test}")
 jobs=$(nproc)
@@ -31,6 +37,7 @@ bash scripts/deps-windows-qt.sh "$cache"
 deps_prefix=$cache/windows-deps/prefix
 qt_prefix=$cache/windows-qt/prefix
 echo "Windows dependencies ready after $((SECONDS - started)) s"
+$deps_only && exit 0
 
 # ccache hits across clones in other folders too.
 export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
@@ -38,7 +45,9 @@ export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
 # The Linux raduvaviri-cli whose images the Windows one must match, configured
 # as scripts/test.sh configures it when that has not happened yet.
 if [ ! -f "$linux/CMakeCache.txt" ]; then
-  cmake -S . -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" >/dev/null
+  # shellcheck source=lib/test-build.sh
+  source "$root/scripts/lib/test-build.sh"
+  configure_test_build "$linux"
 fi
 cmake --build "$linux" --target raduvaviri-cli -j "$jobs"
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test; builds the core and raduvaviri-cli as the Release
-# build compiles them, with warnings as errors; then builds the core and its
-# tests again with AddressSanitizer and UndefinedBehaviorSanitizer and runs them.
+# Builds and runs every test once, in one build that carries AddressSanitizer,
+# UndefinedBehaviorSanitizer and warnings as errors (scripts/lib/test-build.sh);
+# while the tests run, builds the core and raduvaviri-cli as the Release build
+# compiles them, with warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -9,19 +10,28 @@ jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 # Compiler cache shared between clones of the project.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+# shellcheck source=lib/test-build.sh
+source scripts/lib/test-build.sh
 
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" >/dev/null
+configure_test_build build/test
 cmake --build build/test -j "$jobs"
-ctest --test-dir build/test --output-on-failure -j "$jobs"
 
-# gcc warns at -O3 of what it never sees at -O0; the tests themselves are not
-# built here, their Debug build above is what runs them.
+# gcc warns at -O3 of what it never sees at -O1; the tests themselves are not
+# built here, the build above is what runs them. It is compiled at the lowest
+# priority while the tests run, in the time they spend waiting.
 cmake -S . -B build/werror -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Werror \
       -DRADUVAVIRI_BUILD_UI=OFF -DRADUVAVIRI_BUILD_TESTS=OFF >/dev/null
-cmake --build build/werror -j "$jobs" --target raduvaviri-cli
+werror_log=build/werror/build.log
+nice -n 19 cmake --build build/werror -j "$jobs" --target raduvaviri-cli >"$werror_log" 2>&1 &
+werror_pid=$!
 
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-      -DRADUVAVIRI_SANITIZE=ON -DRADUVAVIRI_BUILD_UI=OFF >/dev/null
-cmake --build build/asan -j "$jobs"
+status=0
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build/asan --output-on-failure -j "$jobs"
+  ctest --test-dir build/test --output-on-failure -j "$jobs" || status=$?
+
+if ! wait "$werror_pid"; then
+  cat "$werror_log" >&2
+  echo "The Release build of the core and raduvaviri-cli failed" >&2
+  status=1
+fi
+exit $status
