@@ -8,7 +8,8 @@
 #
 # The installed prefix is kept in the cache folder, outside any clone, and
 # built again only when its recipe (toolchain file, package versions, configure
-# options) changes. A first build takes about twenty minutes on two cores.
+# options) changes. A first build takes about three quarters of an hour on two
+# cores.
 #
 # Usage: scripts/deps-windows-qt.sh [--recipe] [CACHE_DIR]
 #   --recipe prints the recipe and builds nothing;
@@ -42,11 +43,11 @@ prefix=$home/prefix
 # - Direct2D stays on: without it the Windows platform plugin still asks for
 #   the DirectWrite font database, which Qt Gui then leaves out. Direct2D 1.1
 #   is off: it only adds the Direct2D platform plugin, a second copy of the
-#   Windows one that nothing here loads (a twentieth of the build);
+#   Windows one that nothing here loads (60 of 1,231 build steps);
 # - no TUIO touch input plugin (it listens on UDP; nothing here uses it);
-# - -O1 everywhere instead of Qt's -O2, and -O3 for Core and Gui: a quarter
-#   less compile time for a first build on a new machine, which must fit in
-#   CI's time together with every test; the drawing's SIMD paths are written
+# - -O1 everywhere instead of Qt's -O2, and -O3 for Core and Gui: 10-30 %
+#   less compile time a file for a first build on a new machine, which must
+#   fit in CI's time together with every test; the drawing's SIMD paths are written
 #   with intrinsics and stay so at -O1. QT_USE_DEFAULT_CMAKE_OPTIMIZATION_FLAGS
 #   is Qt's own switch to take the build type's flags as given;
 # - no compiler cache: Qt compiles with precompiled headers, which ccache does
@@ -86,7 +87,7 @@ fi
 rm -rf "$home"
 mkdir -p "$home"
 started=$SECONDS
-echo "Building Qt $qt_version for Windows into $prefix (a first build takes about twenty minutes)"
+echo "Building Qt $qt_version for Windows into $prefix (a first build takes about three quarters of an hour)"
 
 prepare_sources "$home"
 source_dir=$(fetch_source qt6-base "$qt_version" "$home/src")
