@@ -2,6 +2,7 @@
 // hardware and for the tests. TFTP on a UDP address and port, the serial line
 // commands and YMODEM on a pseudo-terminal (Linux) or a given port; what the
 // device receives is kept in a state folder.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -9,9 +10,11 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,14 +67,56 @@ const char* const Usage =
     "                       test that started the simulator)\n"
     "  --refuse NAME        refuse every write of NAME (firmware.sim, bank.bin, bank2.bin),\n"
     "                       to try the updaters' and the configurator's refusal paths\n"
+#ifndef _WIN32
+    "  --hold-serial-after BYTES\n"
+    "                       freeze the serial side once BYTES have been read from the\n"
+    "                       line, until SIGUSR1: a transfer then stands still part way\n"
+    "                       (within the updater's patience), to see it under way\n"
+#endif
     "  --help, -h           show this text\n"
     "\n"
     "Every request and its outcome is printed on a line of its own.\n"
     "Exit status: 0 stopped by a signal; 2 wrong arguments; 1 a server could not start.\n";
 
 std::atomic<bool> stopRequested{false};
+std::atomic<bool> holdReleased{false};
 
 extern "C" void onSignal(int) { stopRequested = true; }
+#ifndef _WIN32
+extern "C" void onRelease(int) { holdReleased = true; }
+#endif
+
+// The serial line of a device that freezes once it has read a given number of
+// bytes: nothing more is read (and so nothing answered) until released or
+// stopped; then it goes on where it stood.
+class HoldingChannel : public ByteChannel {
+public:
+    HoldingChannel(ByteChannel& line, std::uint64_t holdAfter, std::function<void(const std::string&)> log)
+        : line_(line), holdAfter_(holdAfter), log_(std::move(log)) {}
+
+    bool write(std::span<const std::uint8_t> bytes) override { return line_.write(bytes); }
+    void purge() override { line_.purge(); }
+
+    std::size_t read(std::uint8_t* buffer, std::size_t size, int timeoutMs) override {
+        if (!holdReleased && read_ >= holdAfter_) {
+            if (!held_) log_("held after " + std::to_string(read_) + " bytes, until SIGUSR1");
+            held_ = true;
+            while (!holdReleased && !stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            log_("released");
+        }
+        if (!holdReleased) size = static_cast<std::size_t>(std::min<std::uint64_t>(size, holdAfter_ - read_));
+        const std::size_t n = line_.read(buffer, size, timeoutMs);
+        read_ += n;
+        return n;
+    }
+
+private:
+    ByteChannel& line_;
+    std::uint64_t holdAfter_;
+    std::function<void(const std::string&)> log_;
+    std::uint64_t read_ = 0;
+    bool held_ = false;
+};
 
 std::mutex printMutex;
 
@@ -109,6 +154,7 @@ struct Settings {
     std::string serialDevice;  // empty: a pseudo-terminal (Linux)
     std::vector<std::string> refused;
     long watchedPid = 0;
+    std::optional<std::uint64_t> holdSerialAfter;
 };
 
 // Whether a process is still there.
@@ -173,6 +219,13 @@ int main(int argc, char** argv) {
             settings.refused.push_back(*v);
         } else if (a == "--no-serial") {
             settings.serial = false;
+#ifndef _WIN32
+        } else if (a == "--hold-serial-after") {
+            const auto v = next();
+            const int bytes = v ? integerOr(*v, -1) : -1;
+            if (bytes <= 0) return usageError("--hold-serial-after needs a number of bytes");
+            settings.holdSerialAfter = static_cast<std::uint64_t>(bytes);
+#endif
         } else {
             return usageError("unknown argument \"" + a + "\"");
         }
@@ -184,6 +237,9 @@ int main(int argc, char** argv) {
 
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
+#ifndef _WIN32
+    std::signal(SIGUSR1, onRelease);
+#endif
 
     SimulatedDevice device(settings.state);
     for (const std::string& name : settings.refused) device.refuseWrites(name);
@@ -249,6 +305,12 @@ int main(int argc, char** argv) {
             say("serial on " + pty->slavePath() + (registered.empty() ? "" : " (offered in the configurator's port list)"));
         }
 #endif
+    }
+
+    std::unique_ptr<HoldingChannel> holding;
+    if (serialChannel && settings.holdSerialAfter) {
+        holding = std::make_unique<HoldingChannel>(*serialChannel, *settings.holdSerialAfter, serialLog);
+        serialChannel = holding.get();
     }
 
     if (settings.tftp) threads.emplace_back([&] { tftp.run(stopRequested); });

@@ -346,13 +346,25 @@ struct TftpServer::Impl {
         if (options.log) options.log(line);
     }
 
+    // Every outcome is logged before the peer is answered: whoever has the
+    // answer can rely on the log holding its line.
     void refuseRequest(const Endpoint& client, ErrorCode code, const std::string& message, const std::string& what) {
-        requests.sendTo(errorPacket(code, message), client);
         log("refused " + what + ": " + message);
+        requests.sendTo(errorPacket(code, message), client);
     }
 
     void end(const std::string& outcome) {
         if (!outcome.empty()) log(transfer->what() + ": " + outcome);
+        transfer.reset();
+    }
+
+    // Ends the transfer with an error packet to its peer, logged first.
+    void endWithError(ErrorCode code, const std::string& message, const std::string& outcome) {
+        const Bytes packet = errorPacket(code, message);
+        const Endpoint peer = transfer->peer;
+        UdpSocket& socket = transfer->socket;
+        log(transfer->what() + ": " + outcome);
+        socket.sendTo(packet, peer);
         transfer.reset();
     }
 
@@ -514,17 +526,16 @@ struct TftpServer::Impl {
             }
             if (t.dallying || number != ((t.block + 1) & 0xFFFF)) return;
             if (length > t.blockSize) {
-                t.socket.sendTo(errorPacket(Err_Illegal, "a block of " + std::to_string(length) + " bytes, more than the " +
-                                                             std::to_string(t.blockSize) + " agreed"),
-                                t.peer);
-                end("refused, a block larger than the block size");
+                endWithError(Err_Illegal,
+                             "a block of " + std::to_string(length) + " bytes, more than the " +
+                                 std::to_string(t.blockSize) + " agreed",
+                             "refused, a block larger than the block size");
                 return;
             }
             if (t.bytes.size() + length > options.maxFileSize) {
                 const std::string reason =
                     t.name + ": more than " + std::to_string(options.maxFileSize) + " bytes";
-                t.socket.sendTo(errorPacket(Err_Disk_Full, reason), t.peer);
-                end("refused: " + reason);
+                endWithError(Err_Disk_Full, reason, "refused: " + reason);
                 return;
             }
             t.bytes.insert(t.bytes.end(), buffer.begin() + 4, buffer.begin() + 4 + static_cast<std::ptrdiff_t>(length));
@@ -537,8 +548,8 @@ struct TftpServer::Impl {
             return;
         }
         // An ACK during a write, data during a read, or anything else.
-        t.socket.sendTo(errorPacket(Err_Illegal, "Illegal TFTP operation " + std::to_string(opcode)), t.peer);
-        end("ended, unexpected packet type " + std::to_string(opcode));
+        endWithError(Err_Illegal, "Illegal TFTP operation " + std::to_string(opcode),
+                     "ended, unexpected packet type " + std::to_string(opcode));
     }
 
     // The whole file has come: the device checks and keeps it, and the answer
@@ -550,11 +561,11 @@ struct TftpServer::Impl {
         auto refusal = store->check(file);
         if (!refusal) refusal = store->store({file});
         if (refusal) {
-            t.send(errorPacket(Err_Undefined, *refusal));
             log(t.what() + ": refused after " + std::to_string(file.bytes.size()) + " bytes: " + *refusal);
+            t.send(errorPacket(Err_Undefined, *refusal));
         } else {
-            t.send(ackPacket(t.block));
             log(t.what() + ": stored, " + std::to_string(file.bytes.size()) + " bytes");
+            t.send(ackPacket(t.block));
         }
         t.dallying = true;
     }

@@ -217,8 +217,12 @@ void ConsoleStatusReporter::progress(std::uint64_t done, std::uint64_t total) {
         std::fflush(out_);
         barShown_ = true;
     }
+    // Each whole percent is published as well as each interval: when the
+    // device stops answering part way, the document shows where it stopped,
+    // not the last report an interval happened to let through.
+    const bool newPercent = percent != lastPercent_;
     lastPercent_ = percent;
-    if (std::chrono::steady_clock::now() - lastPublished_ >= interval_) publish();
+    if (newPercent || std::chrono::steady_clock::now() - lastPublished_ >= interval_) publish();
 }
 
 void ConsoleStatusReporter::stepDone(int number, int count, UpdateStep step) {

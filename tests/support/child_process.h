@@ -175,6 +175,11 @@ public:
         return exit_;
     }
 
+#ifndef _WIN32
+    // Sends a signal to the running child; false when it has ended.
+    bool signal(int number) { return running() && ::kill(pid_, number) == 0; }
+#endif
+
     std::string output() const {
         std::ifstream in(log_, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -83,6 +83,10 @@ public:
     // Sends SIGTERM and waits for the end; the exit status, or -1 (always -1
     // on Windows, where the simulator is ended).
     int stop() { return child_->stop(); }
+#ifndef _WIN32
+    // Lets a simulator started with --hold-serial-after go on (SIGUSR1).
+    bool release() { return child_->signal(SIGUSR1); }
+#endif
 
 private:
     std::unique_ptr<ChildProcess> child_;

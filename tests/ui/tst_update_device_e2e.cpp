@@ -15,6 +15,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -129,20 +130,25 @@ test::SimProcess::Options tftpOnly(const std::string& address) {
 }
 
 // Notes what the wait indicator shows while an updater runs (the windows keep
-// painting then, so timers fire).
+// painting then, so timers fire); onPartial runs once, when a bar between empty
+// and full is first seen.
 struct IndicatorWatch {
-    IndicatorWatch() {
+    explicit IndicatorWatch(std::function<void()> onPartial = {}) : onPartial(std::move(onPartial)) {
         QObject::connect(&timer, &QTimer::timeout, [this] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 if (auto* indicator = qobject_cast<UpdaterWaitIndicator*>(w); indicator && indicator->isVisible()) {
                     steps.insert(indicator->stepText());
                     const QProgressBar* bar = indicator->stepBar();
-                    if (bar->maximum() > 0 && bar->value() > 0 && bar->value() < bar->maximum()) partial = true;
+                    if (bar->maximum() > 0 && bar->value() > 0 && bar->value() < bar->maximum() && !partial) {
+                        partial = true;
+                        if (this->onPartial) this->onPartial();
+                    }
                 }
             }
         });
         timer.start(10);
     }
+    std::function<void()> onPartial;
     QTimer timer;
     std::set<QString> steps;
     bool partial = false;  // a bar between empty and full was seen
@@ -216,14 +222,19 @@ void TestUpdateDeviceEndToEnd::serialUpdateReachesTheSimulatorOnItsPseudoTermina
     test::TempFolder runtime("runtime");
     qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.path().string()));
     test::TempFolder state("sim");
+    // The simulator stands still a quarter of the way into the firmware (1.5 MiB)
+    // until the indicator has shown the step under way: however fast the
+    // machine, the look at the status document falls inside the step. The
+    // updater waits 10 s for an answer; the release comes at the next look.
     test::SimProcess::Options options;
     options.tftp = false;
+    options.extra = {"--hold-serial-after", std::to_string(384 * 1024)};
     test::SimProcess sim(RADUVAVIRI_SIM, state / "device", options);
     QVERIFY2(sim.ready(), sim.output().c_str());
     const QString portName = QString::fromStdString(sim.serialDevice().substr(5));  // "pts/N"
 
     Program program(0, "127.0.0.1");
-    IndicatorWatch watch;
+    IndicatorWatch watch([&sim] { sim.release(); });
     program.updateDevice([&](TFBoot& boot) {
         QCOMPARE(boot.windowTitle(), QStringLiteral("Update Device by Serial"));
         const int item = boot.CB_COM_Port->findData(portName);
@@ -240,10 +251,10 @@ void TestUpdateDeviceEndToEnd::serialUpdateReachesTheSimulatorOnItsPseudoTermina
     QCOMPARE(readFile(state / "device" / "firmware.sim"), readFile(program.dir / "MASTER" / "sim43916.sim"));
     QCOMPARE(readFile(state / "device" / "bank.bin"), readFile(program.project / "bin" / "bank.bin"));
     QCOMPARE(readFile(state / "device" / "bank2.bin"), readFile(program.project / "bin" / "bank2.bin"));
-    // The firmware's steps take long enough on the pseudo-terminal to be seen under way.
-    QVERIFY2(watch.steps.count(QStringLiteral("Step 2 of 4: reading back the firmware")) == 1,
+    QVERIFY2(watch.steps.count(QStringLiteral("Step 1 of 4: writing the firmware")) == 1,
              qPrintable(QStringList(watch.steps.begin(), watch.steps.end()).join('|')));
     QVERIFY(watch.partial);
+    QVERIFY2(sim.output().find("serial: held after 393216 bytes") != std::string::npos, sim.output().c_str());
     STOP_SIMULATOR(sim);
 }
 

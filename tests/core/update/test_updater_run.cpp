@@ -298,4 +298,22 @@ TEST_F(UpdateSteps, ReporterKeepsTheStatusDocumentAndTheConsole) {
               "Ser_43916_Update: Reading back the configuration failed: the line went quiet (exit code 4, no answer)\n");
 }
 
+// A device that stops answering part way: the document shows the last whole
+// percent that passed, however short the time since the step began.
+TEST_F(UpdateSteps, StatusDocumentFollowsEachWholePercent) {
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    ConsoleStatusReporter console("Ser_43916_Update", dir / "bin", out, false, std::chrono::hours(1));
+    console.stepStarted(1, 4, UpdateStep::WriteFirmware, "Writing the firmware");
+    for (const auto& [done, shown] : {std::pair{0ull, 0ull}, {5ull, 0ull}, {1000ull, 1000ull}, {1009ull, 1000ull},
+                                      {25000ull, 25000ull}, {25099ull, 25000ull}, {100000ull, 100000ull}}) {
+        console.progress(done, 100000);
+        const auto status = readUpdateStatus(dir / "bin");
+        ASSERT_TRUE(status);
+        EXPECT_EQ(status->done, shown) << done;
+        EXPECT_EQ(status->total, 100000u) << done;
+    }
+    std::fclose(out);
+}
+
 }  // namespace
