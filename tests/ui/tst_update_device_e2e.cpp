@@ -216,7 +216,7 @@ void TestUpdateDeviceEndToEnd::tcpUpdateReachesTheSimulator() {
 void TestUpdateDeviceEndToEnd::serialUpdateReachesTheSimulatorOnItsPseudoTerminal() {
 #ifdef _WIN32
     QSKIP("Windows has no pseudo-terminals: the serial updater is tested on Linux");
-#endif
+#else
     // The simulator registers its pseudo-terminal in the user's runtime folder,
     // where the port list finds it: a folder of this test's own.
     test::TempFolder runtime("runtime");
@@ -256,6 +256,7 @@ void TestUpdateDeviceEndToEnd::serialUpdateReachesTheSimulatorOnItsPseudoTermina
     QVERIFY(watch.partial);
     QVERIFY2(sim.output().find("serial: held after 393216 bytes") != std::string::npos, sim.output().c_str());
     STOP_SIMULATOR(sim);
+#endif
 }
 
 void TestUpdateDeviceEndToEnd::refusedImageShowsTheRefusal() {
