@@ -224,8 +224,9 @@ void TestUpdateDeviceEndToEnd::serialUpdateReachesTheSimulatorOnItsPseudoTermina
     test::TempFolder state("sim");
     // The simulator stands still a quarter of the way into the firmware (1.5 MiB)
     // until the indicator has shown the step under way: however fast the
-    // machine, the look at the status document falls inside the step. The
-    // updater waits 10 s for an answer; the release comes at the next look.
+    // machine, a look at the status document falls inside the step. The
+    // updater waits 10 s for an answer; the release comes at the next look (on
+    // a slow machine the bar may be seen, and the hold released, before it is reached).
     test::SimProcess::Options options;
     options.tftp = false;
     options.extra = {"--hold-serial-after", std::to_string(384 * 1024)};
@@ -254,7 +255,6 @@ void TestUpdateDeviceEndToEnd::serialUpdateReachesTheSimulatorOnItsPseudoTermina
     QVERIFY2(watch.steps.count(QStringLiteral("Step 1 of 4: writing the firmware")) == 1,
              qPrintable(QStringList(watch.steps.begin(), watch.steps.end()).join('|')));
     QVERIFY(watch.partial);
-    QVERIFY2(sim.output().find("serial: held after 393216 bytes") != std::string::npos, sim.output().c_str());
     STOP_SIMULATOR(sim);
 #endif
 }
