@@ -77,6 +77,12 @@ int usageError(const std::string& message) {
     return Exit_Usage;
 }
 
+// Finishes a commit cut short in folder; says so when its journal is left alone.
+void reportRecovery(const fs::path& folder) {
+    const std::string report = recoverInterruptedCommit(folder);
+    if (!report.empty()) std::cerr << "raduvaviri-cli: " << report << "\n";
+}
+
 // The workspace of a project folder given on the command line, or nothing when the folder does not exist.
 bool openProject(const std::string& argument, Workspace& ws) {
     std::error_code ec;
@@ -84,8 +90,9 @@ bool openProject(const std::string& argument, Workspace& ws) {
     if (ec || !fs::is_directory(dir, ec)) return false;
     ws.Project_Dir = dir;
     Set_Files(ws);
-    // A resave cut short leaves its files half replaced until this completes or undoes it.
-    recoverInterruptedCommit(dir);
+    // A resave or a build cut short leaves its files half replaced until this
+    // completes or undoes it; a journal that is left alone is named.
+    for (const fs::path& folder : {dir, dir / "bin"}) reportRecovery(folder);
     return true;
 }
 
@@ -250,6 +257,8 @@ int map(const Workspace& ws, bool json) {
 
 int dump(const fs::path& file, bool json) {
     std::error_code ec;
+    // An image whose pair was being replaced is read only once that is finished or undone.
+    reportRecovery(file.parent_path().empty() ? fs::path(".") : file.parent_path());
     if (!fs::is_regular_file(file, ec)) {
         std::cerr << "raduvaviri-cli: \"" << pathText(file) << "\" is not a file\n";
         return Exit_Usage;

@@ -1,5 +1,6 @@
 #include "model/file_set.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "model/atomic_file.h"
+#include "texts/document_limits.h"
 
 namespace raduvaviri {
 
@@ -18,8 +20,8 @@ namespace {
 
 constexpr const char* kJournalName = ".raduvaviri-commit";
 constexpr std::string_view kJournalHeader = "raduvaviri-commit 1";
-// A journal names a handful of files; anything much larger is not one of ours.
-constexpr std::uintmax_t kMaxJournalBytes = 1u << 20;
+// A journal names at most Max_File_Set_Files files; anything much larger is not one of ours.
+constexpr std::uintmax_t kMaxJournalBytes = 64u * 1024u;
 
 enum class Phase { Forward, Rollback };
 
@@ -132,29 +134,62 @@ bool sameFolder(const fs::path& a, const fs::path& b) {
            (a.empty() && b.lexically_normal() == ".") || (b.empty() && a.lexically_normal() == ".");
 }
 
-// A target in the journal's own folder is recorded by its name alone, so that
-// a project folder that is moved or copied still recovers.
-fs::path recordedTarget(const fs::path& target, const fs::path& journalFolder) {
-    if (sameFolder(target.parent_path(), journalFolder)) return target.filename();
-    std::error_code ec;
-    const fs::path absolute = fs::absolute(target, ec);
-    return ec ? target : absolute;
+// The same folder however it is spelled (relative, through links), for
+// telling the folders of one commit apart.
+bool sameLocation(const fs::path& a, const fs::path& b) {
+    std::error_code ea;
+    std::error_code eb;
+    const fs::path ca = fs::weakly_canonical(fs::absolute(a.empty() ? fs::path(".") : a, ea), ea);
+    const fs::path cb = fs::weakly_canonical(fs::absolute(b.empty() ? fs::path(".") : b, eb), eb);
+    if (ea || eb) return sameFolder(a, b);
+    return ca == cb;
 }
 
-std::string journalText(Phase phase, const std::vector<Entry>& entries, const fs::path& journalFolder) {
+fs::path absoluteFolder(const fs::path& folder) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(folder.empty() ? fs::path(".") : folder, ec);
+    return ec ? folder : absolute.lexically_normal();
+}
+
+// The journal of a folder names the entries whose files are in that folder,
+// by their names alone, so that a folder that is moved or copied still
+// recovers. A commit whose files lie in several folders (a document linked
+// into another one) keeps a journal in each: the first folder's journal is
+// the commit's own and names the other folders ("peer"); each of theirs names
+// the first folder ("primary") and follows its decision.
+std::string journalText(Phase phase, const std::vector<Entry>& entries, const fs::path& journalFolder,
+                        const std::vector<fs::path>& folders) {
     std::string text(kJournalHeader);
     text += phase == Phase::Forward ? "\nphase forward\n" : "\nphase rollback\n";
+    if (folders.size() > 1) {
+        if (sameLocation(journalFolder, folders.front())) {
+            for (std::size_t i = 1; i < folders.size(); ++i) text += "peer " + escape(absoluteFolder(folders[i])) + "\n";
+        } else {
+            text += "primary " + escape(absoluteFolder(folders.front())) + "\n";
+        }
+    }
+    std::size_t count = 0;
     for (const Entry& e : entries) {
+        if (!sameLocation(e.target.parent_path(), journalFolder)) continue;
         char numbers[64];
         std::snprintf(numbers, sizeof numbers, "%d %llu %016llx", e.existed ? 1 : 0,
                       static_cast<unsigned long long>(e.size), static_cast<unsigned long long>(e.hash));
         text += "entry ";
         text += numbers;
-        text += " " + escape(recordedTarget(e.target, journalFolder)) + " " + escape(e.temp.filename()) + " " +
+        text += " " + escape(e.target.filename()) + " " + escape(e.temp.filename()) + " " +
                 escape(e.backup.filename()) + "\n";
+        ++count;
     }
-    text += "end " + std::to_string(entries.size()) + "\n";
+    text += "end " + std::to_string(count) + "\n";
     return text;
+}
+
+// Whether a name from a journal is a plain file name: no folder, no drive, no
+// way out of the journal's folder on any system.
+bool plainFileName(const fs::path& name) {
+    const std::string text = pathText(name);
+    return !text.empty() && text != "." && text != ".." && text.find_first_of("/\\:") == std::string::npos &&
+           !name.has_root_path() && !name.has_parent_path();
 }
 
 std::vector<std::string_view> split(std::string_view line) {
@@ -182,53 +217,109 @@ std::optional<std::uint64_t> number(std::string_view text, int base) {
     return value;
 }
 
-// The journal's phase and entries; nothing when it is not a complete journal of
-// this program whose temporary and backup names belong to their targets.
-std::optional<std::pair<Phase, std::vector<Entry>>> parseJournal(const std::string& text,
-                                                                  const fs::path& journalFolder) {
+struct ParsedJournal {
+    Phase phase = Phase::Forward;
+    std::vector<Entry> entries;
+    std::vector<fs::path> peers;     // the first folder's journal: the commit's other folders
+    std::optional<fs::path> primary;  // another folder's journal: the commit's first folder
+};
+
+// The journal's phase, folders and entries, each entry a file of the journal's
+// own folder named once, of at most a document's size; nothing, with the
+// reason, when it is not a complete journal of this program or names anything else.
+std::optional<ParsedJournal> parseJournal(const std::string& text, const fs::path& journalFolder,
+                                          std::string& why) {
+    const std::string notOurs = "it is not a complete journal of this program";
     std::vector<std::string_view> lines;
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) return std::nullopt;  // cut off
+        if (end == std::string::npos) {  // cut off
+            why = notOurs;
+            return std::nullopt;
+        }
         lines.push_back(std::string_view(text).substr(start, end - start));
         start = end + 1;
     }
-    if (lines.size() < 4 || lines[0] != kJournalHeader) return std::nullopt;
-    Phase phase;
-    if (lines[1] == "phase forward") {
-        phase = Phase::Forward;
-    } else if (lines[1] == "phase rollback") {
-        phase = Phase::Rollback;
-    } else {
+    ParsedJournal journal;
+    if (lines.size() < 4 || lines[0] != kJournalHeader) {
+        why = notOurs;
         return std::nullopt;
     }
-    std::vector<Entry> entries;
-    for (std::size_t i = 2; i + 1 < lines.size(); ++i) {
+    if (lines[1] == "phase forward") {
+        journal.phase = Phase::Forward;
+    } else if (lines[1] == "phase rollback") {
+        journal.phase = Phase::Rollback;
+    } else {
+        why = notOurs;
+        return std::nullopt;
+    }
+    std::size_t i = 2;
+    for (; i + 1 < lines.size(); ++i) {
         const std::vector<std::string_view> f = split(lines[i]);
-        if (f.size() != 7 || f[0] != "entry" || (f[1] != "0" && f[1] != "1")) return std::nullopt;
+        if (f.size() != 2 || (f[0] != "peer" && f[0] != "primary")) break;
+        const auto folder = unescape(f[1]);
+        if (!folder || !folder->is_absolute() || journal.primary || (f[0] == "primary" && !journal.peers.empty())) {
+            why = notOurs;
+            return std::nullopt;
+        }
+        if (f[0] == "peer") {
+            journal.peers.push_back(*folder);
+        } else {
+            journal.primary = *folder;
+        }
+    }
+    if (lines.size() - 1 - i > Max_File_Set_Files || journal.peers.size() + 1 > Max_File_Set_Files) {
+        why = "it names more files than a save replaces together";
+        return std::nullopt;
+    }
+    for (; i + 1 < lines.size(); ++i) {
+        const std::vector<std::string_view> f = split(lines[i]);
+        if (f.size() != 7 || f[0] != "entry" || (f[1] != "0" && f[1] != "1")) {
+            why = notOurs;
+            return std::nullopt;
+        }
         const auto size = number(f[2], 10);
         const auto hash = f[3].size() == 16 ? number(f[3], 16) : std::nullopt;
         const auto target = unescape(f[4]);
         const auto temp = unescape(f[5]);
         const auto backup = unescape(f[6]);
-        if (!size || !hash || !target || !temp || !backup) return std::nullopt;
-        const fs::path name = target->filename();
-        if (name.empty() || name == "." || name == ".." || temp->has_parent_path() || backup->has_parent_path() ||
-            !isTemporaryOf(*temp, name) || !isBackupOf(*backup, name)) {
+        if (!size || !hash || !target || !temp || !backup) {
+            why = notOurs;
             return std::nullopt;
         }
+        if (!plainFileName(*target) || !plainFileName(*temp) || !plainFileName(*backup)) {
+            why = "it names a file outside its own folder";
+            return std::nullopt;
+        }
+        if (!isTemporaryOf(*temp, *target) || !isBackupOf(*backup, *target)) {
+            why = notOurs;
+            return std::nullopt;
+        }
+        if (*size > kMaxDocumentBytes) {
+            why = "it gives " + pathText(*target) + " more bytes than a document or an image may hold";
+            return std::nullopt;
+        }
+        for (const Entry& other : journal.entries) {
+            if (other.target.filename() == *target) {
+                why = "it names " + pathText(*target) + " twice";
+                return std::nullopt;
+            }
+        }
         Entry e;
-        e.target = target->is_absolute() ? *target : journalFolder / *target;
-        e.temp = e.target.parent_path() / *temp;
-        e.backup = e.target.parent_path() / *backup;
+        e.target = journalFolder / *target;
+        e.temp = journalFolder / *temp;
+        e.backup = journalFolder / *backup;
         e.existed = f[1] == "1";
         e.size = *size;
         e.hash = *hash;
-        entries.push_back(std::move(e));
+        journal.entries.push_back(std::move(e));
     }
-    if (entries.empty() || lines.back() != "end " + std::to_string(entries.size())) return std::nullopt;
-    return std::make_pair(phase, std::move(entries));
+    if (journal.entries.empty() || lines.back() != "end " + std::to_string(journal.entries.size())) {
+        why = notOurs;
+        return std::nullopt;
+    }
+    return journal;
 }
 
 // Writes the journal whole under a temporary name and renames it into place,
@@ -244,13 +335,15 @@ bool writeJournal(const fs::path& journal, const std::string& text, std::string&
     return syncFolder(journal.parent_path(), reason);
 }
 
+// Adds folder unless it is there already, however spelled: one folder, one journal.
 void addFolder(std::vector<fs::path>& folders, const fs::path& folder) {
     for (const fs::path& f : folders) {
-        if (sameFolder(f, folder)) return;
+        if (sameLocation(f, folder)) return;
     }
     folders.push_back(folder);
 }
 
+// The folders of the entries, the first entry's first.
 std::vector<fs::path> foldersOf(const std::vector<Entry>& entries) {
     std::vector<fs::path> folders;
     for (const Entry& e : entries) addFolder(folders, e.target.parent_path());
@@ -262,12 +355,25 @@ void removeQuietly(const fs::path& p) {
     fs::remove(p, ec);
 }
 
-// Undoes a commit that failed in this process: the journal first says so, then
-// every replaced file gets its earlier content back. False when a file could
-// not be put back; the journal then stays for the next recovery.
-bool rollBack(std::vector<Entry>& entries, const fs::path& journal, const fs::path& journalFolder) {
+// Removes the journals of a commit: the other folders' first, the first
+// folder's, which decides for all of them, last.
+void removeJournals(const std::vector<fs::path>& folders) {
+    std::string ignored;
+    for (std::size_t i = folders.size(); i-- > 0;) {
+        removeQuietly(commitJournalPath(folders[i]));
+        (void)syncFolder(folders[i], ignored);
+    }
+}
+
+// Undoes a commit that failed in this process: the journals first say so (the
+// first folder's, which decides, first), then every replaced file gets its
+// earlier content back. False when a file could not be put back; the journals
+// then stay for the next recovery.
+bool rollBack(std::vector<Entry>& entries, const std::vector<fs::path>& folders) {
     std::string reason;
-    (void)writeJournal(journal, journalText(Phase::Rollback, entries, journalFolder), reason);
+    for (const fs::path& folder : folders) {
+        (void)writeJournal(commitJournalPath(folder), journalText(Phase::Rollback, entries, folder, folders), reason);
+    }
     bool restored = true;
     for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
         if (e->backedUp) restored = renameFile(e->backup, e->target, reason) && restored;
@@ -280,37 +386,38 @@ bool rollBack(std::vector<Entry>& entries, const fs::path& journal, const fs::pa
         }
         if (!e->placed) removeQuietly(e->temp);
     }
-    for (const fs::path& folder : foldersOf(entries)) (void)syncFolder(folder, reason);
-    if (restored) {
-        removeQuietly(journal);
-        (void)syncFolder(journalFolder, reason);
-    }
+    for (const fs::path& folder : folders) (void)syncFolder(folder, reason);
+    if (restored) removeJournals(folders);
     return restored;
 }
 
 enum class Recovery { NoJournal, Done, Untrusted, Failed };
 
-Recovery recover(const fs::path& folder, std::string& reason) {
+// The journal in folder, read and checked; nothing with NoJournal when there
+// is none, with Untrusted and the reason when it is not to be acted on.
+std::optional<ParsedJournal> loadJournal(const fs::path& folder, Recovery& outcome, std::string& reason) {
     const fs::path journal = commitJournalPath(folder);
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(journal, ec);
-    if (status.type() == fs::file_type::not_found) return Recovery::NoJournal;
-    if (!fs::is_regular_file(status)) return Recovery::Untrusted;
-    const std::optional<std::string> text = readSmallFile(journal, kMaxJournalBytes);
-    if (!text) return Recovery::Untrusted;
-    auto parsed = parseJournal(*text, folder);
-    if (!parsed) return Recovery::Untrusted;
-    const Phase phase = parsed->first;
-    std::vector<Entry>& entries = parsed->second;
-
-    // The temporary files were complete before the journal was written; one
-    // that does not hold the recorded content means the journal is not to be trusted.
-    if (phase == Phase::Forward) {
-        for (const Entry& e : entries) {
-            if (present(e.temp) && !holdsContent(e.temp, e.size, e.hash)) return Recovery::Untrusted;
-        }
+    if (status.type() == fs::file_type::not_found) {
+        outcome = Recovery::NoJournal;
+        return std::nullopt;
     }
+    outcome = Recovery::Untrusted;
+    if (!fs::is_regular_file(status)) {
+        reason = "it is not a file";
+        return std::nullopt;
+    }
+    const std::optional<std::string> text = readSmallFile(journal, kMaxJournalBytes);
+    if (!text) {
+        reason = "it cannot be read or is larger than a journal of this program";
+        return std::nullopt;
+    }
+    return parseJournal(*text, folder, reason);
+}
 
+// Finishes (Forward) or undoes (Rollback) the renames of one folder's entries.
+bool applyPhase(Phase phase, const std::vector<Entry>& entries, std::string& reason) {
     bool done = true;
     for (const Entry& e : entries) {
         if (phase == Phase::Forward) {
@@ -335,47 +442,146 @@ Recovery recover(const fs::path& folder, std::string& reason) {
             removeQuietly(e.temp);
         }
     }
-    if (!done) return Recovery::Failed;
+    return done;
+}
+
+struct FolderJournal {
+    fs::path folder;
+    ParsedJournal journal;
+};
+
+Recovery recover(const fs::path& folder, std::string& reason) {
+    Recovery outcome = Recovery::NoJournal;
+    std::optional<ParsedJournal> own = loadJournal(folder, outcome, reason);
+    if (!own) return outcome;
+
+    // The journals of the commit, its first folder's first: that one decides.
+    std::vector<FolderJournal> parts;
+    if (own->primary) {
+        Recovery primaryOutcome = Recovery::NoJournal;
+        std::string primaryReason;
+        std::optional<ParsedJournal> primary = loadJournal(*own->primary, primaryOutcome, primaryReason);
+        if (primaryOutcome == Recovery::NoJournal) {
+            // The commit was cut short before its own journal was written:
+            // nothing was renamed yet, and the commit did not happen.
+            own->phase = Phase::Rollback;
+            parts.push_back({folder, std::move(*own)});
+        } else {
+            const bool namesUs = primary && std::any_of(primary->peers.begin(), primary->peers.end(),
+                                                        [&](const fs::path& p) { return sameLocation(p, folder); });
+            if (!namesUs) {
+                reason = "the journal of its save's first folder, \"" + pathText(commitJournalPath(*own->primary)) +
+                         "\", " + (primary ? std::string("does not name this folder") : "cannot be trusted: " + primaryReason);
+                return Recovery::Untrusted;
+            }
+            const fs::path primaryFolder = *own->primary;
+            parts.push_back({primaryFolder, std::move(*primary)});
+        }
+    } else {
+        parts.push_back({folder, std::move(*own)});
+    }
+    if (!parts.front().journal.primary) {
+        // The other folders' journals, each of which must name this commit's first folder.
+        const fs::path first = parts.front().folder;
+        for (const fs::path& peer : parts.front().journal.peers) {
+            Recovery peerOutcome = Recovery::NoJournal;
+            std::string peerReason;
+            std::optional<ParsedJournal> journal = loadJournal(peer, peerOutcome, peerReason);
+            if (peerOutcome == Recovery::NoJournal) continue;  // that folder is done
+            if (!journal || !journal->primary || !sameLocation(*journal->primary, first)) {
+                reason = "the journal of another folder of its save, \"" + pathText(commitJournalPath(peer)) + "\", " +
+                         (journal ? std::string("belongs to another save") : "cannot be trusted: " + peerReason);
+                return Recovery::Untrusted;
+            }
+            journal->phase = parts.front().journal.phase;
+            parts.push_back({peer, std::move(*journal)});
+        }
+    }
+
+    // The temporary files were complete before the journals were written; one
+    // that does not hold the recorded content means they are not to be trusted.
+    for (const FolderJournal& part : parts) {
+        if (part.journal.phase != Phase::Forward) continue;
+        for (const Entry& e : part.journal.entries) {
+            if (present(e.temp) && !holdsContent(e.temp, e.size, e.hash)) {
+                reason = pathText(e.temp) + " does not hold what its journal names";
+                return Recovery::Untrusted;
+            }
+        }
+    }
+
+    // The other folders first, the deciding journal last.
     std::string ignored;
-    for (const fs::path& f : foldersOf(entries)) (void)syncFolder(f, ignored);
-    removeQuietly(journal);
-    (void)syncFolder(folder, ignored);
+    for (std::size_t k = parts.size(); k-- > 0;) {
+        const FolderJournal& part = parts[k];
+        if (!applyPhase(part.journal.phase, part.journal.entries, reason)) return Recovery::Failed;
+        (void)syncFolder(part.folder, ignored);
+        removeQuietly(commitJournalPath(part.folder));
+        (void)syncFolder(part.folder, ignored);
+    }
     return Recovery::Done;
+}
+
+std::string journalReport(const fs::path& folder, Recovery outcome, const std::string& reason) {
+    const std::string journal = "\"" + pathText(commitJournalPath(folder)) + "\", left by a save that did not finish, ";
+    if (outcome == Recovery::Untrusted) return journal + "is left alone: " + reason;
+    if (outcome == Recovery::Failed) return journal + "could not be finished (" + reason + ")";
+    return {};
 }
 
 }  // namespace
 
 fs::path commitJournalPath(const fs::path& folder) { return folder / kJournalName; }
 
-void recoverInterruptedCommit(const fs::path& folder) {
+std::string recoverInterruptedCommit(const fs::path& folder) {
     std::string reason;
-    (void)recover(folder, reason);
+    const Recovery outcome = recover(folder, reason);
+    return journalReport(folder, outcome, reason);
 }
 
 void prepareFolderForSave(const fs::path& folder) {
-    recoverInterruptedCommit(folder);
+    (void)recoverInterruptedCommit(folder);
     if (!present(commitJournalPath(folder))) removeLeftovers(folder);
 }
 
 bool commitFileSet(std::span<const FileSetEntry> files, std::string& error) {
     if (files.empty()) return true;
-    const fs::path journalFolder = files.front().target.parent_path();
-    const fs::path journal = commitJournalPath(journalFolder);
-
-    std::vector<fs::path> givenFolders;
-    for (const FileSetEntry& f : files) addFolder(givenFolders, f.target.parent_path());
-    Recovery pending = Recovery::NoJournal;
-    std::string reason;
-    for (const fs::path& folder : givenFolders) {
-        const Recovery outcome = recover(folder, reason);
-        if (sameFolder(folder, journalFolder)) pending = outcome;
-        if (!present(commitJournalPath(folder))) removeLeftovers(folder);
+    if (files.size() > Max_File_Set_Files) {
+        error = cannotWrite(files.front().target, "a set of " + std::to_string(files.size()) +
+                                                      " files is more than a save replaces together");
+        return false;
     }
-    if (present(journal)) {
-        const std::string what = pending == Recovery::Failed
-                                     ? "could not be finished (" + reason + ")"
-                                     : "cannot be read";
-        error = cannotWrite(files.front().target, "\"" + pathText(journal) +
+    for (const FileSetEntry& f : files) {
+        if (f.content.size() > kMaxDocumentBytes) {
+            error = cannotWrite(f.target, "it would be larger than " + documentLimitText() +
+                                              ", the most a document may hold");
+            return false;
+        }
+    }
+
+    // The folders of the given names and of the files at the ends of their
+    // links: a commit cut short in any of them is finished or undone first.
+    // Leftovers of a killed run are cleared from the given names' folders only.
+    std::vector<fs::path> given;
+    for (const FileSetEntry& f : files) addFolder(given, f.target.parent_path());
+    std::vector<fs::path> touched = given;
+    for (const FileSetEntry& f : files) {
+        WriteTarget where;
+        std::string ignored;
+        if (prepareTarget(f.target, where, ignored)) addFolder(touched, where.destination.parent_path());
+    }
+    for (const fs::path& folder : touched) {
+        std::string reason;
+        const Recovery outcome = recover(folder, reason);
+        if (!present(commitJournalPath(folder))) {
+            if (std::any_of(given.begin(), given.end(), [&](const fs::path& g) { return sameLocation(g, folder); })) {
+                removeLeftovers(folder);
+            }
+            continue;
+        }
+        const std::string what = outcome == Recovery::Failed ? "could not be finished (" + reason + ")"
+                                                             : "cannot be read (" + reason + ")";
+        error = cannotWrite(files.front().target, "\"" + pathText(commitJournalPath(folder)) +
                                                       "\", left by a save that did not finish, " + what +
                                                       "; nothing was replaced. Check the files it names, then "
                                                       "remove it");
@@ -409,6 +615,7 @@ bool commitFileSet(std::span<const FileSetEntry> files, std::string& error) {
     auto removeTemps = [&](std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) removeQuietly(entries[i].temp);
     };
+    std::string reason;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (!writeNewFile(entries[i].temp, files[i].content, entries[i].like, reason)) {
             removeTemps(i);
@@ -416,7 +623,7 @@ bool commitFileSet(std::span<const FileSetEntry> files, std::string& error) {
             return false;
         }
     }
-    // The temporary files are durable before the journal that relies on them is.
+    // The temporary files are durable before the journals that rely on them are.
     const std::vector<fs::path> folders = foldersOf(entries);
     for (const fs::path& folder : folders) {
         if (!syncFolder(folder, reason)) {
@@ -425,15 +632,20 @@ bool commitFileSet(std::span<const FileSetEntry> files, std::string& error) {
             return false;
         }
     }
-    if (!writeJournal(journal, journalText(Phase::Forward, entries, journalFolder), reason)) {
-        removeQuietly(journal);
-        removeTemps(entries.size());
-        error = cannotWrite(journal, reason);
-        return false;
+    // A journal in each folder of the set, naming that folder's files; the
+    // first folder's, which decides for all, is written last.
+    for (std::size_t i = folders.size(); i-- > 0;) {
+        const fs::path journal = commitJournalPath(folders[i]);
+        if (!writeJournal(journal, journalText(Phase::Forward, entries, folders[i], folders), reason)) {
+            for (std::size_t k = i; k < folders.size(); ++k) removeQuietly(commitJournalPath(folders[k]));
+            removeTemps(entries.size());
+            error = cannotWrite(journal, reason);
+            return false;
+        }
     }
 
     auto fail = [&](const fs::path& shown) {
-        const bool restored = rollBack(entries, journal, journalFolder);
+        const bool restored = rollBack(entries, folders);
         error = cannotWrite(shown, reason) +
                 (restored ? "; no file was replaced"
                           : "; the earlier files are put back when the folder is next read or written");
@@ -452,8 +664,7 @@ bool commitFileSet(std::span<const FileSetEntry> files, std::string& error) {
     }
 
     // Committed: from here on a recovery would only finish what is done.
-    removeQuietly(journal);
-    (void)syncFolder(journalFolder, reason);
+    removeJournals(folders);
     for (const Entry& e : entries) {
         if (e.backedUp) removeQuietly(e.backup);
     }

@@ -53,8 +53,17 @@ std::string reasonOf(int error) { return std::generic_category().message(error);
 
 XmlLoadResult loadXmlFile(pugi::xml_document& doc, const fs::path& path) {
     doc.reset();
-    // A save cut short in this folder is finished or undone before anything of it is read.
-    recoverInterruptedCommit(path.parent_path());
+    // A save cut short in this folder, or in the folder of the file a link
+    // leads to, is finished or undone before anything of it is read.
+    (void)recoverInterruptedCommit(path.parent_path());
+    {
+        std::error_code linkError;
+        file_io::WriteTarget where;
+        std::string ignored;
+        if (fs::is_symlink(fs::symlink_status(path, linkError)) && file_io::prepareTarget(path, where, ignored)) {
+            (void)recoverInterruptedCommit(where.destination.parent_path());
+        }
+    }
     const std::string quoted = "\"" + pathText(path) + "\"";
     auto unreadable = [&](const std::string& reason) {
         return XmlLoadResult{XmlLoadResult::Status::Unreadable, quoted + " cannot be read: " + reason};

@@ -261,6 +261,36 @@ TEST(CliCheck, DocumentLinesComeBeforeTheBuildLine) {
 
 // ---- resave ----
 
+// ---- A journal from elsewhere ----
+
+// A mailed project folder (or its bin folder) may hold a journal that names
+// files outside it: every command that opens the project leaves it alone,
+// names it, and the files outside stay.
+TEST(CliJournal, OneNamingFilesOutsideIsLeftAloneAndNamed) {
+    for (const char* command : {"check", "map", "resave", "build"}) {
+        for (const char* folder : {"", "bin"}) {
+            SCOPED_TRACE(std::string(command) + " " + folder);
+            TempProject project;
+            project.copyFixture("bank2_example");
+            TempFolder home("home");
+            writeText(home.path() / "victim", "");
+            const fs::path journalFolder = project.dir() / folder;
+            fs::create_directories(journalFolder);
+            const std::string victim = pathText(home.path() / "victim");
+            writeText(journalFolder / ".raduvaviri-commit",
+                      "raduvaviri-commit 1\nphase rollback\nentry 0 0 cbf29ce484222325 " + victim +
+                          " victim.tmp-1-2 victim.bak-1-2\nend 1\n");
+            const CliRun run = runCli({command, pathText(project.dir())});
+            EXPECT_TRUE(contains(run.err, "raduvaviri-cli: \"" + pathText(journalFolder / ".raduvaviri-commit") +
+                                              "\", left by a save that did not finish, is left alone: it names a "
+                                              "file outside its own folder\n"))
+                << run.err;
+            EXPECT_TRUE(fs::exists(home.path() / "victim"));
+            EXPECT_TRUE(fs::exists(journalFolder / ".raduvaviri-commit"));
+        }
+    }
+}
+
 TEST(CliResave, DocumentsInTheDialogsFormatStayByteForByte) {
     TempProject project;
     project.copyFixture("bank2_example");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -533,6 +534,256 @@ TEST_F(SaveMeets, LeftoversOfAKilledRunGoAndNothingElse) {
         for (const std::string& name : leftovers) put(dir_, {{name, "x"}});
     }
 }
+
+// ---- A journal from elsewhere ----
+
+// A project folder mailed by someone else may hold any journal. Recovery acts
+// only on files of the journal's own folder, named by name, each once, of at
+// most a document's size; any other journal is left alone, is named, and
+// touches nothing: not the files it names outside the folder, nor those inside.
+class HostileJournal : public TempFolderTest {
+protected:
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        project = path("project");
+        outside = path("home");
+        fs::create_directories(project);
+        fs::create_directories(outside);
+        put(outside, {{"victim", ""}, {".profile", "public text"}, {"notes", std::nullopt},
+                      {"notes.bak-1-2", "user's backup"}});
+        put(project, {{"ParGen.xml", "<ParGen/>"}});
+    }
+
+public:
+    // "entry" lines of a journal; the end line counts them.
+    static std::string journal(const std::string& phase, const std::vector<std::string>& entries) {
+        std::string text = "raduvaviri-commit 1\nphase " + phase + "\n";
+        for (const std::string& e : entries) text += "entry " + e + "\n";
+        return text + "end " + std::to_string(entries.size()) + "\n";
+    }
+    // An entry for a file that the commit created: rollback removes it when it holds content.
+    static std::string created(const std::string& target, const std::string& content, const std::string& name) {
+        char numbers[64];
+        std::snprintf(numbers, sizeof numbers, "0 %zu %016llx", content.size(),
+                      static_cast<unsigned long long>(fnv(content)));
+        return std::string(numbers) + " " + target + " " + name + ".tmp-1-2 " + name + ".bak-1-2";
+    }
+    static std::uint64_t fnv(const std::string& bytes) {
+        std::uint64_t h = 14695981039346656037ull;
+        for (unsigned char c : bytes) {
+            h ^= c;
+            h *= 1099511628211ull;
+        }
+        return h;
+    }
+
+protected:
+    std::map<std::string, std::string> snapshot() const {
+        std::map<std::string, std::string> files;
+        for (const fs::path& folder : {project, outside}) {
+            for (const auto& e : fs::recursive_directory_iterator(folder)) {
+                if (e.is_regular_file()) files[pathText(e.path())] = readFile(e.path());
+            }
+        }
+        return files;
+    }
+
+    fs::path project;
+    fs::path outside;
+};
+
+struct HostileJournalCase {
+    const char* name;
+    std::function<std::string(const fs::path& project, const fs::path& outside)> text;
+    const char* why;  // part of the reason given
+    friend void PrintTo(const HostileJournalCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class HostileJournals : public HostileJournal, public ::testing::WithParamInterface<HostileJournalCase> {};
+
+TEST_P(HostileJournals, AreLeftAloneAndTouchNothing) {
+    {
+        std::ofstream out(commitJournalPath(project), std::ios::binary);
+        out << GetParam().text(project, outside);
+    }
+    const auto before = snapshot();
+    const std::string report = recoverInterruptedCommit(project);
+    EXPECT_NE(report.find("\"" + pathText(commitJournalPath(project)) + "\""), std::string::npos) << report;
+    EXPECT_NE(report.find("is left alone: "), std::string::npos) << report;
+    EXPECT_NE(report.find(GetParam().why), std::string::npos) << report;
+    // Nor does reading a document or saving one into the folder act on it.
+    pugi::xml_document doc;
+    (void)loadXmlFile(doc, project / "ParGen.xml");
+    std::string error;
+    const FileSetEntry set[] = {{project / "ParGen.xml", "<ParGen new=\"1\"/>"}};
+    EXPECT_FALSE(commitFileSet(set, error));
+    EXPECT_EQ(snapshot(), before);
+}
+
+const HostileJournalCase hostileJournalCases[] = {
+    {"AbsoluteTargetOfAnEmptyFile",
+     [](const fs::path&, const fs::path& home) {
+         return HostileJournal::journal("rollback", {HostileJournal::created(pathText(home / "victim"), "", "victim")});
+     },
+     "outside its own folder"},
+    {"PublicContentUpTheTree",
+     [](const fs::path&, const fs::path&) {
+         return HostileJournal::journal("rollback", {HostileJournal::created("../home/.profile", "public text",
+                                                                             ".profile")});
+     },
+     "outside its own folder"},
+    {"BackupPutBackInAnotherFolder",
+     [](const fs::path&, const fs::path& home) {
+         return HostileJournal::journal("forward", {HostileJournal::created(pathText(home / "notes"), "x", "notes")});
+     },
+     "outside its own folder"},
+    {"WindowsSeparator",
+     [](const fs::path&, const fs::path&) {
+         return HostileJournal::journal("rollback", {HostileJournal::created("..\\home\\victim", "", "victim")});
+     },
+     "outside its own folder"},
+    {"TemporaryInAnotherFolder",
+     [](const fs::path&, const fs::path&) {
+         return HostileJournal::journal("rollback", {"0 0 cbf29ce484222325 victim ../home/victim.tmp-1-2 victim.bak-1-2"});
+     },
+     "outside its own folder"},
+    {"ANameTwice",
+     [](const fs::path&, const fs::path&) {
+         const std::string entry = HostileJournal::created("ParGen.xml", "<ParGen/>", "ParGen.xml");
+         return HostileJournal::journal("rollback", {entry, entry});
+     },
+     "names ParGen.xml twice"},
+    {"MoreFilesThanASaveWrites",
+     [](const fs::path&, const fs::path&) {
+         std::vector<std::string> entries;
+         for (int i = 0; i <= static_cast<int>(Max_File_Set_Files); ++i) {
+             const std::string name = "f" + std::to_string(i) + ".xml";
+             entries.push_back(HostileJournal::created(name, "", name));
+         }
+         return HostileJournal::journal("rollback", entries);
+     },
+     "more files than a save replaces together"},
+    // A journal that takes a folder of the user's for a folder of its commit:
+    // that folder's own journal (of another save) must name it back.
+    {"PeerOfAnotherSave",
+     [](const fs::path&, const fs::path& home) {
+         std::ofstream(commitJournalPath(home), std::ios::binary)
+             << HostileJournal::journal("forward", {HostileJournal::created("notes", "x", "notes")});
+         return "raduvaviri-commit 1\nphase forward\npeer " + pathText(home) + "\nentry " +
+                HostileJournal::created("ParGen.xml", "<ParGen/>", "ParGen.xml") + "\nend 1\n";
+     },
+     "belongs to another save"},
+    {"PrimaryThatDoesNotNameIt",
+     [](const fs::path&, const fs::path& home) {
+         std::ofstream(commitJournalPath(home), std::ios::binary)
+             << HostileJournal::journal("forward", {HostileJournal::created("notes", "x", "notes")});
+         return "raduvaviri-commit 1\nphase rollback\nprimary " + pathText(home) + "\nentry " +
+                HostileJournal::created("ParGen.xml", "<ParGen/>", "ParGen.xml") + "\nend 1\n";
+     },
+     "does not name this folder"},
+    {"SizeBeyondEveryLimit",
+     [](const fs::path& project, const fs::path&) {
+         // A large sparse file that a trusting recovery would read whole to compare.
+         { std::ofstream(project / "big.bin", std::ios::binary); }
+         fs::resize_file(project / "big.bin", 64u * 1024u * 1024u);
+         return HostileJournal::journal("rollback",
+                                        {"0 18446744073709551615 0000000000000000 big.bin big.bin.tmp-1-2 big.bin.bak-1-2"});
+     },
+     "more bytes than a document or an image may hold"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Journals, HostileJournals, ::testing::ValuesIn(hostileJournalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+#ifndef _WIN32
+// A document linked into another folder: each folder keeps a journal that names
+// its own files, and a commit killed at any rename ends with the old pair or the
+// new one once both documents are read again.
+TEST_F(TempFolderTest, ACommitAcrossFoldersKeepsAJournalInEachAndRecovers) {
+    const fs::path work = path("work");
+    const fs::path shared = path("shared");
+    const Contents old{{"a.xml", "<a>old</a>"}};
+    const Contents oldShared{{"b-real.xml", "<b>old</b>"}};
+    const Contents fresh{{"a.xml", "<a>new</a>"}};
+    const Contents freshShared{{"b-real.xml", "<b>new</b>"}};
+    auto reset = [&] {
+        fs::remove_all(work);
+        fs::remove_all(shared);
+        fs::create_directories(work);
+        fs::create_directories(shared);
+        put(work, old);
+        put(shared, oldShared);
+        fs::create_symlink("../shared/b-real.xml", work / "b.xml");
+    };
+    auto commit = [&] {
+        const FileSetEntry set[] = {{work / "a.xml", "<a>new</a>"}, {work / "b.xml", "<b>new</b>"}};
+        std::string error;
+        (void)commitFileSet(set, error);
+    };
+
+    // Both journals are there, each naming its own folder's file by name, once
+    // the second new file is in place.
+    reset();
+    int renames = 0;
+    std::string workJournal;
+    std::string sharedJournal;
+    setFileFaultHook([&](FileStep s, const fs::path&, const fs::path&) {
+        if (s == FileStep::Rename && ++renames == 6) {
+            workJournal = readFile(commitJournalPath(work));
+            sharedJournal = readFile(commitJournalPath(shared));
+        }
+        return 0;
+    });
+    commit();
+    setFileFaultHook({});
+    EXPECT_NE(workJournal.find(" a.xml a.xml.tmp-"), std::string::npos) << workJournal;
+    EXPECT_EQ(workJournal.find("b-real"), std::string::npos) << workJournal;
+    EXPECT_NE(workJournal.find("end 1\n"), std::string::npos) << workJournal;
+    EXPECT_NE(sharedJournal.find(" b-real.xml b-real.xml.tmp-"), std::string::npos) << sharedJournal;
+    EXPECT_EQ(sharedJournal.find("a.xml"), std::string::npos) << sharedJournal;
+    EXPECT_EQ(read(work, old), fresh);
+    EXPECT_EQ(read(shared, oldShared), freshShared);
+    EXPECT_FALSE(fs::exists(commitJournalPath(work)));
+    EXPECT_FALSE(fs::exists(commitJournalPath(shared)));
+
+    bool mixedSeen = false;
+    bool oldSeen = false;
+    bool newSeen = false;
+    for (int killAt = 1;; ++killAt) {
+        bool completed = false;
+        // Recovered through the documents of the first folder (the link's folder too), or
+        // first in the other folder alone, as another project linking the same file would.
+        for (const bool sharedFirst : {false, true}) {
+            SCOPED_TRACE("killed at rename " + std::to_string(killAt) + (sharedFirst ? ", shared folder first" : ""));
+            reset();
+            const auto end = test_faults::runUntilKilled(0, killAt, commit);
+            ASSERT_NE(end, test_faults::ChildEnd::Other);
+            if (end == test_faults::ChildEnd::Completed) {
+                completed = true;
+                break;
+            }
+            mixedSeen = mixedSeen || (read(work, old) == fresh) != (read(shared, oldShared) == freshShared);
+            if (sharedFirst) {
+                EXPECT_EQ(recoverInterruptedCommit(shared), "");
+            }
+            for (const char* name : {"a.xml", "b.xml"}) {
+                pugi::xml_document doc;
+                (void)loadXmlFile(doc, work / name);
+            }
+            const bool isNew = read(work, old) == fresh;
+            oldSeen = oldSeen || !isNew;
+            newSeen = newSeen || isNew;
+            EXPECT_EQ(read(shared, oldShared), isNew ? freshShared : oldShared);
+            EXPECT_FALSE(fs::exists(commitJournalPath(work)));
+            EXPECT_FALSE(fs::exists(commitJournalPath(shared)));
+        }
+        if (completed) break;
+    }
+    EXPECT_TRUE(mixedSeen);
+    EXPECT_TRUE(oldSeen);
+    EXPECT_TRUE(newSeen);
+}
+#endif
 
 }  // namespace
 }  // namespace raduvaviri
