@@ -1,10 +1,13 @@
 #include "model/atomic_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <random>
 #include <system_error>
 
 #include "model/file_fault.h"
@@ -41,15 +44,51 @@ namespace {
 // Linux gives up after 40 links as well.
 constexpr int kMaxLinkHops = 40;
 
-constexpr std::string_view kTemporaryMark = ".tmp-";
-constexpr std::string_view kBackupMark = ".bak-";
+// The program's own temporary and backup names: "<name>" and a marker of the
+// program, then 16 random lowercase hexadecimal digits. No file of a user's
+// looks like that by chance.
+constexpr std::string_view kTemporaryMark = ".raduvaviri-tmp-";
+constexpr std::string_view kBackupMark = ".raduvaviri-bak-";
+constexpr std::size_t kRandomDigits = 16;
+// The names of the earlier version ("<name>.tmp-<digits>-<digits>"), still
+// taken in a journal that it left, never cleared as leftovers.
+constexpr std::string_view kEarlierTemporaryMark = ".tmp-";
+constexpr std::string_view kEarlierBackupMark = ".bak-";
 
-fs::path numberedName(const fs::path& target, std::string_view mark) {
-    static std::atomic<unsigned> counter{0};
-    const auto tick = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+fs::path markedName(const fs::path& target, std::string_view mark) {
+    static std::mutex mutex;
+    static std::mt19937_64 random = [] {
+        std::random_device device;
+        std::seed_seq seed{device(), device(), device(), device(),
+                           static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())};
+        return std::mt19937_64(seed);
+    }();
+    std::uint64_t value = 0;
+    {
+        std::lock_guard lock(mutex);
+        value = random();
+    }
+    char digits[kRandomDigits + 1];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(value));
     auto name = target.filename();
-    name += std::string(mark) + std::to_string(tick % 1000000007ull) + "-" + std::to_string(counter++);
+    name += std::string(mark) + digits;
     return target.parent_path() / name;
+}
+
+bool randomSuffix(std::string_view suffix) {
+    if (suffix.size() != kRandomDigits) return false;
+    for (char c : suffix) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+
+bool markedOf(const fs::path& name, const fs::path& base, std::string_view mark) {
+    const std::string n = pathText(name);
+    const std::string b = pathText(base);
+    if (b.empty() || n.size() != b.size() + mark.size() + kRandomDigits || n.compare(0, b.size(), b) != 0) return false;
+    const std::string_view rest = std::string_view(n).substr(b.size());
+    return rest.substr(0, mark.size()) == mark && randomSuffix(rest.substr(mark.size()));
 }
 
 bool allDigits(std::string_view s) {
@@ -74,10 +113,6 @@ bool numberedOf(const fs::path& name, const fs::path& base, std::string_view mar
     return rest.substr(0, mark.size()) == mark && numberedSuffix(rest.substr(mark.size()));
 }
 
-bool numberedAny(std::string_view name, std::string_view mark) {
-    const std::size_t at = name.rfind(mark);
-    return at != std::string_view::npos && at > 0 && numberedSuffix(name.substr(at + mark.size()));
-}
 
 std::string systemReason(int error) { return std::generic_category().message(error); }
 
@@ -154,15 +189,18 @@ bool prepareTarget(const fs::path& target, WriteTarget& out, std::string& error)
     return true;
 }
 
-fs::path temporaryName(const fs::path& target) { return numberedName(target, kTemporaryMark); }
-fs::path backupName(const fs::path& target) { return numberedName(target, kBackupMark); }
+fs::path temporaryName(const fs::path& target) { return markedName(target, kTemporaryMark); }
+fs::path backupName(const fs::path& target) { return markedName(target, kBackupMark); }
 
-bool isTemporaryOf(const fs::path& name, const fs::path& base) { return numberedOf(name, base, kTemporaryMark); }
-bool isBackupOf(const fs::path& name, const fs::path& base) { return numberedOf(name, base, kBackupMark); }
+bool isTemporaryOf(const fs::path& name, const fs::path& base) {
+    return markedOf(name, base, kTemporaryMark) || numberedOf(name, base, kEarlierTemporaryMark);
+}
+bool isBackupOf(const fs::path& name, const fs::path& base) {
+    return markedOf(name, base, kBackupMark) || numberedOf(name, base, kEarlierBackupMark);
+}
 
-bool isLeftoverName(const fs::path& name) {
-    const std::string n = pathText(name);
-    return numberedAny(n, kTemporaryMark) || numberedAny(n, kBackupMark);
+bool isLeftoverOf(const fs::path& name, const fs::path& base) {
+    return markedOf(name, base, kTemporaryMark) || markedOf(name, base, kBackupMark);
 }
 
 bool writeNewFile(const fs::path& file, std::string_view content, const WriteTarget& like, std::string& reason) {
@@ -242,13 +280,15 @@ bool syncFolder(const fs::path& folder, std::string& reason) {
 #endif
 }
 
-void removeLeftovers(const fs::path& folder) {
+void removeLeftovers(const fs::path& folder, std::span<const fs::path> names) {
     std::error_code ec;
     fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
     if (ec) return;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         const fs::path name = it->path().filename();
-        if (!isLeftoverName(name)) continue;
+        if (std::none_of(names.begin(), names.end(), [&](const fs::path& base) { return isLeftoverOf(name, base); })) {
+            continue;
+        }
         std::error_code statusError;
         if (!fs::is_regular_file(it->symlink_status(statusError))) continue;
         fs::remove(it->path(), statusError);
@@ -302,7 +342,7 @@ bool AtomicFile::commit(std::string& error) {
 }
 
 bool writeFileAtomically(const fs::path& path, std::string_view content, std::string& error) {
-    prepareFolderForSave(path.parent_path());
+    prepareFolderForSave(path.parent_path(), path.filename());
     AtomicFile file(path);
     return file.write(content, error) && file.commit(error);
 }

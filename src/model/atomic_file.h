@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,14 +60,17 @@ struct WriteTarget {
 // regular file, and a read-only file. False with a message that names target.
 bool prepareTarget(const std::filesystem::path& target, WriteTarget& out, std::string& error);
 
-// "<name>.tmp-<digits>-<digits>" and "<name>.bak-<digits>-<digits>" beside the target.
+// "<name>.raduvaviri-tmp-<16 random hex digits>" and "<name>.raduvaviri-bak-<...>"
+// beside the target: names no file of a user's has by chance.
 std::filesystem::path temporaryName(const std::filesystem::path& target);
 std::filesystem::path backupName(const std::filesystem::path& target);
-// Whether a file name is one that temporaryName or backupName makes from base.
+// Whether a file name is one that temporaryName or backupName makes from base
+// (or the earlier version made: "<name>.tmp-<digits>-<digits>", taken only in
+// its journals).
 bool isTemporaryOf(const std::filesystem::path& name, const std::filesystem::path& base);
 bool isBackupOf(const std::filesystem::path& name, const std::filesystem::path& base);
-// Whether a file name is one that temporaryName or backupName makes from any name.
-bool isLeftoverName(const std::filesystem::path& name);
+// Whether a file name is one that temporaryName or backupName makes from base.
+bool isLeftoverOf(const std::filesystem::path& name, const std::filesystem::path& base);
 
 // Creates file with the content, written, flushed and synced, with the
 // permission bits and owner of the file it is to replace (like; a default
@@ -78,8 +82,9 @@ bool writeNewFile(const std::filesystem::path& file, std::string_view content, c
 bool renameFile(const std::filesystem::path& from, const std::filesystem::path& to, std::string& reason);
 // Makes the renames and new names in a folder durable (nothing to do on Windows).
 bool syncFolder(const std::filesystem::path& folder, std::string& reason);
-// Removes the regular files whose names are leftover names.
-void removeLeftovers(const std::filesystem::path& folder);
+// Removes the regular files of folder that are the program's temporary or
+// backup files of one of names (file names in that folder).
+void removeLeftovers(const std::filesystem::path& folder, std::span<const std::filesystem::path> names);
 
 // "Cannot write "<path>": <reason>".
 std::string cannotWrite(const std::filesystem::path& path, const std::string& reason);

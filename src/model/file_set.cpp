@@ -539,9 +539,10 @@ std::string recoverInterruptedCommit(const fs::path& folder) {
     return journalReport(folder, outcome, reason);
 }
 
-void prepareFolderForSave(const fs::path& folder) {
+void prepareFolderForSave(const fs::path& folder, const fs::path& name) {
     (void)recoverInterruptedCommit(folder);
-    if (!present(commitJournalPath(folder))) removeLeftovers(folder);
+    const fs::path names[] = {name, kJournalName};
+    if (!present(commitJournalPath(folder))) removeLeftovers(folder, names);
 }
 
 bool commitFileSet(std::span<const FileSetEntry> files, std::string& error) {
@@ -574,9 +575,12 @@ bool commitFileSet(std::span<const FileSetEntry> files, std::string& error) {
         std::string reason;
         const Recovery outcome = recover(folder, reason);
         if (!present(commitJournalPath(folder))) {
-            if (std::any_of(given.begin(), given.end(), [&](const fs::path& g) { return sameLocation(g, folder); })) {
-                removeLeftovers(folder);
+            // The set's own files of that folder, under the names it was given, and the journal's.
+            std::vector<fs::path> names{kJournalName};
+            for (const FileSetEntry& f : files) {
+                if (sameLocation(f.target.parent_path(), folder)) names.push_back(f.target.filename());
             }
+            if (names.size() > 1) removeLeftovers(folder, names);
             continue;
         }
         const std::string what = outcome == Recovery::Failed ? "could not be finished (" + reason + ")"

@@ -39,9 +39,9 @@ std::string recoverInterruptedCommit(const std::filesystem::path& folder);
 // The journal file of a commit whose first target is in folder.
 std::filesystem::path commitJournalPath(const std::filesystem::path& folder);
 
-// Before a save into folder: recovers an interrupted commit there, then removes
-// the temporary and backup files that a killed run left (only when no journal
-// is left that might still need them).
-void prepareFolderForSave(const std::filesystem::path& folder);
+// Before a save of the file name into folder: recovers an interrupted commit
+// there, then removes the temporary and backup files of that file that a
+// killed run left (only when no journal is left that might still need them).
+void prepareFolderForSave(const std::filesystem::path& folder, const std::filesystem::path& name);
 
 }  // namespace raduvaviri

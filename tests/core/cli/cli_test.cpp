@@ -261,6 +261,28 @@ TEST(CliCheck, DocumentLinesComeBeforeTheBuildLine) {
 
 // ---- resave ----
 
+// ---- Files of the user's beside the program's ----
+
+// Names that merely look like leftovers are the user's: build and resave leave them.
+TEST(CliLeftovers, LookAlikesOfTheUsersSurviveBuildAndResave) {
+    for (const char* command : {"build", "resave"}) {
+        SCOPED_TRACE(command);
+        TempProject project;
+        project.copyFixture("bank2_example");
+        fs::create_directories(project.dir() / "bin");
+        const std::vector<fs::path> users{project.dir() / "budget.xls.bak-2023-12",
+                                          project.dir() / "ParGen.xml.bak-2024-06",
+                                          project.dir() / "notes.txt.tmp-1-2",
+                                          project.dir() / "bin" / "bank2.bin.bak-2024-01"};
+        for (const fs::path& file : users) writeText(file, "the user's");
+        const CliRun run = runCli({command, pathText(project.dir())});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        for (const fs::path& file : users) {
+            EXPECT_TRUE(fs::exists(file) && readText(file) == "the user's") << pathText(file);
+        }
+    }
+}
+
 // ---- A journal from elsewhere ----
 
 // A mailed project folder (or its bin folder) may hold a journal that names

@@ -235,7 +235,7 @@ TEST_P(KilledCommit, EndsWithTheOldOrTheNewSetAfterRecovery) {
                 newSeen = newSeen || after == fresh;
                 EXPECT_FALSE(fs::exists(commitJournalPath(recovery)));
                 // What is left besides the set are the leftovers of the killed run, cleared by the next save.
-                prepareFolderForSave(recovery);
+                for (const char* name : {"a.xml", "b.xml"}) prepareFolderForSave(recovery, name);
                 EXPECT_EQ(listing(recovery), presentNames(after));
                 if (recovered == test_faults::ChildEnd::Completed) break;
             }
@@ -321,8 +321,8 @@ const DamagedJournalCase damagedJournalCases[] = {
     {"OtherHeader", [](const std::string& j) { return replaceFirst(j, "raduvaviri-commit 1", "raduvaviri-commit 9"); }},
     {"UnknownPhase", [](const std::string& j) { return replaceFirst(j, "phase forward", "phase sideways"); }},
     {"CountDisagrees", [](const std::string& j) { return replaceFirst(j, "end 2", "end 3"); }},
-    {"TemporaryOfAnotherFile", [](const std::string& j) { return replaceFirst(j, "a.xml.tmp-", "b.xml.tmp-"); }},
-    {"TemporaryInAnotherFolder", [](const std::string& j) { return replaceFirst(j, " a.xml.tmp-", " ../a.xml.tmp-"); }},
+    {"TemporaryOfAnotherFile", [](const std::string& j) { return replaceFirst(j, "a.xml.raduvaviri-tmp-", "b.xml.raduvaviri-tmp-"); }},
+    {"TemporaryInAnotherFolder", [](const std::string& j) { return replaceFirst(j, " a.xml.raduvaviri-tmp-", " ../a.xml.raduvaviri-tmp-"); }},
     {"TemporaryHoldsOtherContent", [](const std::string& j) { return replaceFirst(j, "entry 1 10 ", "entry 1 11 "); }},
     {"Garbage", [](const std::string&) { return std::string("\x01\x02 not a journal\n"); }},
 };
@@ -403,7 +403,7 @@ TEST_F(TempFolderTest, FileNamesWithBlanksAndPercentSignsRecover) {
     recoverInterruptedCommit(dir_);
     EXPECT_EQ(readFile(path(first)), "<a>new</a>");
     EXPECT_EQ(readFile(path(second)), "<b>new</b>");
-    prepareFolderForSave(dir_);
+    for (const std::string& name : {first, second}) prepareFolderForSave(dir_, name);
     std::vector<std::string> expected{first, second};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(listing(dir_), expected);
@@ -513,26 +513,39 @@ TEST_F(SaveMeets, AFolderInPlaceOfTheSecondDocumentStopsThePair) {
     EXPECT_EQ(listing(dir_), (std::vector<std::string>{"frame.xml", "info.xml"}));
 }
 
+// Only the program's own temporary and backup files of the documents it saves
+// go; files of the user's whose names merely look like leftovers stay.
 TEST_F(SaveMeets, LeftoversOfAKilledRunGoAndNothingElse) {
-    const std::vector<std::string> leftovers{"frame.xml.tmp-123-4", "info.xml.bak-5-67", ".raduvaviri-commit.tmp-1-2",
-                                             "Other.xml.tmp-9-0"};
-    const std::vector<std::string> kept{"notes.tmp-1", "x.tmp-1-2a", "x.tmp--1", "y.bak-1-2.txt", "frame.xml.tmp-",
-                                        "frame.xml.tmp-1-", ".tmp-1-2"};
+    const std::vector<std::string> leftovers{"frame.xml.raduvaviri-tmp-0123456789abcdef",
+                                             "info.xml.raduvaviri-bak-fedcba9876543210",
+                                             ".raduvaviri-commit.raduvaviri-tmp-00000000000000ff"};
+    const std::vector<std::string> kept{
+        // The user's own files and the earlier version's names.
+        "budget.xls.bak-2023-12", "ParGen.xml.bak-2024-06", "notes.txt.tmp-1-2", "frame.xml.tmp-123-4",
+        "info.xml.bak-5-67",
+        // Marked, but not of a document being saved, or not exactly the program's form.
+        "Other.xml.raduvaviri-tmp-0123456789abcdef", "frame.xml.raduvaviri-tmp-0123456789ABCDEF",
+        "frame.xml.raduvaviri-tmp-0123456789abcde", "frame.xml.raduvaviri-tmp-0123456789abcdef0",
+        "frame.xml.raduvaviri-tmp-", ".raduvaviri-tmp-0123456789abcdef"};
     for (const auto& group : {leftovers, kept}) {
         for (const std::string& name : group) put(dir_, {{name, "x"}});
     }
-    fs::create_directories(path("folder.tmp-1-2"));
+    fs::create_directories(path("frame.xml.raduvaviri-tmp-aaaaaaaaaaaaaaaa"));
     std::string error;
-    for (bool pair : {true, false}) {
-        ASSERT_TRUE(pair ? Save_Frame_Table(table, paths(), error) : writeFileAtomically(path("ParGen.xml"), "<p/>", error))
-            << error;
-        std::vector<std::string> expected = kept;
-        expected.insert(expected.end(), {"folder.tmp-1-2", "frame.xml", "info.xml"});
-        if (!pair) expected.push_back("ParGen.xml");
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(listing(dir_), expected);
-        for (const std::string& name : leftovers) put(dir_, {{name, "x"}});
-    }
+    ASSERT_TRUE(Save_Frame_Table(table, paths(), error)) << error;
+    std::vector<std::string> expected = kept;
+    expected.insert(expected.end(), {"frame.xml.raduvaviri-tmp-aaaaaaaaaaaaaaaa", "frame.xml", "info.xml"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listing(dir_), expected);
+
+    // A single document's save clears its own leftovers only.
+    for (const std::string& name : leftovers) put(dir_, {{name, "x"}});
+    put(dir_, {{"ParGen.xml.raduvaviri-bak-0000000000000001", "x"}});
+    ASSERT_TRUE(writeFileAtomically(path("ParGen.xml"), "<p/>", error)) << error;
+    expected.insert(expected.end(), {"ParGen.xml", "frame.xml.raduvaviri-tmp-0123456789abcdef",
+                                     "info.xml.raduvaviri-bak-fedcba9876543210"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listing(dir_), expected);
 }
 
 // ---- A journal from elsewhere ----
@@ -736,10 +749,10 @@ TEST_F(TempFolderTest, ACommitAcrossFoldersKeepsAJournalInEachAndRecovers) {
     });
     commit();
     setFileFaultHook({});
-    EXPECT_NE(workJournal.find(" a.xml a.xml.tmp-"), std::string::npos) << workJournal;
+    EXPECT_NE(workJournal.find(" a.xml a.xml.raduvaviri-tmp-"), std::string::npos) << workJournal;
     EXPECT_EQ(workJournal.find("b-real"), std::string::npos) << workJournal;
     EXPECT_NE(workJournal.find("end 1\n"), std::string::npos) << workJournal;
-    EXPECT_NE(sharedJournal.find(" b-real.xml b-real.xml.tmp-"), std::string::npos) << sharedJournal;
+    EXPECT_NE(sharedJournal.find(" b-real.xml b-real.xml.raduvaviri-tmp-"), std::string::npos) << sharedJournal;
     EXPECT_EQ(sharedJournal.find("a.xml"), std::string::npos) << sharedJournal;
     EXPECT_EQ(read(work, old), fresh);
     EXPECT_EQ(read(shared, oldShared), freshShared);
