@@ -21,6 +21,7 @@
 #include "model/frame_map_report.h"
 #include "model/frame_table.h"
 #include "model/general_parameters.h"
+#include "model/project_store.h"
 #include "model/project_name.h"
 #include "model/workspace.h"
 #include "model/workspace_location.h"
@@ -92,7 +93,7 @@ bool openProject(const std::string& argument, Workspace& ws) {
     Set_Files(ws);
     // A resave or a build cut short leaves its files half replaced until this
     // completes or undoes it; a journal that is left alone is named.
-    for (const fs::path& folder : {dir, dir / "bin"}) reportRecovery(folder);
+    for (const std::string& report : recoverProjectFolders(ws)) std::cerr << "raduvaviri-cli: " << report << "\n";
     return true;
 }
 

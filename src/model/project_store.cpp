@@ -1,5 +1,7 @@
 #include "model/project_store.h"
 
+#include "model/file_set.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -106,6 +108,17 @@ void openProject(Workspace& ws, const std::string& name) {
         ws.Project_Dir.clear();
     }
     Set_Files(ws);
+    (void)recoverProjectFolders(ws);
+}
+
+std::vector<std::string> recoverProjectFolders(const Workspace& ws) {
+    std::vector<std::string> reports;
+    if (!ws.projectOpen()) return reports;
+    for (const fs::path& folder : {ws.Project_Dir, ws.Project_Dir / "bin"}) {
+        std::string report = recoverInterruptedCommit(folder);
+        if (!report.empty()) reports.push_back(std::move(report));
+    }
+    return reports;
 }
 
 }  // namespace raduvaviri

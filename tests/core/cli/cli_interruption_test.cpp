@@ -194,4 +194,47 @@ TEST(CliInterrupted, BuildKilledAtEachRenameLeavesTheImagesOfOneBuild) {
     EXPECT_GT(mixedOnDisk, 0);
 }
 
+// A build killed between its two images' renames leaves them mixed on disk:
+// every command that opens the project (and dump, for the folder of the image
+// it reads) finishes or undoes that build before anything else.
+TEST(CliInterrupted, EveryCommandFinishesAHalfReplacedPairFirst) {
+    TempProject project;
+    project.copyFixture("bank2_example");
+    ASSERT_EQ(runTool(RADUVAVIRI_CLI, {"build", pathText(project.dir())}).exitCode, 0);
+    const std::vector<std::string> images{"bank.bin", "bank2.bin"};
+    const Files old = read(project.dir() / "bin", images);
+    std::string parGen = readText(project.workspace().File_ParGen);
+    parGen.replace(parGen.find("<Can_Baud>5<"), 12, "<Can_Baud>4<");
+    writeText(project.workspace().File_ParGen, parGen);
+    TempProject scratch;
+    const fs::path work = scratch.dir() / "work";
+    copyFolder(project.dir(), work);
+    fs::remove_all(work / "bin");
+    ASSERT_EQ(runTool(RADUVAVIRI_CLI, {"build", pathText(work)}).exitCode, 0);
+    const Files fresh = read(work / "bin", images);
+
+    // The first point of the build at which the pair on disk is mixed.
+    int mixedAt = 0;
+    for (int n = 1; n < 100 && mixedAt == 0; ++n) {
+        copyFolder(project.dir(), work);
+        const ToolRun cut = runTool(RADUVAVIRI_CLI_FAULTS, {"build", pathText(work)}, killAtRename(n));
+        ASSERT_TRUE(cut.killed) << "no point left the images mixed";
+        if (versionOf(read(work / "bin", images), old, fresh) == "mixed") mixedAt = n;
+    }
+    ASSERT_GT(mixedAt, 0);
+
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"check", pathText(work)}, {"map", pathText(work)}, {"resave", pathText(work)},
+          {"dump", pathText(work / "bin" / "bank2.bin")}}) {
+        SCOPED_TRACE(command[0]);
+        copyFolder(project.dir(), work);
+        ASSERT_TRUE(runTool(RADUVAVIRI_CLI_FAULTS, {"build", pathText(work)}, killAtRename(mixedAt)).killed);
+        ASSERT_EQ(versionOf(read(work / "bin", images), old, fresh), "mixed");
+        const ToolRun run = runTool(RADUVAVIRI_CLI, command);
+        EXPECT_NE(versionOf(read(work / "bin", images), old, fresh), "mixed") << run.err;
+        EXPECT_FALSE(fs::exists(commitJournalPath(work / "bin")));
+        EXPECT_EQ(run.err.find("left by a save"), std::string::npos) << run.err;
+    }
+}
+
 }  // namespace
