@@ -31,8 +31,18 @@ bool ImageBuilder::Build_Bank2(ProjectDocuments& documents, std::string& error) 
 
 bool ImageBuilder::Write_Images(const fs::path& projectDir, std::string& error) const {
     const fs::path bin = projectDir / "bin";
-    recoverInterruptedCommit(bin);
     std::error_code ec;
+    // The images are the program's output, not the user's documents: they are
+    // never written through a link, which a received project could point
+    // anywhere (bin at "..", bank.bin at a file of the user's).
+    for (const fs::path& p : {bin, bankPath(projectDir), bank2Path(projectDir)}) {
+        if (fs::is_symlink(fs::symlink_status(p, ec))) {
+            error = join("The images were not written: \"", pathText(p),
+                         "\" is a symbolic link; the images go only into the project's own bin folder");
+            return false;
+        }
+    }
+    (void)recoverInterruptedCommit(bin);
     if (!fs::is_directory(bin, ec)) {
         fs::create_directory(bin, ec);
         if (ec || !fs::is_directory(bin)) {

@@ -6,12 +6,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <random>
 #include <system_error>
 
+#include <pugixml.hpp>
+
 #include "model/file_fault.h"
 #include "model/file_set.h"
+#include "texts/document_limits.h"
 
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
@@ -280,6 +284,47 @@ bool syncFolder(const fs::path& folder, std::string& reason) {
 #endif
 }
 
+namespace {
+
+// The name of the root element of an XML text, or nothing.
+std::string rootElementOf(std::string_view text) {
+    pugi::xml_document doc;
+    if (!doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto)) return {};
+    return doc.document_element().name();
+}
+
+}  // namespace
+
+bool linkLeadsToSameKind(const fs::path& target, const WriteTarget& where, std::string_view content,
+                         std::string& error) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(target, ec))) return true;
+    const std::string root = rootElementOf(content);
+    const std::string leadsTo = "it is a symbolic link to \"" + pathText(where.destination) + "\", which ";
+    if (!where.existed) {
+        error = cannotWrite(target, leadsTo + "does not exist; a document is written through a link only into "
+                                             "a document of its kind");
+        return false;
+    }
+    std::string existing;
+    {
+        std::ifstream in(where.destination, std::ios::binary);
+        char chunk[16 * 1024];
+        while (in && existing.size() <= kMaxDocumentBytes) {
+            in.read(chunk, sizeof chunk);
+            existing.append(chunk, static_cast<std::size_t>(in.gcount()));
+        }
+    }
+    const std::string found = existing.size() <= kMaxDocumentBytes ? rootElementOf(existing) : std::string();
+    if (root.empty() || found != root) {
+        error = cannotWrite(target, leadsTo + "does not hold " +
+                                        (root.empty() ? std::string("a document") : "a \"" + root + "\" document") +
+                                        "; a document is written through a link only into a document of its kind");
+        return false;
+    }
+    return true;
+}
+
 void removeLeftovers(const fs::path& folder, std::span<const fs::path> names) {
     std::error_code ec;
     fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
@@ -314,6 +359,7 @@ bool AtomicFile::write(std::string_view content, std::string& error) {
     }
     file_io::WriteTarget where;
     if (!file_io::prepareTarget(target_, where, error)) return false;
+    if (!file_io::linkLeadsToSameKind(target_, where, content, error)) return false;
     destination_ = where.destination;
     temp_ = file_io::temporaryName(destination_);
     std::string reason;

@@ -60,6 +60,13 @@ struct WriteTarget {
 // regular file, and a read-only file. False with a message that names target.
 bool prepareTarget(const std::filesystem::path& target, WriteTarget& out, std::string& error);
 
+// Where target is a symbolic link: whether the file at its end exists and holds
+// a document with the root element of content, the only file a document is
+// written through a link into (users link shared tables on purpose; a link a
+// received project holds may lead anywhere). False with a message naming target.
+bool linkLeadsToSameKind(const std::filesystem::path& target, const WriteTarget& where, std::string_view content,
+                         std::string& error);
+
 // "<name>.raduvaviri-tmp-<16 random hex digits>" and "<name>.raduvaviri-bak-<...>"
 // beside the target: names no file of a user's has by chance.
 std::filesystem::path temporaryName(const std::filesystem::path& target);

@@ -596,6 +596,7 @@ bool commitFileSet(std::span<const FileSetEntry> files, std::string& error) {
     for (const FileSetEntry& f : files) {
         WriteTarget where;
         if (!prepareTarget(f.target, where, error)) return false;
+        if (!linkLeadsToSameKind(f.target, where, f.content, error)) return false;
         for (const Entry& other : entries) {
             std::error_code ec;
             if (other.target.lexically_normal() == where.destination.lexically_normal() ||

@@ -261,6 +261,36 @@ TEST(CliCheck, DocumentLinesComeBeforeTheBuildLine) {
 
 // ---- resave ----
 
+#ifndef _WIN32
+// The images are the program's output: a received project's links (bin at
+// "..", an image at a file of the user's) stop the build, which writes nothing.
+TEST(CliBuild, ImagesAreNeverWrittenThroughALink) {
+    for (const char* linked : {"bin", "bin/bank.bin", "bin/bank2.bin"}) {
+        SCOPED_TRACE(linked);
+        TempProject project;
+        project.copyFixture("bank2_example");
+        TempFolder home("home");
+        writeText(home.path() / "victim", "the user's");
+        fs::create_directories(project.dir() / "bin");
+        if (std::string(linked) == "bin") {
+            fs::remove_all(project.dir() / "bin");
+            fs::create_directory_symlink(home.path(), project.dir() / "bin");
+        } else {
+            fs::create_symlink(home.path() / "victim", project.dir() / linked);
+        }
+        const CliRun run = runCli({"build", pathText(project.dir())});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(contains(run.err, "The images were not written: \"" + pathText(project.dir() / linked) +
+                                          "\" is a symbolic link"))
+            << run.err;
+        EXPECT_EQ(readText(home.path() / "victim"), "the user's");
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(home.path())) names.push_back(pathText(e.path().filename()));
+        EXPECT_EQ(names, std::vector<std::string>{"victim"});
+    }
+}
+#endif
+
 // ---- Files of the user's beside the program's ----
 
 // Names that merely look like leftovers are the user's: build and resave leave them.

@@ -472,8 +472,10 @@ TEST_F(SaveMeets, RootKeepsTheOwnerOfTheDocumentsItReplaces) {
 TEST_F(SaveMeets, LinksAreWrittenThroughAndStayLinks) {
     fs::create_directories(path("store"));
     fs::create_directories(path("elsewhere"));
-    put(path("store"), {{"frame-real.xml", "old frame"}});
-    // frame.xml -> chain -> store/frame-real.xml (relative links); info.xml -> an absolute link to a file not there yet.
+    const FrameTable earlier(FrameTableKind::Receive);
+    put(path("store"), {{"frame-real.xml", frameDocumentText(earlier)}});
+    put(path("elsewhere"), {{"info-real.xml", infoDocumentText(earlier)}});
+    // frame.xml -> chain -> store/frame-real.xml (relative links); info.xml -> an absolute link.
     fs::create_symlink("store/frame-chain.xml", path("frame.xml"));
     fs::create_symlink("frame-real.xml", path("store") / "frame-chain.xml");
     fs::create_symlink(path("elsewhere") / "info-real.xml", path("info.xml"));
@@ -488,6 +490,42 @@ TEST_F(SaveMeets, LinksAreWrittenThroughAndStayLinks) {
     EXPECT_EQ(listing(path("store")), (std::vector<std::string>{"frame-chain.xml", "frame-real.xml"}));
     EXPECT_EQ(listing(path("elsewhere")), (std::vector<std::string>{"info-real.xml"}));
     EXPECT_EQ(listing(dir_), (std::vector<std::string>{"elsewhere", "frame.xml", "info.xml", "store"}));
+}
+
+// A link a received project holds may lead to any file of the user's: a
+// document is written through it only into a document of its own kind.
+TEST_F(SaveMeets, ALinkToAnythingButADocumentOfItsKindStopsTheSave) {
+    const struct {
+        const char* name;
+        std::optional<std::string> victim;  // what the link leads to; nothing: no file
+        const char* reason;
+    } cases[] = {
+        {"NoFile", std::nullopt, "which does not exist"},
+        {"UsersTextFile", "export PATH=$HOME/bin:$PATH\n", "which does not hold a \"Receive_Frames\" document"},
+        {"OtherKindOfDocument", "<Receive_Frames_Info/>", "which does not hold a \"Receive_Frames\" document"},
+        {"Empty", "", "which does not hold a \"Receive_Frames\" document"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(path("home"));
+        put(dir_, {{"info.xml", "old info"}});
+        put(path("home"), {{"victim", c.victim}});
+        fs::create_symlink(path("home") / "victim", path("frame.xml"));
+        std::string error;
+        EXPECT_FALSE(Save_Frame_Table(table, paths(), error));
+        EXPECT_NE(error.find("Cannot write \"" + pathText(path("frame.xml")) + "\": it is a symbolic link to \"" +
+                             pathText(path("home") / "victim") + "\", " + c.reason),
+                  std::string::npos)
+            << error;
+        EXPECT_EQ(read(path("home"), {{"victim", std::nullopt}}), (Contents{{"victim", c.victim}}));
+        EXPECT_EQ(readFile(path("info.xml")), "old info");
+        // A single document too.
+        EXPECT_FALSE(writeFileAtomically(path("frame.xml"), frameDocumentText(table), error));
+        EXPECT_NE(error.find("it is a symbolic link to"), std::string::npos) << error;
+        EXPECT_EQ(read(path("home"), {{"victim", std::nullopt}}), (Contents{{"victim", c.victim}}));
+        EXPECT_EQ(listing(path("home")), presentNames(Contents{{"victim", c.victim}}));
+    }
 }
 
 TEST_F(SaveMeets, ALinkLoopIsRefused) {
