@@ -22,20 +22,10 @@ root=$PWD
 # shellcheck source=lib/debian-source.sh
 source "$root/scripts/lib/debian-source.sh"
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-
-packages=(cmake ninja-build ccache dpkg-dev g++-mingw-w64-x86-64-posix wine wine64 googletest
-          libpugixml-dev libcurl4-openssl-dev libasio-dev tftpd-hpa)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+# shellcheck source=lib/apt-install.sh
+source "$root/scripts/lib/apt-install.sh"
+install_missing --no-recommends cmake ninja-build ccache dpkg-dev g++-mingw-w64-x86-64-posix wine wine64 googletest \
+                libpugixml-dev libcurl4-openssl-dev libasio-dev tftpd-hpa
 $packages_only && exit 0
 
 # The source package version behind an installed binary package: the sources

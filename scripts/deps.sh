@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build needs, only when some are missing.
+# Installs the Debian 12 packages, only when some are missing:
+#   scripts/deps.sh --program      what building and running the programs needs
+#                                  (scripts/run.sh)
+#   scripts/deps.sh [PACKAGE...]   that, what the tests and benchmarks need, and
+#                                  the PACKAGEs given
+# No system service is started or enabled (scripts/lib/apt-install.sh).
 set -euo pipefail
-packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libpugixml-dev libgtest-dev libgmock-dev
-          libbenchmark-dev xvfb xauth fonts-dejavu-core ccache socat lrzsz
-          libcurl4-openssl-dev libasio-dev tftpd-hpa tftp-hpa curl dpkg-dev desktop-file-utils "$@")
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+cd "$(dirname "$0")/.."
+# shellcheck source=lib/apt-install.sh
+source scripts/lib/apt-install.sh
+program=(build-essential cmake ninja-build pkg-config qt6-base-dev libpugixml-dev libcurl4-openssl-dev libasio-dev)
+if [ "${1:-}" = "--program" ]; then
+  install_missing "${program[@]}"
+  exit 0
 fi
+install_missing "${program[@]}" libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth fonts-dejavu-core ccache \
+                socat lrzsz tftpd-hpa tftp-hpa curl dpkg-dev desktop-file-utils "$@"
+# A TFTP server that an earlier run of this script let its package start.
+stop_our_services

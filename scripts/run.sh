@@ -2,7 +2,7 @@
 # Builds the configurator and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
+bash scripts/deps.sh --program
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DRADUVAVIRI_BUILD_TESTS=OFF >/dev/null
 cmake --build build/release
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
