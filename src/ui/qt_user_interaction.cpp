@@ -28,12 +28,16 @@ void QtUserInteraction::showMessage(Icon icon, const std::string& text) {
     case Icon::Information: boxIcon = QMessageBox::Information; break;
     }
     QMessageBox box(boxIcon, title, toQ(text), QMessageBox::Ok, activeParent());
+    // A message may hold a device's reason, a file name or a system error:
+    // shown as the text it is, never as markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
 bool QtUserInteraction::askYesNo(const std::string& text) {
     QMessageBox box(QMessageBox::Question, programName(), toQ(text),
                     QMessageBox::Yes | QMessageBox::No, activeParent());
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollArea>
@@ -358,6 +359,36 @@ private slots:
         QtUserInteraction interaction;
         interaction.showMessage(UserInteraction::Icon::Error, "Error! Project not Valid");
         QCOMPARE(caption, QStringLiteral("Raduvaviri"));
+    }
+
+    // A message or a question may carry a device's reason or a file name: a
+    // text that looks like markup is shown as it is, in either box.
+    void messagesAreShownAsPlainText() {
+        const std::string text = "<h1>big</h1><img src=\"/usr/share/pixmaps/debian-logo.png\">";
+        for (const bool question : {false, true}) {
+            QString shown;
+            Qt::TextFormat format = Qt::AutoText;
+            QTimer::singleShot(0, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    format = box->textFormat();
+                    for (QLabel* label : box->findChildren<QLabel*>()) {
+                        if (label->text() == box->text()) {
+                            shown = label->text();
+                            if (label->textFormat() != Qt::PlainText) format = label->textFormat();
+                        }
+                    }
+                    box->done(QMessageBox::No);
+                }
+            });
+            QtUserInteraction interaction;
+            if (question) {
+                QVERIFY(!interaction.askYesNo(text));
+            } else {
+                interaction.showMessage(UserInteraction::Icon::Error, text);
+            }
+            QCOMPARE(format, Qt::PlainText);
+            QCOMPARE(shown, QString::fromStdString(text));
+        }
     }
 };
 
