@@ -48,7 +48,25 @@ bool userFolder(const fs::path& folder, std::string* error) {
     return true;
 }
 
-bool alive(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
+// A simulator of this user that still runs. Process 1 is never one, and a
+// process of another user (one this user may not signal, or whose /proc entry
+// another user owns, as for root) is not either: its entry expires.
+bool alive(long pid) {
+    if (pid <= 1 || ::kill(static_cast<pid_t>(pid), 0) != 0) return false;
+    struct stat info {};
+    const std::string proc = "/proc/" + std::to_string(pid);
+    return ::stat(proc.c_str(), &info) != 0 || info.st_uid == ::getuid();
+}
+
+// A path that goes into an updater's parameter text as one word: absolute, no
+// blank, no control character, no double quote.
+bool usablePortPath(const std::string& path) {
+    if (path.empty() || path.front() != '/') return false;
+    for (unsigned char c : path) {
+        if (c <= 0x20 || c == 0x7F || c == '"') return false;
+    }
+    return true;
+}
 
 std::vector<SimulatorPort> readEntries(const fs::path& file) {
     std::vector<SimulatorPort> entries;
@@ -60,7 +78,9 @@ std::vector<SimulatorPort> readEntries(const fs::path& file) {
         char* end = nullptr;
         const long pid = std::strtol(line.c_str(), &end, 10);
         if (end != line.c_str() + tab || pid <= 0) continue;
-        entries.push_back({line.substr(tab + 1), pid});
+        std::string path = line.substr(tab + 1);
+        if (!usablePortPath(path)) continue;
+        entries.push_back({std::move(path), pid});
     }
     return entries;
 }
@@ -132,6 +152,10 @@ fs::path simulatorPortsFile(std::string* error) {
 }
 
 bool registerSimulatorPort(const std::string& path, long pid, std::string* error) {
+    if (!usablePortPath(path)) {
+        if (error) *error = "\"" + path + "\" cannot be offered: a port's path holds no blank, control character or quote";
+        return false;
+    }
     return update(error, [&](std::vector<SimulatorPort>& entries) {
         std::erase_if(entries, [&](const SimulatorPort& e) { return e.path == path; });
         entries.push_back({path, pid});

@@ -103,6 +103,50 @@ TEST_F(SimulatorPorts, EntriesOfEndedSimulatorsAndOfMissingPathsAreLeftOut) {
     EXPECT_EQ(test::readText(simulatorPortsFile()), std::to_string(self_) + "\t" + alive + "\n");
 }
 
+// The list is a file anyone of this user's programs may write: entries whose
+// path would split an updater's parameter text, and entries of process 1 or of
+// another user's process (they would never expire), are left out.
+TEST_F(SimulatorPorts, EntriesThatWouldSplitTheParameterTextOrNeverExpireAreLeftOut) {
+    const std::string good = port("pts/5").string();
+    const std::string blank = port("pts 6").string();
+    const std::string quote = port("pts\"7").string();
+    const std::string tab = port("pts\x01" "8").string();
+    std::string error;
+    EXPECT_FALSE(registerSimulatorPort(blank, self_, &error));
+    EXPECT_NE(error.find("cannot be offered"), std::string::npos) << error;
+    ASSERT_TRUE(registerSimulatorPort(good, self_, &error)) << error;
+    std::vector<std::string> lines{std::to_string(self_) + "\t" + blank, std::to_string(self_) + "\t" + quote,
+                                   std::to_string(self_) + "\t" + tab, "1\t" + good};
+    pid_t other = -1;
+    if (::geteuid() == 0) {
+        // A process of another user, as root sees one: it says when it is one.
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        other = ::fork();
+        if (other == 0) {
+            ::close(ready[0]);
+            if (::setuid(65534) != 0) ::_exit(1);
+            (void)!::write(ready[1], "u", 1);
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        lines.push_back(std::to_string(other) + "\t" + good);
+    }
+    {
+        std::ofstream out(simulatorPortsFile(), std::ios::app);
+        for (const std::string& line : lines) out << line << "\n";
+    }
+    EXPECT_EQ(listSimulatorPorts(), (std::vector<SimulatorPort>{{good, self_}}));
+    if (other > 0) {
+        ::kill(other, SIGKILL);
+        ::waitpid(other, nullptr, 0);
+    }
+}
+
 TEST_F(SimulatorPorts, WithoutARuntimeFolderTheUsersFolderInTheTemporaryFolder) {
     const fs::path temporary = folder_ / "tmp";
     fs::create_directories(temporary);
