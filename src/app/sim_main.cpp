@@ -24,6 +24,7 @@
 #include "model/integer.h"
 #include "program_arguments.h"
 #include "update/serial_link.h"
+#include "update/outside_text.h"
 #include "update/simulated_device.h"
 #include "update/tftp_server.h"
 
@@ -131,7 +132,8 @@ void say(const std::string& line) {
     char stamp[16];
     std::strftime(stamp, sizeof stamp, "%H:%M:%S", &parts);
     std::lock_guard lock(printMutex);
-    std::printf("%s %s\n", stamp, line.c_str());
+    // A line may hold what a peer sent: printed as text, and not without end.
+    std::printf("%s %s\n", stamp, outsideText(line, 2 * Outside_Text_Limit).c_str());
     std::fflush(stdout);
 }
 

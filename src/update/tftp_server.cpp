@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "update/outside_text.h"
+
 #ifdef _WIN32
 #include <winsock2.h>
 #include <ws2tcpip.h>
@@ -342,8 +344,9 @@ struct TftpServer::Impl {
     bool winsockStarted = false;
 #endif
 
+    // A line may hold what a client sent (a file name, an error text).
     void log(const std::string& line) const {
-        if (options.log) options.log(line);
+        if (options.log) options.log(outsideText(line, 2 * Outside_Text_Limit));
     }
 
     // Every outcome is logged before the peer is answered: whoever has the

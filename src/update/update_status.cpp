@@ -9,12 +9,15 @@
 #include <pugixml.hpp>
 
 #include "model/atomic_file.h"
+#include "update/outside_text.h"
 
 namespace raduvaviri {
 
 namespace {
 
 constexpr const char* Root = "Update_Status";
+// A step's action and a device's reason, with room to spare.
+constexpr std::size_t Status_Message_Limit = 4 * Outside_Text_Limit;
 
 std::string_view stateName(UpdateState state) {
     switch (state) {
@@ -50,7 +53,8 @@ std::string updateStatusText(const UpdateStatus& s) {
     root.append_attribute("done") = static_cast<unsigned long long>(s.done);
     root.append_attribute("total") = static_cast<unsigned long long>(s.total);
     root.append_attribute("exit_code") = s.exitCode;
-    root.append_attribute("message") = s.message.c_str();
+    // The message may hold a device's words: no character XML 1.0 forbids goes in.
+    root.append_attribute("message") = outsideText(s.message, Status_Message_Limit).c_str();
     std::ostringstream out;
     doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
     out << "\n";
@@ -74,7 +78,8 @@ std::optional<UpdateStatus> parseUpdateStatus(std::string_view text) {
     s.done = root.attribute("done").as_ullong();
     s.total = root.attribute("total").as_ullong();
     s.exitCode = root.attribute("exit_code").as_int(-1);
-    s.message = root.attribute("message").as_string();
+    // Another program's text, shown by the configurator as it is.
+    s.message = outsideText(root.attribute("message").as_string(), Status_Message_Limit);
     return s;
 }
 

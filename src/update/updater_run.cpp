@@ -6,6 +6,7 @@
 
 #include "model/atomic_file.h"
 #include "model/file_set.h"
+#include "update/outside_text.h"
 
 #ifdef _WIN32
 #include <process.h>
@@ -154,7 +155,8 @@ UpdateOutcome runUpdateSteps(const UpdaterArguments& args, const UpdateFiles& fi
                 }
             }
         }
-        if (!result.ok()) return {result.code, stepAction(step) + " failed: " + result.reason};
+        // The reason may hold the device's own words.
+        if (!result.ok()) return {result.code, stepAction(step) + " failed: " + outsideText(result.reason)};
         reporter.progress(stepTotal, stepTotal);
         reporter.stepDone(number, count, step);
     }

@@ -5,6 +5,7 @@
 #include "model/atomic_file.h"
 #include "model/file_set.h"
 #include "tests/support/temp_folder.h"
+#include "update/outside_text.h"
 #include "update/update_status.h"
 #include "update/updater_arguments.h"
 #include "update/updater_command_line.h"
@@ -119,6 +120,48 @@ TEST(UpdateStatusDocument, RoundTripsAndRejectsOtherText) {
                              "<Update_Status state=\"running\""}) {
         EXPECT_FALSE(parseUpdateStatus(text)) << text;
     }
+}
+
+// ---- text from outside --------------------------------------------------------
+
+TEST(OutsideText, ControlsAndBrokenUtf8BecomeEscapesAndLongTextIsCut) {
+    const struct {
+        const char* name;
+        std::string in;
+        std::size_t limit;
+        std::string out;
+    } cases[] = {
+        {"Printable", "bank2.bin: 100 bytes, expected 34816", 300, "bank2.bin: 100 bytes, expected 34816"},
+        {"TerminalControls", "\x1b[2J\x07red\rover", 300, "\\x1B[2J\\x07red\\x0Dover"},
+        {"ForgedLogLine", "refused\n12:00:00 stored bank2.bin", 300, "refused\\x0A12:00:00 stored bank2.bin"},
+        {"DelAndNul", std::string("a\x7f" "b\0c", 5), 300, "a\\x7Fb\\x00c"},
+        {"Utf8Kept", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac", 300, "\xc3\xa9t\xc3\xa9 \xe2\x82\xac"},
+        {"BrokenUtf8", "\xc3(\xe2\x82 \xff\xed\xa0\x80", 300, "\\xC3(\\xE2\\x82 \\xFF\\xED\\xA0\\x80"},
+        {"CutAtALimit", std::string(1000, 'x'), 10, "xxxxxxx..."},
+        {"CutKeepsACharacterWhole", "ab\xc3\xa9\xc3\xa9\xc3\xa9", 7, "ab\xc3\xa9..."},
+        {"CutKeepsAnEscapeWhole", "abcd\x01\x02\x03", 10, "abcd..."},
+        {"FitsExactly", "abcdefghij", 10, "abcdefghij"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(outsideText(c.in, c.limit), c.out) << c.name;
+}
+
+// A device's reason reaches the console, the log and the status document as text,
+// and the document can be read back.
+TEST(OutsideText, ADevicesReasonIsPassedOnAsText) {
+    test::TempFolder dir("status");
+    UpdateStatus s;
+    s.program = "Ser_43916_Update";
+    s.state = UpdateState::Failed;
+    s.message = "Writing the firmware failed: \x1b]0;owned\x07\nforged line";
+    std::string error;
+    ASSERT_TRUE(writeUpdateStatus(dir.path(), s, error)) << error;
+    const auto back = readUpdateStatus(dir.path());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->message, "Writing the firmware failed: \\x1B]0;owned\\x07\\x0Aforged line");
+    // Another program's document with a forbidden character reference is read as text too.
+    const auto other = parseUpdateStatus("<Update_Status state=\"failed\" message=\"a&#9;b\"/>");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->message, "a\\x09b");
 }
 
 // ---- running the steps -----------------------------------------------------
