@@ -9,6 +9,8 @@
 
 #include <curl/curl.h>
 
+#include "update/device_files.h"
+
 namespace raduvaviri {
 
 namespace {
@@ -32,6 +34,8 @@ struct TransferState {
     const Bytes* source = nullptr;  // a write: the bytes going out
     std::size_t offset = 0;
     Bytes* sink = nullptr;  // a read: the bytes coming in
+    std::uint64_t sinkLimit = 0;  // the most a read may bring (the largest file of its name)
+    bool tooLarge = false;
     const TransferProgress* progress = nullptr;
     std::uint64_t done = 0;
     std::optional<std::string> deviceError;  // the text of the server's error packet
@@ -52,6 +56,12 @@ std::size_t readChunk(char* buffer, std::size_t size, std::size_t count, void* u
 
 std::size_t writeChunk(char* data, std::size_t size, std::size_t count, void* user) {
     auto& state = *static_cast<TransferState*>(user);
+    // A server that sends more than a file of that name may hold is stopped at
+    // once (returning less than was given ends the transfer).
+    if (state.sink->size() + size * count > state.sinkLimit) {
+        state.tooLarge = true;
+        return 0;
+    }
     state.sink->insert(state.sink->end(), data, data + size * count);
     return size * count;
 }
@@ -155,6 +165,7 @@ LinkResult CurlTftpLink::transfer(const std::string& name, const Bytes* outgoing
     state.progress = &progress;
     state.source = outgoing;
     state.sink = incoming;
+    state.sinkLimit = deviceFileLimit(name);
     state.silenceLimit = std::chrono::milliseconds(options_.answerTimeoutMs);
     if (state.progress && *state.progress) (*state.progress)(name, 0, write ? outgoing->size() : 0);
 
@@ -197,6 +208,11 @@ LinkResult CurlTftpLink::transfer(const std::string& name, const Bytes* outgoing
 
     const std::string action = std::string(write ? "writing " : "reading ") + name;
     if (code == CURLE_OK) return {};
+    if (state.tooLarge) {
+        return {UpdaterExit::Readback_Differs, action + ": the device sent more than the " +
+                                                   std::to_string(state.sinkLimit) + " bytes a " + name +
+                                                   " may hold"};
+    }
     if (state.deviceError || isErrorPacketCode(code)) {
         std::string text = state.deviceError.value_or("");
         if (text.empty()) text = curl_easy_strerror(code);

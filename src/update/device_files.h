@@ -23,6 +23,14 @@ inline constexpr std::string_view Device_Firmware_Name = "firmware.sim";
 inline constexpr std::string_view Device_Bank_Name = "bank.bin";
 inline constexpr std::string_view Device_Bank2_Name = "bank2.bin";
 
+// The largest firmware a converter takes.
+inline constexpr std::uint64_t Device_Firmware_Limit = 4u * 1024u * 1024u;
+
+// The most bytes a file of that device name may hold: the firmware limit,
+// bank.bin with both rule tables full, bank2.bin's fixed size; 0 for a name the
+// device does not know. What a device sends back is never taken beyond it.
+std::uint64_t deviceFileLimit(std::string_view name);
+
 // Bytes of the current file moved so far and its size (0 when not known).
 using TransferProgress = std::function<void(const std::string& name, std::uint64_t done, std::uint64_t total)>;
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <chrono>
 
+#include "update/device_files.h"
+#include "update/outside_text.h"
+
 namespace raduvaviri {
 
 namespace {
@@ -160,6 +163,11 @@ void serveWrite(ByteChannel& channel, DeviceStore& store, const std::atomic<bool
         if (auto reason = store.acceptsWrite(name, size)) return refuse(*reason);
         return std::nullopt;
     };
+    // A file of no announced size is held to what a file of its name may be as it comes.
+    hooks.onData = [&](const std::string& name, std::uint64_t bytes) -> std::optional<std::string> {
+        if (bytes <= deviceFileLimit(name)) return std::nullopt;
+        return refuse(name + ": more than " + std::to_string(deviceFileLimit(name)) + " bytes");
+    };
     hooks.onFile = [&](const std::string& name, const std::vector<std::uint8_t>& bytes) -> std::optional<std::string> {
         DeviceFile file{name, bytes};
         if (auto reason = store.check(file)) return refuse(*reason);
@@ -286,9 +294,30 @@ LinkResult SerialDeviceLink::receive(UpdateStep step, std::vector<DeviceFile>& f
         return {UpdaterExit::Bad_Arguments, std::string(stepToken(step)) + " is not a read step"};
     if (LinkResult answer = command(step); !answer.ok()) return answer;
     std::vector<bool> filled(files.size(), false);
-    // Files of the batch that were not asked for are dropped.
-    const YmodemFileHandler onFile = [&](const std::string& name,
-                                         const std::vector<std::uint8_t>& bytes) -> std::optional<std::string> {
+    // Only the step's files (those not asked for are dropped), each once and
+    // no larger than a file of its name may be: a device that sends more is
+    // stopped as soon as it does.
+    const std::vector<std::string_view> stepFiles = serialStepFiles(step);
+    std::vector<std::string> seen;
+    YmodemReceiveHooks hooks;
+    hooks.onHeader = [&](const std::string& name, std::optional<std::uint64_t> size) -> std::optional<std::string> {
+        const std::string shown = outsideText(name);
+        if (std::find(stepFiles.begin(), stepFiles.end(), name) == stepFiles.end())
+            return "the device sent " + shown + ", which is no file of " + std::string(stepToken(step));
+        if (std::find(seen.begin(), seen.end(), name) != seen.end()) return "the device sent " + shown + " twice";
+        seen.push_back(name);
+        if (size && *size > deviceFileLimit(name)) {
+            return "the device announced " + std::to_string(*size) + " bytes of " + shown + ", more than the " +
+                   std::to_string(deviceFileLimit(name)) + " it may hold";
+        }
+        return std::nullopt;
+    };
+    hooks.onData = [&](const std::string& name, std::uint64_t received) -> std::optional<std::string> {
+        if (received <= deviceFileLimit(name)) return std::nullopt;
+        return "the device sent more than the " + std::to_string(deviceFileLimit(name)) + " bytes " +
+               outsideText(name) + " may hold";
+    };
+    hooks.onFile = [&](const std::string& name, const std::vector<std::uint8_t>& bytes) -> std::optional<std::string> {
         for (std::size_t i = 0; i < files.size(); ++i) {
             if (!filled[i] && files[i].name == name) {
                 files[i].bytes = bytes;
@@ -298,7 +327,9 @@ LinkResult SerialDeviceLink::receive(UpdateStep step, std::vector<DeviceFile>& f
         }
         return std::nullopt;
     };
-    const YmodemResult result = receiveYmodem(channel_, onFile, options_.ymodem, progress);
+    const YmodemResult result = receiveYmodem(channel_, hooks, options_.ymodem, progress);
+    // What came back is not what was asked for: it cannot be the file written.
+    if (result.outcome == YmodemOutcome::Refused) return {UpdaterExit::Readback_Differs, result.reason};
     if (!result.ok()) return transferFailure(step, result);
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (!filled[i]) return {UpdaterExit::No_Answer, "the device sent no " + files[i].name + " for " +

@@ -36,6 +36,6 @@ private:
 };
 
 // The largest firmware the simulator takes.
-inline constexpr std::uint64_t Simulated_Firmware_Limit = 4u * 1024u * 1024u;
+inline constexpr std::uint64_t Simulated_Firmware_Limit = Device_Firmware_Limit;
 
 }  // namespace raduvaviri

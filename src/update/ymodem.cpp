@@ -288,7 +288,7 @@ public:
             }
             if (!link_.writeByte(ACK)) return fail(YmodemOutcome::LineFailed, "the line failed");
             std::vector<std::uint8_t> bytes;
-            if (auto r = receiveFile(name, size, bytes); !r.ok()) return r;
+            if (auto r = receiveFile(name, size, bytes, hooks); !r.ok()) return r;
             if (hooks.onFile) {
                 if (auto refusal = hooks.onFile(name, bytes)) {
                     link_.cancel(*refusal);
@@ -302,7 +302,7 @@ public:
 private:
     // Receives the file's blocks up to its EOT; the final ACK is left to the caller.
     YmodemResult receiveFile(const std::string& name, std::optional<std::uint64_t> size,
-                             std::vector<std::uint8_t>& bytes) {
+                             std::vector<std::uint8_t>& bytes, const YmodemReceiveHooks& hooks) {
         const std::uint64_t total = size.value_or(0);
         if (progress_) progress_(name, 0, total);
         std::uint64_t number = 1;
@@ -323,6 +323,12 @@ private:
             }
             bytes.insert(bytes.end(), block.data.begin(), block.data.end());
             if (size && bytes.size() > *size) bytes.resize(*size);
+            if (hooks.onData) {
+                if (auto refusal = hooks.onData(name, bytes.size())) {
+                    link_.cancel(*refusal);
+                    return fail(YmodemOutcome::Refused, *refusal);
+                }
+            }
             ++number;
             prompt = ACK;
             if (progress_) progress_(name, bytes.size(), total);

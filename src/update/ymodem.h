@@ -71,6 +71,9 @@ YmodemResult receiveYmodem(ByteChannel& channel, const YmodemFileHandler& onFile
 struct YmodemReceiveHooks {
     // A file's header, before its data: its name and the size it announces (none when it gives none).
     std::function<std::optional<std::string>(const std::string& name, std::optional<std::uint64_t> size)> onHeader;
+    // The bytes of a file received so far, after each block: a reason stops
+    // a file that grows past what it may hold as it grows.
+    std::function<std::optional<std::string>(const std::string& name, std::uint64_t received)> onData;
     // A file received whole, before its last EOT is acknowledged.
     YmodemFileHandler onFile;
     // The empty header that ends the batch, before it is acknowledged: the

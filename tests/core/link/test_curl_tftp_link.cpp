@@ -4,6 +4,8 @@
 // server with the simulated device behind it, and against silence. POSIX only.
 #ifndef _WIN32
 
+#include <atomic>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -181,6 +183,48 @@ TEST(CurlTftpLinkSilence, ServerSilentAfterTheRequestIsNoAnswer) {
     EXPECT_EQ(result.reason, "no answer from 127.0.0.1 port " + std::to_string(port) +
                                  " within 1 s (writing firmware.sim, after 512 of 4000 bytes)");
     EXPECT_LT(elapsed, std::chrono::milliseconds(4000));
+}
+
+// A server that answers a read of bank2.bin with more full blocks than the
+// file may hold: the link stops it as soon as it passes the bound.
+TEST(CurlTftpLinkFlood, AReadBackBeyondTheLargestFileOfItsNameIsStopped) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::uint16_t port = ntohs(address.sin_port);
+    std::atomic<int> sent{0};
+    std::thread fake([fd, &sent] {
+        timeval wait{2, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+        unsigned char packet[600];
+        sockaddr_in client{};
+        socklen_t clientLength = sizeof(client);
+        if (::recvfrom(fd, packet, sizeof(packet), 0, reinterpret_cast<sockaddr*>(&client), &clientLength) < 4) return;
+        // No OACK: 512-byte blocks, up to 200 of them (100 KB), each sent until acknowledged.
+        for (int block = 1; block <= 200; ++block) {
+            unsigned char data[516] = {0, 3, static_cast<unsigned char>(block >> 8), static_cast<unsigned char>(block)};
+            std::memset(data + 4, 0x55, 512);
+            ::sendto(fd, data, sizeof(data), 0, reinterpret_cast<sockaddr*>(&client), clientLength);
+            ++sent;
+            const auto n = ::recv(fd, packet, sizeof(packet), 0);
+            if (n < 4 || packet[1] != 4) return;  // an error packet, or silence: the client stopped
+        }
+    });
+
+    CurlTftpLink link("127.0.0.1", port, shortWaits());
+    std::vector<DeviceFile> files{{std::string(Device_Bank2_Name), {}}};
+    const LinkResult result = link.receive(UpdateStep::ReadConfiguration, files, {});
+    fake.join();
+    ::close(fd);
+    EXPECT_EQ(result.code, UpdaterExit::Readback_Differs) << result.reason;
+    EXPECT_EQ(result.reason, "reading bank2.bin: the device sent more than the 34816 bytes a bank2.bin may hold");
+    EXPECT_LE(sent.load(), 69 + 1);
+    EXPECT_LE(files[0].bytes.size(), 34816u);
 }
 
 // --- Our server and the simulated device ------------------------------------------

@@ -6,6 +6,7 @@
 
 #include "update/serial_link.h"
 #include "update/simulated_device.h"
+#include "update/ymodem.h"
 #include "update_test_support.h"
 #include "ymodem_test_support.h"
 
@@ -242,6 +243,131 @@ TEST_F(SerialLink, AnAnswerForAnotherCommandIsNoAnswer) {
     stop_ = true;
     fake.join();
     EXPECT_EQ(r.code, UpdaterExit::No_Answer) << r.reason;
+}
+
+// ---- A device that sends more than it may -----------------------------------
+
+// One YMODEM block as a sender frames it: SOH (128 bytes) or STX (1024),
+// its number and complement, the data padded with SUB, and the CRC.
+Bytes ymodemBlock(std::uint8_t number, const Bytes& data, std::size_t size) {
+    Bytes out{static_cast<std::uint8_t>(size == 1024 ? 0x02 : 0x01), number, static_cast<std::uint8_t>(~number)};
+    out.insert(out.end(), data.begin(), data.end());
+    out.resize(3 + size, 0x1A);
+    const std::uint16_t crc = ymodemCrc16(out.data() + 3, size);
+    out.push_back(static_cast<std::uint8_t>(crc >> 8));
+    out.push_back(static_cast<std::uint8_t>(crc & 0xFF));
+    return out;
+}
+
+struct Flood {
+    const char* name;
+    UpdateStep step;
+    std::vector<std::string> headers;  // the file headers the device sends, "name" or "name size"
+    std::size_t blocks;                // 1024-byte blocks after the first header
+    std::string reason;                // part of the host's reason
+};
+
+class SerialLinkFlood : public SerialLink, public testing::WithParamInterface<Flood> {};
+
+// The device answers the read command and then sends what the case says, one
+// block per answer, until the host cancels or it has sent it all. The host
+// stops it as soon as it passes what a file of that name may be, and says why.
+TEST_P(SerialLinkFlood, IsStoppedAsSoonAsItPassesTheBound) {
+    const Flood& f = GetParam();
+    std::atomic<std::size_t> dataBlocks{0};
+    std::thread device([&] {
+        auto until = [&](auto wanted) {
+            std::uint8_t b = 0;
+            while (!stop_) {
+                if (pair_.b.read(&b, 1, 50) == 1 && wanted(b)) return b;
+            }
+            return std::uint8_t{0};
+        };
+        until([](std::uint8_t b) { return b == '\r'; });
+        pair_.b.write(bytesOf("OK " + std::string(stepToken(f.step)) + "\r\n"));
+        until([](std::uint8_t b) { return b == 'C'; });
+        for (std::size_t h = 0; h < f.headers.size() && !stop_; ++h) {
+            std::string text = f.headers[h];
+            const auto blank = text.find(' ');
+            Bytes header(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(std::min(blank, text.size())));
+            header.push_back(0);
+            if (blank != std::string::npos) header.insert(header.end(), text.begin() + blank + 1, text.end());
+            pair_.b.write(ymodemBlock(0, header, 128));
+            if (until([](std::uint8_t b) { return b == 0x06 || b == 0x18; }) != 0x06) return;
+            until([](std::uint8_t b) { return b == 'C'; });
+            const std::size_t count = h == 0 ? f.blocks : 1;
+            for (std::size_t n = 1; n <= count && !stop_; ++n) {
+                pair_.b.write(ymodemBlock(static_cast<std::uint8_t>(n), Bytes(1024, 0x55), 1024));
+                ++dataBlocks;
+                if (until([](std::uint8_t b) { return b == 0x06 || b == 0x18; }) != 0x06) return;
+            }
+            pair_.b.write(Bytes{0x04});
+            until([](std::uint8_t b) { return b == 0x15; });
+            pair_.b.write(Bytes{0x04});
+            if (until([](std::uint8_t b) { return b == 0x06 || b == 0x18; }) != 0x06) return;
+            until([](std::uint8_t b) { return b == 'C'; });
+        }
+    });
+    std::vector<DeviceFile> files;
+    for (const char* name : {"firmware.sim", "bank.bin", "bank2.bin"}) {
+        if (f.step == UpdateStep::ReadFirmware ? std::string(name) == "firmware.sim" : std::string(name) != "firmware.sim")
+            files.push_back({name, {}});
+    }
+    const LinkResult r = receive(f.step, files);
+    stop_ = true;
+    device.join();
+    EXPECT_EQ(r.code, UpdaterExit::Readback_Differs) << r.reason;
+    EXPECT_NE(r.reason.find(f.reason), std::string::npos) << r.reason;
+    // Stopped at the bound, not at the end of what the device had.
+    EXPECT_LE(dataBlocks.load(), std::min<std::size_t>(f.blocks, 35)) << r.reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SerialLinkFlood,
+    testing::Values(
+        Flood{"SizelessBank2BeyondItsSize", UpdateStep::ReadConfiguration, {"bank2.bin"}, 200,
+              "the device sent more than the 34816 bytes bank2.bin may hold"},
+        Flood{"AnnouncedTooLarge", UpdateStep::ReadConfiguration, {"bank2.bin 40000"}, 40,
+              "the device announced 40000 bytes of bank2.bin, more than the 34816"},
+        Flood{"FirmwareAnnouncedTooLarge", UpdateStep::ReadFirmware, {"firmware.sim 4194305"}, 1,
+              "more than the 4194304 it may hold"},
+        Flood{"AFileOfNoStep", UpdateStep::ReadConfiguration, {"bank2.bin 1024", "other.bin 10"}, 1,
+              "the device sent other.bin, which is no file of PR"},
+        Flood{"AFileTwice", UpdateStep::ReadConfiguration, {"bank2.bin 1024", "bank2.bin 1024"}, 1,
+              "the device sent bank2.bin twice"}),
+    [](const testing::TestParamInfo<Flood>& info) { return std::string(info.param.name); });
+
+// The simulated device holds a file of no announced size to what a file of its
+// name may be as it comes, not once it is whole.
+TEST_F(SerialLink, TheDeviceStopsASizelessFileAtItsBound) {
+    startDevice();
+    auto until = [&](auto wanted) {
+        std::uint8_t b = 0;
+        for (int idle = 0; idle < 100;) {
+            if (pair_.a.read(&b, 1, 50) != 1) {
+                ++idle;
+                continue;
+            }
+            if (wanted(b)) return b;
+        }
+        return std::uint8_t{0};
+    };
+    pair_.a.write(bytesOf("PW\r"));
+    ASSERT_EQ(until([](std::uint8_t b) { return b == 'C'; }), 'C');
+    Bytes header = bytesOf("bank2.bin");
+    header.push_back(0);
+    pair_.a.write(ymodemBlock(0, header, 128));
+    ASSERT_EQ(until([](std::uint8_t b) { return b == 0x06; }), 0x06);
+    ASSERT_EQ(until([](std::uint8_t b) { return b == 'C'; }), 'C');
+    int blocks = 0;
+    for (int n = 1; n <= 200; ++n) {
+        pair_.a.write(ymodemBlock(static_cast<std::uint8_t>(n), Bytes(1024, 0x55), 1024));
+        ++blocks;
+        if (until([](std::uint8_t b) { return b == 0x06 || b == 0x18; }) != 0x06) break;
+    }
+    EXPECT_EQ(blocks, 35);
+    EXPECT_NE(deviceLog().find("refused bank2.bin: more than 34816 bytes"), std::string::npos) << deviceLog();
+    EXPECT_FALSE(fs::exists(folder_ / "bank2.bin"));
 }
 
 struct LineFault {
