@@ -136,6 +136,21 @@ TEST_F(CurlTftpLinkTest, TftpdRefusalsCarryTheServersText) {
 
 // --- Nobody at the port, or a server that stops answering ------------------------
 
+// A UDP socket of a fake server on 127.0.0.1 and a free port (fd -1 when none could be had).
+std::pair<int, std::uint16_t> loopbackUdpSocket() {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (fd >= 0) ::close(fd);
+        return {-1, 0};
+    }
+    return {fd, ntohs(address.sin_port)};
+}
+
 TEST(CurlTftpLinkSilence, NobodyAtThePortIsNoAnswer) {
     const std::uint16_t port = test::freeUdpPort();
     CurlTftpLink link("127.0.0.1", port, shortWaits());
@@ -153,15 +168,8 @@ TEST(CurlTftpLinkSilence, NobodyAtThePortIsNoAnswer) {
 
 // A server that takes the write request and then falls silent.
 TEST(CurlTftpLinkSilence, ServerSilentAfterTheRequestIsNoAnswer) {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    const auto [fd, port] = loopbackUdpSocket();
     ASSERT_GE(fd, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    const std::uint16_t port = ntohs(address.sin_port);
     std::thread fake([fd] {
         timeval wait{5, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
@@ -188,15 +196,8 @@ TEST(CurlTftpLinkSilence, ServerSilentAfterTheRequestIsNoAnswer) {
 // A server that answers a read of bank2.bin with more full blocks than the
 // file may hold: the link stops it as soon as it passes the bound.
 TEST(CurlTftpLinkFlood, AReadBackBeyondTheLargestFileOfItsNameIsStopped) {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    const auto [fd, port] = loopbackUdpSocket();
     ASSERT_GE(fd, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    const std::uint16_t port = ntohs(address.sin_port);
     std::atomic<int> sent{0};
     std::thread fake([fd, &sent] {
         timeval wait{2, 0};
