@@ -419,11 +419,16 @@ struct TftpServer::Impl {
         next.timeoutMs = options.timeoutMs;
         next.retries = options.retries;
 
-        // The options taken, in the order asked; tsize is answered below.
+        // The options taken, in the order asked, each once (the first time it
+        // is asked: a request that repeats one gets no longer answer for
+        // it); tsize is answered below.
         std::vector<std::pair<std::string, std::string>> answer;
         std::optional<std::uint64_t> tsize;
         bool tsizeAsked = false;
+        std::vector<std::string> seen;
         for (const auto& [name, value] : request->options) {
+            if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+            seen.push_back(name);
             const auto number = parseNumber(value);
             if (name == "blksize" && number && *number >= Min_Block_Size && *number <= Max_Block_Size) {
                 next.blockSize = static_cast<std::size_t>(std::min<std::uint64_t>(*number, options.maxBlockSize));

@@ -9,6 +9,7 @@
 
 #include "tests/core/update/tftp_test_support.h"
 #include "tests/core/update/ymodem_test_support.h"
+#include "update/outside_text.h"
 #include "update/simulated_device.h"
 
 using namespace raduvaviri;
@@ -292,6 +293,34 @@ Bytes data(std::uint16_t block, const Bytes& bytes) {
 }
 
 constexpr std::uint16_t Data = 3, Ack = 4, Error = 5, Oack = 6;
+
+// A request is the client's text: an option asked a thousand times is answered
+// once, and a name of 60,000 bytes with terminal controls reaches the log as
+// one short line of text.
+TEST_F(TftpServerTest, RequestsAreAnsweredAndLoggedWithinBounds) {
+    start();
+    test::writeBytes(state_ / Device_Firmware_Name, test::randomBytes(20, 11));
+    RawClient client;
+    std::vector<std::string> options;
+    for (int i = 0; i < 1000; ++i) options.insert(options.end(), {"blksize", i == 0 ? "8" : "1400"});
+    client.send(request(1, "firmware.sim", options), server_->port());
+    auto oack = client.receive(2000);
+    ASSERT_TRUE(oack);
+    ASSERT_EQ(oack->opcode(), Oack);
+    EXPECT_EQ(std::string(oack->bytes.begin() + 2, oack->bytes.end()), std::string("blksize\0" "8\0", 10));
+    client.send(Bytes{0, 5, 0, 0, 0}, oack->port);  // ends that transfer
+
+    RawClient other;
+    other.send(request(1, std::string(60000, 'a') + "\x1b[2J\n"), server_->port());
+    auto refusal = other.receive(2000);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->opcode(), Error);
+    const std::string log = server_->log();
+    EXPECT_EQ(log.find('\x1b'), std::string::npos);
+    for (std::size_t at = 0, nl; (nl = log.find('\n', at)) != std::string::npos; at = nl + 1) {
+        EXPECT_LE(nl - at, 2 * Outside_Text_Limit) << log.substr(at, 80);
+    }
+}
 
 // A repeated ACK is not answered with data (no Sorcerer's Apprentice), and a
 // packet from another port gets "Unknown transfer ID" without disturbing the transfer.
