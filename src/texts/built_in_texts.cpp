@@ -329,6 +329,8 @@ constexpr std::pair<int, const char*> kBuiltIn[] = {
         {762, "refused"},
         {763, "read-back differs"},
         {764, "failed"},
+        {765, "The device's address cannot be checked, as this system lets the program send no ICMP echo request: "},
+        {766, ". Update the device without checking its address?"},
         {800, "Row Already used. Do you want to overwrite the values?"},
         {801, "Error in the Copy values!!! Copy a valid row before Paste it"},
         {802, "Error!!! Copy a valid row before Paste it"},

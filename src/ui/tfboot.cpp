@@ -24,6 +24,9 @@ namespace {
 
 constexpr int kWidth = 449;
 constexpr int kUnfitFolderText = 738;
+// 765 + the system's reason + 766: the question when no ICMP echo may be sent.
+constexpr int kEchoNotAllowedText = 765;
+constexpr int kUpdateWithoutCheckText = 766;
 
 QWidget* makePanel(QWidget* parent, const char* name, int height) {
     auto* panel = new QWidget(parent);
@@ -204,6 +207,8 @@ bool TFBoot::Send_Ping() {
     const PingResult result =
         raduvaviri::Send_Ping(*platform_.echo, *platform_.clock, host, [] { QApplication::processEvents(); });
     ping_res = result.ping_res;
+    pingNotAllowed_ = result.notAllowed;
+    pingError_ = result.error;
     return result.success;
 }
 
@@ -222,13 +227,21 @@ void TFBoot::Btn_UpdateClick() {
         if (startProgram_) startProgram_(serialUpdaterPath(ws), parameter, 0);
     } else if (Form_Type == 1) {
         ping_res = 0;
-        if (Send_Ping()) {
+        // Where the system lets no ICMP echo out, the address is not known to
+        // be wrong: the user is told why, and may go on without the check.
+        const bool reachable = Send_Ping();
+        const bool goOn = reachable || (pingNotAllowed_ && ctx_.interaction.askYesNo(
+                                                               ctx_.text(kEchoNotAllowedText) + pingError_ +
+                                                               ctx_.text(kUpdateWithoutCheckText)));
+        if (goOn) {
             ws.ipaddress = joinIpAddress(fromQ(E_IP[0]->text()), fromQ(E_IP[1]->text()), fromQ(E_IP[2]->text()),
                                          fromQ(E_IP[3]->text()));
             ws.updateoption = CB_Update_Options->currentIndex();
             ws.readback = CB_Update_Option_Read_Back->isChecked();
             const std::string parameter = tcpParameterText(ws, ws.ipaddress, ws.updateoption, ws.readback);
             if (startProgram_) startProgram_(tcpUpdaterPath(ws), parameter, 0);
+        } else if (pingNotAllowed_) {
+            // The user chose not to go on.
         } else if (ping_res == 2) {
             ctx_.interaction.warning(ctx_.text(736));
         } else {

@@ -36,6 +36,9 @@ public:
 
     int Form_Type = 0;
     int ping_res = 0;
+    // The last check could not be made: the system lets no ICMP echo out (with its reason).
+    bool pingNotAllowed_ = false;
+    std::string pingError_;
 
     QWidget* P_Button = nullptr;
     FlatButton* Btn_Cancel = nullptr;

@@ -26,6 +26,10 @@ public:
 
     // Why the last send failed.
     virtual std::string lastError() const = 0;
+
+    // Whether the last send failed because the system does not let this user
+    // send ICMP echo at all (the address may well be fine).
+    virtual bool notAllowed() const { return false; }
 };
 
 }  // namespace raduvaviri

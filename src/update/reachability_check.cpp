@@ -20,6 +20,7 @@ PingResult Send_Ping(EchoClient& echo, Clock& clock, std::string_view host, cons
         const std::int64_t roundStart = clock.milliseconds();
         if (!echo.send(host, host)) {
             result.error = echo.lastError();
+            result.notAllowed = echo.notAllowed();
             return result;  // failure; ping_res keeps the last reply event
         }
         ++result.rounds;

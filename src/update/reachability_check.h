@@ -26,6 +26,7 @@ struct PingResult {
     int ping_res = 0;
     int rounds = 0;     // echo requests sent
     std::string error;  // set when the address could not be used or a request not sent
+    bool notAllowed = false;  // the system does not let this user send ICMP echo: no check could be made
 };
 
 // The reply event: 1 when the reply carried data, 2 otherwise.

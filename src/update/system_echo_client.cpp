@@ -40,6 +40,7 @@ struct SystemEchoClient::Impl {
     std::string data;
     bool pending = false;
     std::string error;
+    bool notAllowed = false;  // the service cannot be had at all
 
     ~Impl() {
         finishPending();
@@ -62,6 +63,7 @@ bool SystemEchoClient::open() {
     impl_->icmp = IcmpCreateFile();
     if (impl_->icmp == INVALID_HANDLE_VALUE) {
         impl_->error = "The ICMP echo service is not available (error " + std::to_string(GetLastError()) + ")";
+        impl_->notAllowed = true;
         return false;
     }
     impl_->replyEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
@@ -137,6 +139,7 @@ struct SystemEchoClient::Impl {
     std::string data;
     bool waiting = false;
     std::string error;
+    bool notAllowed = false;  // neither kind of ICMP socket is allowed to this user
 
     ~Impl() {
         if (fd >= 0) ::close(fd);
@@ -195,6 +198,7 @@ bool SystemEchoClient::open() {
     const int rawError = errno;
     impl_->error = "ICMP echo is not allowed here: datagram socket: " + std::string(std::strerror(datagramError)) +
                    " (see net.ipv4.ping_group_range), raw socket: " + std::strerror(rawError);
+    impl_->notAllowed = true;
     return false;
 }
 
@@ -265,6 +269,10 @@ std::optional<std::size_t> SystemEchoClient::receive() {
 
 std::string SystemEchoClient::lastError() const {
     return impl_->error;
+}
+
+bool SystemEchoClient::notAllowed() const {
+    return impl_->notAllowed;
 }
 
 }  // namespace raduvaviri

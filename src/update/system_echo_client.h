@@ -25,6 +25,7 @@ public:
     bool send(std::string_view host, std::string_view data) override;
     std::optional<std::size_t> receive() override;
     std::string lastError() const override;
+    bool notAllowed() const override;
 
     // Opens the socket now if it is not open yet; false with lastError() when
     // the system allows no kind of ICMP socket here.

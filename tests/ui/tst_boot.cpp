@@ -73,6 +73,7 @@ private slots:
     void tcpUpdateAfterTheDeviceAnswers();
     void failedEchoIsReported_data();
     void failedEchoIsReported();
+    void echoNotAllowedAsksWhetherToGoOn();
     void updateDeviceOpensTheFormOfTheHardwareType();
     void folderWithADoubleQuoteStopsTheUpdate_data();
     void folderWithADoubleQuoteStopsTheUpdate();
@@ -251,6 +252,32 @@ void TestBoot::failedEchoIsReported() {
     QCOMPARE(rig.ui.messages[0].icon == UserInteraction::Icon::Warning, warning);
     QCOMPARE(rig.ws().updateoption, 2);  // nothing saved without an answer
     rig.boot().reject();
+}
+
+// Where the system lets no ICMP echo out, the address is not called wrong: the
+// user is told why the check cannot be made and may update without it.
+void TestBoot::echoNotAllowedAsksWhetherToGoOn() {
+    for (const bool goOn : {false, true}) {
+        Rig rig;
+        rig.ws().ipaddress = "127.0.0.1";
+        rig.show(1);
+        rig.echo->echoNotAllowed = true;
+        rig.ui.answers = {goOn};
+        QTest::mouseClick(rig.boot().Btn_Update, Qt::LeftButton);
+        QCOMPARE(rig.ui.questions.size(), std::size_t(1));
+        QCOMPARE(toQ(rig.ui.questions[0]),
+                 QStringLiteral("The device's address cannot be checked, as this system lets the program send no ICMP "
+                                "echo request: ICMP echo is not allowed here. Update the device without checking its "
+                                "address?"));
+        QCOMPARE(rig.starter->started.size(), std::size_t(goOn ? 1 : 0));
+        if (goOn) {
+            QCOMPARE(rig.starter->started[0].parameter, tcpParameterText(rig.ws(), "127.0.0.1", rig.ws().updateoption,
+                                                                         rig.ws().readback));
+        } else {
+            QVERIFY(rig.ui.messages.empty());  // no "Check the Ip Address"
+        }
+        rig.boot().reject();
+    }
 }
 
 void TestBoot::updateDeviceOpensTheFormOfTheHardwareType() {

@@ -8,6 +8,10 @@ bool ScriptedEcho::send(std::string_view host, std::string_view data) {
         error = "not an address";
         return false;
     }
+    if (echoNotAllowed) {
+        error = "ICMP echo is not allowed here";
+        return false;
+    }
     pending_ = !replies.empty() && replies.front();
     pendingSize_ = data.size();
     if (!replies.empty()) replies.pop_front();

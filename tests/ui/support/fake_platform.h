@@ -33,10 +33,12 @@ public:
     bool send(std::string_view host, std::string_view data) override;
     std::optional<std::size_t> receive() override;
     std::string lastError() const override { return error; }
+    bool notAllowed() const override { return echoNotAllowed; }
 
     std::deque<bool> replies;  // when empty: no reply
     std::vector<std::string> hosts;
     bool refuseAddress = false;
+    bool echoNotAllowed = false;  // the system lets no echo request out
     std::string error;
 
 private:
