@@ -260,6 +260,16 @@ LinkResult SerialDeviceLink::command(UpdateStep step) {
                                         (tries == 1 ? " try)" : " tries)")};
 }
 
+// A step's whole transfer may take its bytes' time on the line three times
+// over, with the device's start and ten answers' waits on top: a line that
+// keeps sending noise then ends it too.
+int SerialDeviceLink::transferLimitMs(std::uint64_t bytes) const {
+    const std::uint64_t lineMs = bytes * 10u * 1000u / static_cast<std::uint64_t>(Serial_Line_Baud);
+    const std::uint64_t limit = static_cast<std::uint64_t>(options_.ymodem.startTimeoutMs) + 3u * lineMs +
+                                10u * static_cast<std::uint64_t>(options_.ymodem.answerTimeoutMs);
+    return static_cast<int>(std::min<std::uint64_t>(limit, 24u * 3600u * 1000u));
+}
+
 LinkResult SerialDeviceLink::transferFailure(UpdateStep step, const YmodemResult& result) const {
     if (result.outcome == YmodemOutcome::CancelledByPeer) {
         const std::string marker = "cancelled: " + std::string(Serial_Refusal_Marker);
@@ -283,6 +293,9 @@ LinkResult SerialDeviceLink::send(UpdateStep step, const std::vector<DeviceFile>
     // without that ACK the write is not done.
     YmodemOptions ymodem = options_.ymodem;
     ymodem.silenceEndsBatch = false;
+    std::uint64_t bytes = 0;
+    for (const DeviceFile& f : files) bytes += f.bytes.size();
+    ymodem.totalTimeoutMs = transferLimitMs(bytes);
     const YmodemResult result = sendYmodem(channel_, batch, ymodem, progress);
     if (!result.ok()) return transferFailure(step, result);
     return {};
@@ -327,7 +340,11 @@ LinkResult SerialDeviceLink::receive(UpdateStep step, std::vector<DeviceFile>& f
         }
         return std::nullopt;
     };
-    const YmodemResult result = receiveYmodem(channel_, hooks, options_.ymodem, progress);
+    YmodemOptions ymodem = options_.ymodem;
+    std::uint64_t most = 0;
+    for (std::string_view name : stepFiles) most += deviceFileLimit(name);
+    ymodem.totalTimeoutMs = transferLimitMs(most);
+    const YmodemResult result = receiveYmodem(channel_, hooks, ymodem, progress);
     // What came back is not what was asked for: it cannot be the file written.
     if (result.outcome == YmodemOutcome::Refused) return {UpdaterExit::Readback_Differs, result.reason};
     if (!result.ok()) return transferFailure(step, result);

@@ -18,6 +18,9 @@ namespace raduvaviri {
 // "OK FW\r\n" and starts the batch, or "ER <reason>\r\n" and does not. The
 // exchange is described in docs/device-protocol.md, "Line commands".
 
+// The converter's serial line rate (8N1: ten bits a byte on the line).
+inline constexpr int Serial_Line_Baud = 115200;
+
 struct SerialLinkOptions {
     // The wait for the device's answer to one command line.
     int answerTimeoutMs = 2000;
@@ -36,6 +39,8 @@ public:
     LinkResult receive(UpdateStep step, std::vector<DeviceFile>& files, const TransferProgress& progress) override;
 
 private:
+    // The limit of a step's whole transfer of that many bytes.
+    int transferLimitMs(std::uint64_t bytes) const;
     // Sends the step's command line until the device answers it; Done when it
     // accepted, else the failure to report.
     LinkResult command(UpdateStep step);

@@ -408,21 +408,68 @@ std::uint16_t ymodemCrc16(const std::uint8_t* data, std::size_t size) {
     return crc;
 }
 
+namespace {
+
+// The channel of a transfer with an overall limit: once it has passed, every
+// read finds the line silent, so each wait of either side ends at once.
+class DeadlineChannel : public ByteChannel {
+public:
+    DeadlineChannel(ByteChannel& line, Clock& clock, int limitMs)
+        : line_(line), clock_(clock), end_(clock.milliseconds() + limitMs) {}
+
+    bool write(std::span<const std::uint8_t> bytes) override { return line_.write(bytes); }
+    void purge() override { line_.purge(); }
+    std::size_t read(std::uint8_t* buffer, std::size_t size, int timeoutMs) override {
+        const std::int64_t left = end_ - clock_.milliseconds();
+        if (left <= 0) {
+            expired_ = true;
+            return 0;
+        }
+        return line_.read(buffer, size, static_cast<int>(std::min<std::int64_t>(timeoutMs, left)));
+    }
+    bool expired() const { return expired_; }
+
+private:
+    ByteChannel& line_;
+    Clock& clock_;
+    std::int64_t end_;
+    bool expired_ = false;
+};
+
+// Runs a transfer within options.totalTimeoutMs, when one is set: one that
+// has not ended by then is a time-out that says so.
+template <class Transfer>
+YmodemResult withinLimit(ByteChannel& channel, const YmodemOptions& options, Transfer transfer) {
+    if (options.totalTimeoutMs <= 0) return transfer(channel);
+    SteadyClock steady;
+    DeadlineChannel limited(channel, options.clock ? *options.clock : steady, options.totalTimeoutMs);
+    YmodemResult result = transfer(limited);
+    if (!result.ok() && limited.expired()) {
+        result = fail(YmodemOutcome::TimedOut, "the transfer did not end within " + duration(options.totalTimeoutMs) +
+                                                   " (" + result.reason + ")");
+    }
+    return result;
+}
+
+}  // namespace
+
 YmodemResult sendYmodem(ByteChannel& channel, const std::vector<YmodemFile>& files, const YmodemOptions& options,
                         const YmodemProgress& progress) {
-    return Sender(channel, options, progress).run(files);
+    return withinLimit(channel, options,
+                       [&](ByteChannel& line) { return Sender(line, options, progress).run(files); });
 }
 
 YmodemResult receiveYmodem(ByteChannel& channel, const YmodemFileHandler& onFile, const YmodemOptions& options,
                            const YmodemProgress& progress) {
     YmodemReceiveHooks hooks;
     hooks.onFile = onFile;
-    return Receiver(channel, options, progress).run(hooks);
+    return receiveYmodem(channel, hooks, options, progress);
 }
 
 YmodemResult receiveYmodem(ByteChannel& channel, const YmodemReceiveHooks& hooks, const YmodemOptions& options,
                            const YmodemProgress& progress) {
-    return Receiver(channel, options, progress).run(hooks);
+    return withinLimit(channel, options,
+                       [&](ByteChannel& line) { return Receiver(line, options, progress).run(hooks); });
 }
 
 }  // namespace raduvaviri

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "update/byte_channel.h"
+#include "update/clock.h"
 
 namespace raduvaviri {
 
@@ -34,6 +35,11 @@ struct YmodemOptions {
     int byteTimeoutMs = 1000;
     // Failed attempts at one block before the transfer is cancelled.
     int retries = 10;
+    // The whole transfer's limit, 0 for none: a line that keeps sending noise
+    // resets no per-byte wait, so without it a transfer may never end.
+    int totalTimeoutMs = 0;
+    // The limit's clock; the system's monotonic clock when none is given.
+    Clock* clock = nullptr;
 };
 
 enum class YmodemOutcome {

@@ -5,6 +5,7 @@
 #include <map>
 #include <thread>
 
+#include "update/clock.h"
 #include "update/ymodem.h"
 #include "ymodem_test_support.h"
 
@@ -242,6 +243,48 @@ TEST(YmodemSilence, EitherSideAloneTimesOut) {
     const YmodemResult received = receiveYmodem(line.b, YmodemFileHandler{}, o);
     EXPECT_EQ(received.outcome, YmodemOutcome::TimedOut);
     EXPECT_EQ(received.reason, "no answer within 200 ms");
+}
+
+// A line that keeps talking (a device printing its boot banner, 20 bytes a
+// second) resets every per-byte wait; the transfer's whole limit still ends
+// it, on a clock that moves 50 ms with each byte the line brings.
+class TalkativeLine : public ByteChannel {
+public:
+    class Ticks : public Clock {
+    public:
+        std::int64_t milliseconds() override { return now; }
+        void sleep(int ms) override { now += ms; }
+        std::int64_t now = 0;
+    };
+
+    bool write(std::span<const std::uint8_t>) override { return true; }
+    std::size_t read(std::uint8_t* buffer, std::size_t size, int) override {
+        if (size == 0) return 0;
+        clock.now += 50;
+        ++reads;
+        buffer[0] = static_cast<std::uint8_t>("U-Boot 2019.04 ..."[reads % 18]);
+        return 1;
+    }
+    Ticks clock;
+    int reads = 0;
+};
+
+TEST(YmodemLimit, ATalkativeLineEndsWithinTheTransfersLimit) {
+    for (const bool sending : {true, false}) {
+        SCOPED_TRACE(sending ? "sender" : "receiver");
+        TalkativeLine line;
+        YmodemOptions options;
+        options.totalTimeoutMs = 30000;
+        options.clock = &line.clock;
+        const YmodemResult result =
+            sending ? sendYmodem(line, {{"firmware.sim", test::randomBytes(2048, 3)}}, options)
+                    : receiveYmodem(line, [](const std::string&, const std::vector<std::uint8_t>&) {
+                          return std::optional<std::string>();
+                      }, options);
+        EXPECT_EQ(result.outcome, YmodemOutcome::TimedOut) << result.reason;
+        EXPECT_EQ(result.reason.rfind("the transfer did not end within 30 s", 0), 0u) << result.reason;
+        EXPECT_LE(line.clock.now, 30000 + 50);
+    }
 }
 
 TEST(YmodemRefusal, SenderReportsTheReceiversReason) {
