@@ -30,6 +30,12 @@ QString programFontFamily() {
     return family;
 }
 
+QLabel* plainLabel(QWidget* parent, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
 QFont programFont(int pixelSize, bool bold) {
     QFont font(programFontFamily());
     font.setPixelSize(pixelSize);
@@ -60,13 +66,13 @@ TitlePanel makeTitlePanel(QWidget* dialog, int width) {
     t.P_Title = new QWidget(dialog);
     t.P_Title->setObjectName(QStringLiteral("P_Title"));
     t.P_Title->setGeometry(0, 0, width, 69);
-    t.L_SW_Code = new QLabel(toQ(std::string(SW_Code)), t.P_Title);
+    t.L_SW_Code = plainLabel(t.P_Title, toQ(std::string(SW_Code)));
     t.L_SW_Code->setObjectName(QStringLiteral("L_SW_Code"));
     t.L_SW_Code->setFont(programFont(32));
     setTextColour(t.L_SW_Code, Qt::gray);
     t.L_SW_Code->move(16, 4);
     t.L_SW_Code->adjustSize();
-    t.L_SW_Desc = new QLabel(t.P_Title);
+    t.L_SW_Desc = plainLabel(t.P_Title);
     t.L_SW_Desc->setObjectName(QStringLiteral("L_SW_Desc"));
     t.L_SW_Desc->setFont(programFont(11, true));
     setTextColour(t.L_SW_Desc, Qt::gray);

@@ -24,6 +24,11 @@ QString programFontFamily();
 // The program's family at the given pixel size.
 QFont programFont(int pixelSize, bool bold = false);
 
+// A label that shows its text as the text it is, never as markup: labels show
+// texts of language files, project and file names, a device's words. The two
+// link labels turn rich text on themselves, and compose their markup escaped.
+QLabel* plainLabel(QWidget* parent, const QString& text = {});
+
 // The text (foreground) colour of a widget.
 void setTextColour(QWidget* widget, const QColor& colour);
 

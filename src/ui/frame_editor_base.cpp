@@ -232,7 +232,7 @@ void FrameEditorBase::createButtons(int clientWidth) {
 }
 
 void FrameEditorBase::createLiveControls() {
-    L_Problems = new QLabel(P_Title);
+    L_Problems = plainLabel(P_Title);
     L_Problems->setObjectName(QStringLiteral("L_Problems"));
     L_Problems->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Btn_NextProblem = makeFlatButton(P_Title, "Btn_NextProblem", QRect(0, 0, kNextButtonSize, kNextButtonSize),

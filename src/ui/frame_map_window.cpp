@@ -283,7 +283,7 @@ FrameMapWindow::FrameMapWindow(AppContext& context, FrameTableModel& rules, QWid
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     layout->setSpacing(kMargin);
-    summary_ = new QLabel(this);
+    summary_ = plainLabel(this);
     summary_->setObjectName(QStringLiteral("L_Map_Summary"));
     layout->addWidget(summary_);
 

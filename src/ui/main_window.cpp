@@ -162,7 +162,7 @@ ProcessLook lookAtProcess(std::int64_t processId) {
 constexpr int kCreateBinTop = 288;
 
 QLabel* makeLabel(QWidget* parent, const char* name, int left, int top, bool bold = false) {
-    auto* label = new QLabel(parent);
+    auto* label = plainLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setFont(programFont(11, bold));
     label->move(left, top);

@@ -32,7 +32,7 @@ constexpr int kValueLeft = 255;
 constexpr std::array<int, 4> kRowTops = {62, 77, 92, 107};
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int left, int top, bool bold = false) {
-    auto* label = new QLabel(text, parent);
+    auto* label = plainLabel(parent, text);
     label->setObjectName(QString::fromLatin1(name));
     label->setFont(programFont(11, bold));
     label->move(left, top);
@@ -73,7 +73,7 @@ TFAbout::TFAbout(AppContext& context, QWidget* parent)
     setObjectName(QStringLiteral("FAbout"));
     setWindowTitle(QStringLiteral("About..."));
     applyWindowLook(this);
-    Image2 = new QLabel(this);
+    Image2 = plainLabel(this);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setGeometry(32, 24, 96, 96);
     Image2->setScaledContents(true);

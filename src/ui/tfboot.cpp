@@ -36,7 +36,7 @@ QWidget* makePanel(QWidget* parent, const char* name, int height) {
 }
 
 QLabel* makeLabel(QWidget* parent, const char* name, int left, int top, int width = 420) {
-    auto* label = new QLabel(parent);
+    auto* label = plainLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setGeometry(left, top, width, 16);
     return label;
@@ -71,7 +71,7 @@ TFBoot::TFBoot(AppContext& context, DevicePlatform& platform, StartProgram start
         edit->installEventFilter(this);
         E_IP[static_cast<std::size_t>(i)] = edit;
         if (i > 0) {
-            auto* dot = new QLabel(QStringLiteral("."), P_IP_Address);
+            auto* dot = plainLabel(P_IP_Address, QStringLiteral("."));
             dot->setObjectName(QStringLiteral("Label%1").arg(i + 1));
             dot->setGeometry(lefts[i] - 12, 26, 8, 16);
             dot->setAlignment(Qt::AlignCenter);

@@ -34,7 +34,7 @@ void TFNew_Project::FormCreate() {
     applyWindowLook(this);
     setDesignSize(this, QSize(kClientWidth, kClientHeight));
 
-    Label1 = new QLabel(this);
+    Label1 = plainLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(16, 70, 297, 18);
 

@@ -36,7 +36,7 @@ TFOpenConf::TFOpenConf(AppContext& context, QWidget* parent)
 void TFOpenConf::FormCreate() {
     applyWindowLook(this);
 
-    Label1 = new QLabel(this);
+    Label1 = plainLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
 
     ListBox1 = new QListWidget(this);

@@ -30,7 +30,7 @@ constexpr std::array<int, 3> kDotLefts{77, 143, 209};
 
 // A label that reaches to the control beside it (or across the group).
 QLabel* makeLabel(QWidget* parent, const char* name, int left, int top, int right) {
-    auto* label = new QLabel(parent);
+    auto* label = plainLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setGeometry(left, top, right - left, kLabelHeight);
     return label;
@@ -67,7 +67,7 @@ std::array<QLineEdit*, 4> makeAddressRow(QWidget* parent, const char* prefix, in
         row[i]->setAlignment(Qt::AlignRight);
     }
     for (std::size_t i = 0; i < 3; ++i) {
-        auto* dot = new QLabel(QStringLiteral("."), parent);
+        auto* dot = plainLabel(parent, QStringLiteral("."));
         dot->setObjectName(QStringLiteral("L_%1_Dot%2").arg(QLatin1String(prefix + 2)).arg(i + 1));
         dot->setGeometry(kDotLefts[i], top + 3, 5, kLabelHeight);
         dot->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);

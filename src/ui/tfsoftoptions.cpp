@@ -49,7 +49,7 @@ constexpr std::array<SlotPlace, TFSoftOptions::Slots_Per_Page> kSlots = {{
 constexpr int kPageLabelRight = 375;
 
 QLabel* makeLabel(QWidget* parent, const char* name, int left, int top) {
-    auto* label = new QLabel(parent);
+    auto* label = plainLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->move(left, top);
     return label;

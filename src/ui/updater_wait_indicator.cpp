@@ -111,7 +111,7 @@ UpdaterWaitIndicator::UpdaterWaitIndicator(QWidget* parent, const QString& progr
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(2, 2, 2, 10);
     layout->setSpacing(8);
-    caption_ = new QLabel(frame);
+    caption_ = plainLabel(frame);
     caption_->setObjectName(QStringLiteral("L_Updater_Caption"));
     caption_->setFont(programFont(12, true));
     caption_->setAutoFillBackground(true);
@@ -128,13 +128,13 @@ UpdaterWaitIndicator::UpdaterWaitIndicator(QWidget* parent, const QString& progr
     auto* body = new QVBoxLayout;
     body->setContentsMargins(10, 0, 10, 0);
     body->setSpacing(6);
-    stepLabel_ = new QLabel(frame);
+    stepLabel_ = plainLabel(frame);
     stepLabel_->setObjectName(QStringLiteral("L_Updater_Step"));
     setTextColour(stepLabel_, Qt::black);
     bar_ = new UpdaterProgressBar(frame);
     bar_->setObjectName(QStringLiteral("PB_Updater_Step"));
     bar_->setRange(0, 0);  // busy until the updater reports a step with its size
-    label_ = new QLabel(frame);
+    label_ = plainLabel(frame);
     label_->setObjectName(QStringLiteral("L_Updater_Running"));
     setTextColour(label_, QColor(80, 80, 80));
     body->addWidget(stepLabel_);

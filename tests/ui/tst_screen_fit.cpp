@@ -361,6 +361,28 @@ private slots:
         QCOMPARE(caption, QStringLiteral("Raduvaviri"));
     }
 
+    // Every label of every window shows its text as plain text (language
+    // files, project names and a device's words reach labels), but for the
+    // two that show a link and compose its markup escaped.
+    void labelsShowPlainText() {
+        Rig rig;
+        std::vector<QWidget*> windows{&rig.app->mainWindow()};
+        for (const Case& c : cases()) windows.push_back(c.window(rig));
+        int labels = 0;
+        for (QWidget* w : windows) {
+            for (QLabel* label : w->findChildren<QLabel*>()) {
+                if (label->objectName() == QStringLiteral("LL_Update") ||
+                    label->objectName() == QStringLiteral("LL_Check_Update"))
+                    continue;
+                ++labels;
+                QVERIFY2(label->textFormat() == Qt::PlainText,
+                         qPrintable(w->objectName() + QStringLiteral(": ") + label->objectName() +
+                                    QStringLiteral(" \"") + label->text() + QStringLiteral("\"")));
+            }
+        }
+        QVERIFY(labels > 20);
+    }
+
     // A message or a question may carry a device's reason or a file name: a
     // text that looks like markup is shown as it is, in either box.
     void messagesAreShownAsPlainText() {
