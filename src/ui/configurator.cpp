@@ -1,5 +1,7 @@
 #include "ui/configurator.h"
 
+#include "ui/plain_tool_tips.h"
+
 namespace raduvaviri {
 
 Configurator::Configurator(UserInteraction& interaction, const std::filesystem::path& programDir)
@@ -14,6 +16,7 @@ Configurator::Configurator(UserInteraction& interaction, const WorkspaceFolders&
 
 Configurator::Configurator(UserInteraction& interaction, const WorkspaceFolders& folders, DevicePlatform platform)
     : ctx_(interaction), platform_(std::move(platform)) {
+    showToolTipsAsPlainText();
     main_ = std::make_unique<TFVozoruvuravIdidEdez>(ctx_, folders);
     main_->setProgramStarter(platform_.starter.get(), platform_.updaterLimit);
     main_->buildImages = [this](std::string& error) {

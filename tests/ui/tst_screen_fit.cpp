@@ -15,6 +15,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QHelpEvent>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QTimer>
 #include <QWindow>
 
@@ -381,6 +384,25 @@ private slots:
             }
         }
         QVERIFY(labels > 20);
+    }
+
+    // A tool tip names a project or port name whole, or carries a language
+    // file's text: shown as the text it is, the widget's own text unchanged.
+    void toolTipsShowPlainText() {
+        Rig rig;
+        QWidget& w = rig.app->mainWindow();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* button = w.findChild<QWidget*>(QStringLiteral("Btn_CreateBin"));
+        QVERIFY(button);
+        const QString tip = QStringLiteral("<h1>Line 3</h1><img src=\"x.png\">");
+        button->setToolTip(tip);
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(button, &help);
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), Qt::convertFromPlainText(tip, Qt::WhiteSpacePre));
+        QCOMPARE(button->toolTip(), tip);
+        QToolTip::hideText();
     }
 
     // A message or a question may carry a device's reason or a file name: a
