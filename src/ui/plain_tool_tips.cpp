@@ -1,5 +1,6 @@
 #include "ui/plain_tool_tips.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QObject>
@@ -20,11 +21,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::ToolTip || !watched->isWidgetType()) return false;
         auto* widget = static_cast<QWidget*>(watched);
-        const QString tip = widget->toolTip();
-        // Item views and widgets without a tip of their own show theirs as before.
-        if (tip.isEmpty()) return false;
         const auto* help = static_cast<QHelpEvent*>(event);
-        QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(tip, Qt::WhiteSpacePre), widget, QRect(),
+        QString tip = widget->toolTip();
+        QRect area;
+        // An item view's tip is its cell's (the rule grid's findings quote what a cell holds).
+        if (auto* view = qobject_cast<QAbstractItemView*>(widget->parentWidget()); view && view->viewport() == widget) {
+            const QModelIndex index = view->indexAt(help->pos());
+            tip = index.isValid() ? index.data(Qt::ToolTipRole).toString() : QString();
+            area = view->visualRect(index);
+        }
+        // Nothing of its own: shown, or hidden, as before.
+        if (tip.isEmpty()) return false;
+        QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(tip, Qt::WhiteSpacePre), widget, area,
                            widget->toolTipDuration());
         return true;
     }

@@ -14,6 +14,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 #include <QHelpEvent>
 #include <QTextDocument>
@@ -402,6 +404,20 @@ private slots:
         QVERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(), Qt::convertFromPlainText(tip, Qt::WhiteSpacePre));
         QCOMPARE(button->toolTip(), tip);
+        QToolTip::hideText();
+
+        // A cell's tip in an item view (the rule grid's findings) too.
+        QTableView grid;
+        QStandardItemModel model(1, 1);
+        model.setData(model.index(0, 0), tip, Qt::ToolTipRole);
+        grid.setModel(&model);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const QPoint at = grid.visualRect(model.index(0, 0)).center();
+        QHelpEvent cellHelp(QEvent::ToolTip, at, grid.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid.viewport(), &cellHelp);
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), Qt::convertFromPlainText(tip, Qt::WhiteSpacePre));
         QToolTip::hideText();
     }
 
