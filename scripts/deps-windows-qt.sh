@@ -8,8 +8,8 @@
 #
 # The installed prefix is kept in the cache folder, outside any clone, and
 # built again only when its recipe (toolchain file, package versions, configure
-# options) changes. A first build takes about three quarters of an hour on two
-# cores.
+# options) changes. A first build took ten minutes on two cores of this
+# project's machines (612 s; three quarters of an hour on a slower one).
 #
 # Usage: scripts/deps-windows-qt.sh [--recipe] [CACHE_DIR]
 #   --recipe prints the recipe and builds nothing;
@@ -87,7 +87,7 @@ fi
 rm -rf "$home"
 mkdir -p "$home"
 started=$SECONDS
-echo "Building Qt $qt_version for Windows into $prefix (a first build takes about three quarters of an hour)"
+echo "Building Qt $qt_version for Windows into $prefix (a first build takes ten minutes to three quarters of an hour on two cores)"
 
 prepare_sources "$home"
 source_dir=$(fetch_source qt6-base "$qt_version" "$home/src")
