@@ -562,7 +562,7 @@ TEST_F(SaveMeets, LeftoversOfAKilledRunGoAndNothingElse) {
         "budget.xls.bak-2023-12", "ParGen.xml.bak-2024-06", "notes.txt.tmp-1-2", "frame.xml.tmp-123-4",
         "info.xml.bak-5-67",
         // Marked, but not of a document being saved, or not exactly the program's form.
-        "Other.xml.raduvaviri-tmp-0123456789abcdef", "frame.xml.raduvaviri-tmp-0123456789ABCDEF",
+        "Other.xml.raduvaviri-tmp-0123456789abcdef", "frame.xml.raduvaviri-tmp-ABCDEF0123456789",
         "frame.xml.raduvaviri-tmp-0123456789abcde", "frame.xml.raduvaviri-tmp-0123456789abcdef0",
         "frame.xml.raduvaviri-tmp-", ".raduvaviri-tmp-0123456789abcdef"};
     for (const auto& group : {leftovers, kept}) {
