@@ -15,6 +15,6 @@ if [ "${1:-}" = "--program" ]; then
   exit 0
 fi
 install_missing "${program[@]}" libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth fonts-dejavu-core ccache \
-                socat lrzsz tftpd-hpa tftp-hpa curl dpkg-dev desktop-file-utils "$@"
+                socat lrzsz tftpd-hpa tftp-hpa curl dpkg-dev desktop-file-utils clang libclang-rt-dev "$@"
 # A TFTP server that an earlier run of this script let its package start.
 stop_our_services
