@@ -423,10 +423,7 @@ ProgramRun TFVozoruvuravIdidEdez::Start_Program(const std::filesystem::path& Nom
     // document, or that of any earlier run, is not taken for this run's.
     stopFollowingUpdater();
     updaterBinFolder_ = ctx_.workspace.projectOpen() ? ctx_.workspace.Project_Dir / "bin" : std::filesystem::path();
-    if (!updaterBinFolder_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove(updateStatusPath(updaterBinFolder_), ignored);
-    }
+    if (!updaterBinFolder_.empty()) removeUpdateStatus(updaterBinFolder_);
 
     QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
     const auto limitSeconds = static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(updaterLimit_).count());

@@ -45,6 +45,10 @@ bool writeUpdateStatus(const std::filesystem::path& binFolder, const UpdateStatu
 // The document as it stands; nothing when there is none or it cannot be read.
 std::optional<UpdateStatus> readUpdateStatus(const std::filesystem::path& binFolder);
 
+// Removes the document of an earlier run before a new one starts, and the
+// temporary files of it that a killed updater left (nothing else).
+void removeUpdateStatus(const std::filesystem::path& binFolder);
+
 // The document as text, and back (nothing for text that is no status document).
 std::string updateStatusText(const UpdateStatus& status);
 std::optional<UpdateStatus> parseUpdateStatus(std::string_view text);

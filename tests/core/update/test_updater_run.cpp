@@ -122,6 +122,25 @@ TEST(UpdateStatusDocument, RoundTripsAndRejectsOtherText) {
     }
 }
 
+// Before a new run: the earlier document and the temporary files a killed
+// updater left of it go, and nothing else of the bin folder.
+TEST(UpdateStatusDocument, RemovedWithItsLeftoversOnly) {
+    test::TempFolder dir("status");
+    UpdateStatus s;
+    s.state = UpdateState::Running;
+    std::string error;
+    ASSERT_TRUE(writeUpdateStatus(dir.path(), s, error)) << error;
+    const fs::path leftover = file_io::temporaryName(updateStatusPath(dir.path()));
+    for (const fs::path& p : {leftover, dir / "bank2.bin", dir / "Update_Status.xml.bak-2024-01"}) {
+        std::ofstream(p) << "x";
+    }
+    removeUpdateStatus(dir.path());
+    EXPECT_FALSE(fs::exists(updateStatusPath(dir.path())));
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_TRUE(fs::exists(dir / "bank2.bin"));
+    EXPECT_TRUE(fs::exists(dir / "Update_Status.xml.bak-2024-01"));
+}
+
 // ---- text from outside --------------------------------------------------------
 
 TEST(OutsideText, ControlsAndBrokenUtf8BecomeEscapesAndLongTextIsCut) {
