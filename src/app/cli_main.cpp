@@ -21,6 +21,7 @@
 #include "model/frame_map_report.h"
 #include "model/frame_table.h"
 #include "model/general_parameters.h"
+#include "model/project_layout.h"
 #include "model/project_store.h"
 #include "model/project_name.h"
 #include "model/workspace.h"
@@ -132,7 +133,7 @@ struct CheckReport {
 };
 
 const char* frameDocumentName(FrameTableKind kind) {
-    return kind == FrameTableKind::Receive ? "Receive_Frame.xml" : "Send_Frame.xml";
+    return kind == FrameTableKind::Receive ? Receive_Frame_Document_Name.data() : Send_Frame_Document_Name.data();
 }
 
 // Loads ParGen.xml as the communication settings dialog does and checks it.
@@ -140,11 +141,11 @@ bool loadAndCheckGeneral(const Workspace& ws, const TextTable& texts, GeneralPar
                          CheckReport& report) {
     const LoadResult loaded = loadGeneralParameters(ws.File_ParGen, parameters);
     if (!loaded.usable()) {
-        report.fail("ParGen.xml", loaded.message);
+        report.fail(ParGen_Document_Name.data(), loaded.message);
         return false;
     }
     if (const CheckResult result = Controllo_Dati(parameters, texts); !result.ok) {
-        report.fail("ParGen.xml", result.message);
+        report.fail(ParGen_Document_Name.data(), result.message);
         return false;
     }
     return true;
@@ -216,7 +217,7 @@ int resave(const Workspace& ws) {
         GeneralParameters parameters;
         if (loadAndCheckGeneral(ws, texts, parameters, report)) {
             files.push_back({ws.File_ParGen, generalParametersDocumentText(parameters)});
-            saved.push_back("ParGen.xml");
+            saved.push_back(ParGen_Document_Name.data());
         }
     }
     for (FrameTableKind kind : {FrameTableKind::Receive, FrameTableKind::Transmit}) {
@@ -352,7 +353,7 @@ int main(int argc, char** argv) {
             std::cerr << "raduvaviri-cli: \"" << *args.project << "\" is not a project name\n";
             return Exit_Usage;
         }
-        folder = pathText(folders.workspaceDir / "PROJECTS" / pathFromUtf8(*args.project));
+        folder = pathText(folders.workspaceDir / Projects_Folder_Name / pathFromUtf8(*args.project));
     } else {
         if (args.operands.size() != 2) return usageError(command + " takes one PROJECT_DIR");
         folder = args.operands[1];

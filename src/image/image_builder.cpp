@@ -5,14 +5,15 @@
 #include "image/text_join.h"
 #include "model/atomic_file.h"
 #include "model/file_set.h"
+#include "model/project_layout.h"
 #include "model/workspace.h"
 
 namespace raduvaviri {
 
 namespace fs = std::filesystem;
 
-fs::path bankPath(const fs::path& projectDir) { return projectDir / "bin" / "bank.bin"; }
-fs::path bank2Path(const fs::path& projectDir) { return projectDir / "bin" / "bank2.bin"; }
+fs::path bankPath(const fs::path& projectDir) { return binFolder(projectDir) / Bank_Image_Name; }
+fs::path bank2Path(const fs::path& projectDir) { return binFolder(projectDir) / Bank2_Image_Name; }
 
 void ImageBuilder::Reset_General() { general_ = Image_General{}; }
 
@@ -30,7 +31,7 @@ bool ImageBuilder::Build_Bank2(ProjectDocuments& documents, std::string& error) 
 }
 
 bool ImageBuilder::Write_Images(const fs::path& projectDir, std::string& error) const {
-    const fs::path bin = projectDir / "bin";
+    const fs::path bin = binFolder(projectDir);
     std::error_code ec;
     // The images are the program's output, not the user's documents: they are
     // never written through a link, which a received project could point

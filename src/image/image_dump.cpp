@@ -5,6 +5,7 @@
 #include "image/bank2_fields.h"
 #include "image/bank_fields.h"
 #include "image/text_join.h"
+#include "model/project_layout.h"
 
 namespace raduvaviri {
 
@@ -154,7 +155,7 @@ std::string boolean(bool b) { return b ? "true" : "false"; }
 
 std::string bankJson(const DecodedImage& image) {
     const BankContents& b = image.bank;
-    std::string out = join("{", field("image", quoted("bank.bin")), ",",
+    std::string out = join("{", field("image", quoted(std::string(Bank_Image_Name))), ",",
                            field("size", static_cast<std::uint32_t>(image.size)), ",");
     out += join(field("receive_offset", b.receiveOffset), ",", field("transmit_offset", b.transmitOffset), ",",
                 field("general_offset", b.generalOffset), ",");
@@ -187,7 +188,7 @@ std::string bankJson(const DecodedImage& image) {
 std::string bank2Json(const DecodedImage& image) {
     const Bank2Contents& b = image.bank2;
     const Image_General& g = b.general;
-    std::string out = join("{", field("image", quoted("bank2.bin")), ",",
+    std::string out = join("{", field("image", quoted(std::string(Bank2_Image_Name))), ",",
                            field("size", static_cast<std::uint32_t>(image.size)), ",");
     out += join("\"general\":{", field(general_block::Can_Bitrate.name, g.Can_Bitrate), ",", field(general_block::Net_Bitrate.name, g.Net_Bitrate), ",",
                 field(general_block::Net_Node_Id.name, g.Net_Node_Id), ",", field(general_block::Ip_Address.name, quoted(dotted(g.Ip_Address))), ",",

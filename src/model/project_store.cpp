@@ -7,6 +7,7 @@
 #include <optional>
 #include <system_error>
 
+#include "model/project_layout.h"
 #include "model/project_name.h"
 #include "texts/text_case.h"
 #include "texts/text_table.h"
@@ -58,7 +59,7 @@ CreateProjectResult createProject(Workspace& ws, const TextTable& texts, const s
     const fs::path folder = projectFolder(ws, name);
     std::error_code ec;
     if (!fs::create_directory(folder, ec) || ec) return refused(ProjectCreation::CannotCreate, texts, kTextUnusableName);
-    fs::create_directories(folder / "bin", ec);
+    fs::create_directories(binFolder(folder), ec);
 
     ws.projectname = name;
     ws.Project_Dir = folder;
@@ -114,7 +115,7 @@ void openProject(Workspace& ws, const std::string& name) {
 std::vector<std::string> recoverProjectFolders(const Workspace& ws) {
     std::vector<std::string> reports;
     if (!ws.projectOpen()) return reports;
-    for (const fs::path& folder : {ws.Project_Dir, ws.Project_Dir / "bin"}) {
+    for (const fs::path& folder : {ws.Project_Dir, binFolder(ws.Project_Dir)}) {
         std::string report = recoverInterruptedCommit(folder);
         if (!report.empty()) reports.push_back(std::move(report));
     }

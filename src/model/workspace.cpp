@@ -6,6 +6,7 @@
 
 #include "model/atomic_file.h"
 #include "model/integer.h"
+#include "model/project_layout.h"
 #include "model/project_name.h"
 #include "model/xml_document.h"
 
@@ -44,9 +45,9 @@ void setUpFolders(Workspace& ws, const WorkspaceFolders& folders) {
     ws.Program_Dir = folders.programDir;
     ws.Workspace_Dir = folders.workspaceDir;
     ws.Shipped_Language_Dir = folders.shippedLanguageDir;
-    ws.Master_Dir = ws.Workspace_Dir / "MASTER";
-    ws.Projects_Dir = ws.Workspace_Dir / "PROJECTS";
-    ws.Language_Dir = ws.Workspace_Dir / "LANGUAGE";
+    ws.Master_Dir = ws.Workspace_Dir / Master_Folder_Name;
+    ws.Projects_Dir = ws.Workspace_Dir / Projects_Folder_Name;
+    ws.Language_Dir = ws.Workspace_Dir / Language_Folder_Name;
     if (!folders.portable) {
         // The per-user folder's parents (~/.local/share) may not exist yet for a new account.
         std::error_code ec;
@@ -124,11 +125,11 @@ void Set_Files(Workspace& ws) {
         ws.File_Send_Info.clear();
         return;
     }
-    ws.File_ParGen = ws.Project_Dir / "ParGen.xml";
-    ws.File_Receive_Frame = ws.Project_Dir / "Receive_Frame.xml";
-    ws.File_Receive_Info = ws.Project_Dir / "Receive_Info.xml";
-    ws.File_Send_Frame = ws.Project_Dir / "Send_Frame.xml";
-    ws.File_Send_Info = ws.Project_Dir / "Send_Info.xml";
+    ws.File_ParGen = ws.Project_Dir / ParGen_Document_Name;
+    ws.File_Receive_Frame = ws.Project_Dir / Receive_Frame_Document_Name;
+    ws.File_Receive_Info = ws.Project_Dir / Receive_Info_Document_Name;
+    ws.File_Send_Frame = ws.Project_Dir / Send_Frame_Document_Name;
+    ws.File_Send_Info = ws.Project_Dir / Send_Info_Document_Name;
 }
 
 fs::path projectFolder(const Workspace& ws, const std::string& name) {

@@ -1,6 +1,7 @@
 #include "model/workspace_location.h"
 
 #include "model/atomic_file.h"
+#include "model/project_layout.h"
 #include "texts/language_folder.h"
 
 #include <cstdlib>
@@ -103,7 +104,7 @@ WorkspaceFolders workspaceFolders(const fs::path& programDir, const EnvironmentL
     WorkspaceFolders folders;
     folders.programDir = programDir;
     folders.workspaceDir = userFolder;
-    folders.shippedLanguageDir = installedDataFolder(programDir) / "LANGUAGE";
+    folders.shippedLanguageDir = installedDataFolder(programDir) / Language_Folder_Name;
     folders.portable = false;
     return folders;
 }
@@ -117,7 +118,7 @@ std::string foldersInUseText(const WorkspaceFolders& folders) {
     if (!folders.shippedLanguageDir.empty()) {
         text += "  shipped languages: " + pathText(folders.shippedLanguageDir) + "\n";
     }
-    const LanguageFolders languages{folders.workspaceDir / "LANGUAGE", folders.shippedLanguageDir};
+    const LanguageFolders languages{folders.workspaceDir / Language_Folder_Name, folders.shippedLanguageDir};
     std::string offered;
     for (const std::string& file : listLanguages(languages)) {
         offered += (offered.empty() ? "" : ", ") + languageName(file);

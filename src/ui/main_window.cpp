@@ -10,6 +10,7 @@
 #include "model/atomic_file.h"
 #include "model/general_parameters_reader.h"
 #include "model/product.h"
+#include "model/project_layout.h"
 #include "model/project_store.h"
 #include "model/start_up.h"
 #include "ui/dialog_look.h"
@@ -422,7 +423,7 @@ ProgramRun TFVozoruvuravIdidEdez::Start_Program(const std::filesystem::path& Nom
     // A new update: an earlier one left running is no longer followed, and its
     // document, or that of any earlier run, is not taken for this run's.
     stopFollowingUpdater();
-    updaterBinFolder_ = ctx_.workspace.projectOpen() ? ctx_.workspace.Project_Dir / "bin" : std::filesystem::path();
+    updaterBinFolder_ = ctx_.workspace.projectOpen() ? binFolder(ctx_.workspace.Project_Dir) : std::filesystem::path();
     if (!updaterBinFolder_.empty()) removeUpdateStatus(updaterBinFolder_);
 
     QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;

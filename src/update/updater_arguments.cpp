@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "model/project_layout.h"
 #include "update/ipv4_address.h"
 #include "update/updater_command_line.h"
 
@@ -50,7 +51,7 @@ std::optional<UpdaterArguments> parseSerialArguments(const std::vector<std::stri
         return std::nullopt;
     }
     out.binFolder = pathFrom(args[6]);
-    out.bank2 = out.binFolder / "bank2.bin";
+    out.bank2 = out.binFolder / Bank2_Image_Name;
     return out;
 }
 

@@ -6,6 +6,7 @@
 
 #include "model/atomic_file.h"
 #include "model/file_set.h"
+#include "model/project_layout.h"
 #include "update/outside_text.h"
 
 #ifdef _WIN32
@@ -99,7 +100,7 @@ UpdateOutcome readUpdateFiles(const UpdaterArguments& args, UpdateFiles& files) 
     }
     if (needs(args, UpdateStep::WriteConfiguration, UpdateStep::ReadConfiguration)) {
         std::vector<std::pair<std::string, fs::path>> images;
-        if (args.kind == UpdaterArguments::Kind::Serial) images.emplace_back(Device_Bank_Name, args.binFolder / "bank.bin");
+        if (args.kind == UpdaterArguments::Kind::Serial) images.emplace_back(Device_Bank_Name, args.binFolder / Bank_Image_Name);
         images.emplace_back(Device_Bank2_Name, args.bank2);
         for (const auto& [name, path] : images) {
             DeviceFile image{name, {}};
