@@ -151,7 +151,7 @@ struct Settings {
     fs::path state = defaultStateFolder();
     bool tftp = true;
     std::string tftpAddress = "127.0.0.1";
-    std::uint16_t tftpPort = 2007;
+    std::uint16_t tftpPort = Device_Tftp_Port;
     bool serial = true;
     std::string serialDevice;  // empty: a pseudo-terminal (Linux)
     std::vector<std::string> refused;

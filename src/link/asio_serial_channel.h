@@ -4,6 +4,7 @@
 #include <string>
 
 #include "update/byte_channel.h"
+#include "update/device_files.h"
 
 namespace raduvaviri {
 
@@ -19,7 +20,7 @@ public:
 
     // False with the reason in error (the port is missing, in use, or not
     // ours to open); an open port is closed first.
-    bool open(const std::string& path, std::string& error, unsigned baud = 115200);
+    bool open(const std::string& path, std::string& error, unsigned baud = Device_Serial_Baud);
     void close();
     bool isOpen() const;
 

@@ -4,13 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "update/device_files.h"
 #include "update/device_link.h"
 
 namespace raduvaviri {
 
 // How the TCP/IP link asks and how long it waits.
 struct CurlTftpOptions {
-    int blockSize = 1428;            // asked with blksize; a server that takes no options gets 512
+    int blockSize = Device_Tftp_Block_Size;            // asked with blksize; a server that takes no options gets 512
     int answerTimeoutMs = 5000;      // the first answer to a request, and between two blocks
     int transferTimeoutMs = 300000;  // one whole file
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/project_layout.h"
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -20,8 +21,15 @@ struct DeviceFile {
 // TFTP remote names and the names in the YMODEM headers). The firmware files
 // of the program's MASTER folder are opaque bytes to the updaters.
 inline constexpr std::string_view Device_Firmware_Name = "firmware.sim";
-inline constexpr std::string_view Device_Bank_Name = "bank.bin";
-inline constexpr std::string_view Device_Bank2_Name = "bank2.bin";
+inline constexpr std::string_view Device_Bank_Name = Bank_Image_Name;
+inline constexpr std::string_view Device_Bank2_Name = Bank2_Image_Name;
+
+// How the converter is reached: TFTP on this UDP port with blocks of this
+// size asked (a server that takes no options sends 512), and its serial line
+// at this rate (8N1, no flow control).
+inline constexpr std::uint16_t Device_Tftp_Port = 2007;
+inline constexpr int Device_Tftp_Block_Size = 1428;
+inline constexpr int Device_Serial_Baud = 115200;
 
 // The largest firmware a converter takes.
 inline constexpr std::uint64_t Device_Firmware_Limit = 4u * 1024u * 1024u;

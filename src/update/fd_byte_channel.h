@@ -7,6 +7,7 @@
 #include <string>
 
 #include "update/byte_channel.h"
+#include "update/device_files.h"
 
 namespace raduvaviri {
 
@@ -26,7 +27,7 @@ private:
 // Puts a terminal into raw mode (no echo, no line editing, no translation,
 // 8 data bits, no parity) at the given baud rate; false with the reason in
 // error when the descriptor is no terminal or the rate is not a standard one.
-bool setRawTerminal(int fd, int baud = 115200, std::string* error = nullptr);
+bool setRawTerminal(int fd, int baud = Device_Serial_Baud, std::string* error = nullptr);
 
 }  // namespace raduvaviri
 

@@ -1,5 +1,6 @@
 #include "update/pty_port.h"
 
+#include "update/device_files.h"
 #ifndef _WIN32
 
 #include <cerrno>
@@ -36,7 +37,7 @@ bool PtyPort::open(std::string& error) {
     // The settings live with the slave; a host that opens it as a serial port
     // sets its own, which the slave held here keeps for the next host.
     std::string why;
-    if (!setRawTerminal(slave_, 115200, &why)) {
+    if (!setRawTerminal(slave_, Device_Serial_Baud, &why)) {
         error = slavePath_ + ": " + why;
         close();
         return false;

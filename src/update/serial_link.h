@@ -18,8 +18,6 @@ namespace raduvaviri {
 // "OK FW\r\n" and starts the batch, or "ER <reason>\r\n" and does not. The
 // exchange is described in docs/device-protocol.md, "Line commands".
 
-// The converter's serial line rate (8N1: ten bits a byte on the line).
-inline constexpr int Serial_Line_Baud = 115200;
 
 struct SerialLinkOptions {
     // The wait for the device's answer to one command line.

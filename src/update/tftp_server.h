@@ -13,8 +13,8 @@ namespace raduvaviri {
 // How the simulator's TFTP server listens and how patient it is.
 struct TftpServerOptions {
     std::string address = "127.0.0.1";  // numeric IPv4 or IPv6 address
-    std::uint16_t port = 2007;          // 0: any free port (port() tells which)
-    int maxBlockSize = 1428;            // the largest blksize granted (512 to 65464)
+    std::uint16_t port = Device_Tftp_Port;  // 0: any free port (port() tells which)
+    int maxBlockSize = Device_Tftp_Block_Size;  // the largest blksize granted (512 to 65464)
     int timeoutMs = 1000;               // wait before a packet is sent again, unless the client asks its own timeout
     int retries = 5;                    // repeats of one packet before the transfer is given up
     std::uint64_t maxFileSize = 64u * 1024u * 1024u;  // a write growing beyond it is refused

@@ -2,7 +2,9 @@
 
 #include "model/atomic_file.h"
 #include "model/integer.h"
+#include "model/project_layout.h"
 #include "model/workspace.h"
+#include "update/device_files.h"
 
 namespace raduvaviri {
 
@@ -26,11 +28,11 @@ void appendQuoted(std::string& text, std::string_view dir, char separator, std::
 
 // The configuration tail of a serial text: the bin folder with its closing separator.
 std::string binFolderTail(char separator) {
-    return std::string("bin") + separator;
+    return std::string(Bin_Folder_Name) + separator;
 }
 
 std::string bank2Tail(char separator) {
-    return std::string("bin") + separator + "bank2.bin";
+    return std::string(Bin_Folder_Name) + separator + std::string(Bank2_Image_Name);
 }
 
 bool isWholeByte(std::string_view part) {
@@ -92,7 +94,7 @@ std::string tcpParameterText(std::string_view address, int item, bool readBack, 
                              std::string_view projectDir, const UpdaterTextStyle& style) {
     std::string text(address);
     text += ' ';
-    text += Updater_Tcp_Port;
+    text += std::to_string(Device_Tftp_Port);
     text += ' ';
     text = Update_Options(std::move(text), item, readBack);
     appendQuoted(text, masterDir, style.separator, kTcpFirmware);

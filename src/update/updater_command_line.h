@@ -24,7 +24,6 @@ inline constexpr UpdaterTextStyle Linux_Updater_Style{"/dev/", '/'};
 const UpdaterTextStyle& nativeUpdaterStyle();
 
 // The TCP port the TCP/IP updater talks to.
-inline constexpr std::string_view Updater_Tcp_Port = "2007";
 
 // Appends the four operation tokens, each followed by a blank, for the item of
 // the operation list (0 firmware + configuration, 1 firmware, 2 configuration)
