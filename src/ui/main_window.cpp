@@ -20,6 +20,7 @@
 #include "ui/screen_fit.h"
 #include "ui/updater_wait_indicator.h"
 #include "update/system_program_starter.h"
+#include "update/update_operations.h"
 #include "update/updater_outcome.h"
 
 #ifdef _WIN32
@@ -457,9 +458,9 @@ std::string TFVozoruvuravIdidEdez::updaterStepCaption(const UpdateStatus* status
     if (!status || status->stepNumber <= 0) return ctx_.text(kWaitingForStepText);
     std::string caption = ctx_.text(kStepText) + std::to_string(status->stepNumber);
     if (status->stepCount > 0) caption += ctx_.text(kStepOfText) + std::to_string(status->stepCount);
-    static constexpr std::string_view steps[] = {"FW", "FR", "PW", "PR"};
-    for (std::size_t i = 0; i < std::size(steps); ++i) {
-        if (status->step == steps[i]) caption += ctx_.text(kStepNameTexts + static_cast<int>(i));
+    // The step names' texts follow one another in the order the steps take.
+    for (std::size_t i = 0; i < std::size(All_Update_Steps); ++i) {
+        if (status->step == stepToken(All_Update_Steps[i])) caption += ctx_.text(kStepNameTexts + static_cast<int>(i));
     }
     return caption;
 }

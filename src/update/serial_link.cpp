@@ -18,8 +18,6 @@ constexpr int Stop_Check_Ms = 200;
 constexpr std::size_t Max_Line = 256;
 constexpr std::size_t Max_Reason = 200;
 
-constexpr UpdateStep All_Steps[] = {UpdateStep::WriteFirmware, UpdateStep::ReadFirmware,
-                                    UpdateStep::WriteConfiguration, UpdateStep::ReadConfiguration};
 
 bool deviceReceives(UpdateStep step) {
     return step == UpdateStep::WriteFirmware || step == UpdateStep::WriteConfiguration;
@@ -55,7 +53,7 @@ public:
     std::optional<UpdateStep> feed(std::uint8_t byte) {
         if (byte == '\r' || byte == '\n') {
             std::optional<UpdateStep> step;
-            for (UpdateStep s : All_Steps) {
+            for (UpdateStep s : All_Update_Steps) {
                 const std::string_view token = stepToken(s);
                 if (line_.size() >= token.size() && line_.compare(line_.size() - token.size(), token.size(), token) == 0)
                     step = s;

@@ -1,13 +1,12 @@
 #include "update/update_operations.h"
 
-#include <array>
+#include <span>
 
 namespace raduvaviri {
 
 namespace {
 
-constexpr std::array<UpdateStep, 4> Steps{UpdateStep::WriteFirmware, UpdateStep::ReadFirmware,
-                                          UpdateStep::WriteConfiguration, UpdateStep::ReadConfiguration};
+constexpr std::span<const UpdateStep> Steps{All_Update_Steps};
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,10 @@ enum class UpdateStep { WriteFirmware, ReadFirmware, WriteConfiguration, ReadCon
 
 // "FW", "FR", "PW", "PR".
 std::string_view stepToken(UpdateStep step);
+
+// The four steps in the order an update takes them.
+inline constexpr UpdateStep All_Update_Steps[] = {UpdateStep::WriteFirmware, UpdateStep::ReadFirmware,
+                                                  UpdateStep::WriteConfiguration, UpdateStep::ReadConfiguration};
 
 // The steps chosen by the four operation tokens of a parameter text: token k is
 // the k-th step's own token or "NO". Nothing (with the reason in error) for any
