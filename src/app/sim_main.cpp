@@ -23,6 +23,7 @@
 #include "model/atomic_file.h"
 #include "model/integer.h"
 #include "program_arguments.h"
+#include "texts/utf8_path.h"
 #include "update/serial_link.h"
 #include "update/outside_text.h"
 #include "update/simulated_device.h"
@@ -194,7 +195,7 @@ int main(int argc, char** argv) {
         } else if (a == "--state") {
             const auto v = next();
             if (!v || v->empty()) return usageError("--state needs a folder");
-            settings.state = fs::path(std::u8string(v->begin(), v->end()));
+            settings.state = pathFromUtf8(*v);
         } else if (a == "--tftp") {
             const auto v = next();
             const std::size_t colon = v ? v->rfind(':') : std::string::npos;

@@ -15,6 +15,7 @@
 #include "model/integer.h"
 #include "model/workspace_location.h"
 #include "program_arguments.h"
+#include "texts/utf8_path.h"
 #include "update/ipv4_address.h"
 #include "update/serial_link.h"
 #include "update/updater_arguments.h"
@@ -85,7 +86,7 @@ fs::path ownExecutable(const std::vector<std::string>& arguments) {
     if (!ec) return self;
 #endif
     const std::string first = arguments.empty() ? std::string("updater") : arguments.front();
-    return fs::absolute(fs::path(std::u8string(first.begin(), first.end())));
+    return fs::absolute(pathFromUtf8(first));
 }
 
 std::string timestamp() {

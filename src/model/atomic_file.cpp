@@ -36,11 +36,6 @@ namespace raduvaviri {
 
 namespace fs = std::filesystem;
 
-std::string pathText(const fs::path& path) {
-    const auto u8 = path.u8string();
-    return std::string(u8.begin(), u8.end());
-}
-
 namespace file_io {
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "texts/utf8_path.h"
 #include <filesystem>
 #include <span>
 #include <string>
@@ -38,9 +39,6 @@ private:
 // Writes content to path atomically; false with a reason that names the file.
 // Leftover temporary files of an earlier, killed run in the folder are removed first.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view content, std::string& error);
-
-// The text of a path for messages, in UTF-8.
-std::string pathText(const std::filesystem::path& path);
 
 // The building blocks that AtomicFile and commitFileSet share. Every step that
 // touches the disk asks the file fault hook (model/file_fault.h) first.

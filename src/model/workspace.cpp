@@ -37,10 +37,6 @@ bool switchOn(pugi::xml_node root, const char* name) {
 
 }  // namespace
 
-fs::path pathFromUtf8(const std::string& text) {
-    return fs::path(std::u8string(text.begin(), text.end()));
-}
-
 void setUpFolders(Workspace& ws, const WorkspaceFolders& folders) {
     ws.Program_Dir = folders.programDir;
     ws.Workspace_Dir = folders.workspaceDir;

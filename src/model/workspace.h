@@ -6,6 +6,7 @@
 
 #include "model/workspace_location.h"
 #include "texts/language_folder.h"
+#include "texts/utf8_path.h"
 
 namespace raduvaviri {
 
@@ -83,8 +84,5 @@ std::filesystem::path projectFolder(const Workspace& ws, const std::string& name
 
 // The workspace's LANGUAGE folder and the installation's shipped one.
 inline LanguageFolders languageFolders(const Workspace& ws) { return {ws.Language_Dir, ws.Shipped_Language_Dir}; }
-
-// A std::filesystem path from UTF-8 text, and back.
-std::filesystem::path pathFromUtf8(const std::string& text);
 
 }  // namespace raduvaviri

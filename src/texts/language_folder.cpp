@@ -10,6 +10,7 @@
 #endif
 
 #include "texts/text_case.h"
+#include "texts/utf8_path.h"
 
 namespace raduvaviri {
 
@@ -79,7 +80,7 @@ std::string languageName(const std::string& fileName) {
 
 fs::path languageFlagFile(const fs::path& folder, const std::string& language) {
     std::error_code error;
-    const fs::path own = folder / fs::path(std::u8string(language.begin(), language.end()) + u8".bmp");
+    const fs::path own = folder / pathFromUtf8(language + ".bmp");
     if (fs::exists(own, error)) return own;
     const fs::path fallback = folder / "DefaultFlag.bmp";
     if (fs::exists(fallback, error)) return fallback;
@@ -87,7 +88,7 @@ fs::path languageFlagFile(const fs::path& folder, const std::string& language) {
 }
 
 fs::path languageFlagFile(const LanguageFolders& folders, const std::string& language) {
-    const fs::path own = fs::path(std::u8string(language.begin(), language.end()) + u8".bmp");
+    const fs::path own = pathFromUtf8(language + ".bmp");
     for (const fs::path& file : {folders.own / own, folders.shipped / own, folders.own / "DefaultFlag.bmp",
                                  folders.shipped / "DefaultFlag.bmp"}) {
         // An empty shipped folder would name a file relative to the working folder.

@@ -9,6 +9,7 @@
 #include <pugixml.hpp>
 
 #include "model/atomic_file.h"
+#include "texts/utf8_path.h"
 #include "update/outside_text.h"
 
 namespace raduvaviri {
@@ -38,7 +39,7 @@ std::optional<UpdateState> stateFrom(std::string_view text) {
 }  // namespace
 
 std::filesystem::path updateStatusPath(const std::filesystem::path& binFolder) {
-    return binFolder / std::filesystem::path(std::u8string(Update_Status_File.begin(), Update_Status_File.end()));
+    return binFolder / pathFromUtf8(Update_Status_File);
 }
 
 std::string updateStatusText(const UpdateStatus& s) {

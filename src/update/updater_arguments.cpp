@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "model/project_layout.h"
+#include "texts/utf8_path.h"
 #include "update/ipv4_address.h"
 #include "update/updater_command_line.h"
 
@@ -11,8 +12,6 @@ namespace raduvaviri {
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path pathFrom(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
 
 bool parseSteps(const std::vector<std::string>& args, std::size_t first, UpdaterArguments& out, std::string& error) {
     const std::vector<std::string> tokens(args.begin() + static_cast<std::ptrdiff_t>(first),
@@ -45,12 +44,12 @@ std::optional<UpdaterArguments> parseSerialArguments(const std::vector<std::stri
         return std::nullopt;
     }
     if (!parseSteps(args, 1, out, error)) return std::nullopt;
-    out.firmware = pathFrom(args[5]);
+    out.firmware = pathFromUtf8(args[5]);
     if (args[6].empty()) {
         error = "the bin folder is empty";
         return std::nullopt;
     }
-    out.binFolder = pathFrom(args[6]);
+    out.binFolder = pathFromUtf8(args[6]);
     out.bank2 = out.binFolder / Bank2_Image_Name;
     return out;
 }
@@ -76,8 +75,8 @@ std::optional<UpdaterArguments> parseTcpArguments(const std::vector<std::string>
     }
     out.port = static_cast<std::uint16_t>(port);
     if (!parseSteps(args, 2, out, error)) return std::nullopt;
-    out.firmware = pathFrom(args[6]);
-    out.bank2 = pathFrom(args[7]);
+    out.firmware = pathFromUtf8(args[6]);
+    out.bank2 = pathFromUtf8(args[7]);
     if (args[7].empty() || !out.bank2.has_filename()) {
         error = "\"" + args[7] + "\" names no file";
         return std::nullopt;
