@@ -5,24 +5,17 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "update/clock.h"
+#include "tests/support/manual_clock.h"
 #include "update/ymodem.h"
 
 namespace {
 
 using namespace raduvaviri;
 
-class Ticks : public Clock {
-public:
-    std::int64_t milliseconds() override { return now; }
-    void sleep(int ms) override { now += ms; }
-    std::int64_t now = 0;
-};
-
 // The input, then silence; each read moves the clock on by its wait or by a byte's time.
 class InputLine : public ByteChannel {
 public:
-    InputLine(const std::uint8_t* data, std::size_t size, Ticks& clock) : data_(data), size_(size), clock_(clock) {}
+    InputLine(const std::uint8_t* data, std::size_t size, test::ManualClock& clock) : data_(data), size_(size), clock_(clock) {}
     bool write(std::span<const std::uint8_t>) override { return true; }
     std::size_t read(std::uint8_t* buffer, std::size_t size, int timeoutMs) override {
         if (at_ >= size_) {
@@ -40,14 +33,14 @@ private:
     const std::uint8_t* data_;
     std::size_t size_;
     std::size_t at_ = 0;
-    Ticks& clock_;
+    test::ManualClock& clock_;
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
-    Ticks clock;
+    test::ManualClock clock;
     InputLine line(data + 1, size - 1, clock);
     YmodemOptions options;
     options.clock = &clock;

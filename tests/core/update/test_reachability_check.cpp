@@ -3,6 +3,7 @@
 #include <fstream>
 #include <vector>
 
+#include "tests/support/manual_clock.h"
 #include "update/clock.h"
 #include "update/echo_client.h"
 #include "update/reachability_check.h"
@@ -13,12 +14,7 @@ using namespace raduvaviri;
 namespace {
 
 // Time moves only when someone sleeps.
-class FakeClock : public Clock {
-public:
-    std::int64_t milliseconds() override { return now; }
-    void sleep(int milliseconds) override { now += milliseconds; }
-    std::int64_t now = 1000;
-};
+using FakeClock = test::ManualClock;
 
 // A device that answers each request as its script says.
 struct Answer {
@@ -69,7 +65,7 @@ struct PingRun {
 };
 
 PingRun ping(std::vector<Answer> script, Answer afterScript = {Answer::Silence}) {
-    FakeClock clock;
+    FakeClock clock{1000};
     FakeEcho echo(clock, std::move(script), afterScript);
     int events = 0;
     const std::int64_t start = clock.now;

@@ -5,7 +5,7 @@
 #include <map>
 #include <thread>
 
-#include "update/clock.h"
+#include "tests/support/manual_clock.h"
 #include "update/ymodem.h"
 #include "ymodem_test_support.h"
 
@@ -250,13 +250,6 @@ TEST(YmodemSilence, EitherSideAloneTimesOut) {
 // it, on a clock that moves 50 ms with each byte the line brings.
 class TalkativeLine : public ByteChannel {
 public:
-    class Ticks : public Clock {
-    public:
-        std::int64_t milliseconds() override { return now; }
-        void sleep(int ms) override { now += ms; }
-        std::int64_t now = 0;
-    };
-
     bool write(std::span<const std::uint8_t>) override { return true; }
     std::size_t read(std::uint8_t* buffer, std::size_t size, int) override {
         if (size == 0) return 0;
@@ -265,7 +258,7 @@ public:
         buffer[0] = static_cast<std::uint8_t>("U-Boot 2019.04 ..."[reads % 18]);
         return 1;
     }
-    Ticks clock;
+    test::ManualClock clock;
     int reads = 0;
 };
 

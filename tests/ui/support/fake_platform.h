@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/manual_clock.h"
 #include "ui/device_platform.h"
 
 namespace raduvaviri::testing {
@@ -18,13 +19,7 @@ private:
     std::vector<std::string> names_;
 };
 
-// A clock that moves only when slept on.
-class ManualClock : public Clock {
-public:
-    std::int64_t milliseconds() override { return now; }
-    void sleep(int ms) override { now += ms; }
-    std::int64_t now = 0;
-};
+using test::ManualClock;
 
 // A device that answers the echo requests as scripted: one entry per request,
 // true for a reply with data, false for none (the reply wait runs out).
