@@ -247,18 +247,6 @@ TEST_F(SerialLink, AnAnswerForAnotherCommandIsNoAnswer) {
 
 // ---- A device that sends more than it may -----------------------------------
 
-// One YMODEM block as a sender frames it: SOH (128 bytes) or STX (1024),
-// its number and complement, the data padded with SUB, and the CRC.
-Bytes ymodemBlock(std::uint8_t number, const Bytes& data, std::size_t size) {
-    Bytes out{static_cast<std::uint8_t>(size == 1024 ? 0x02 : 0x01), number, static_cast<std::uint8_t>(~number)};
-    out.insert(out.end(), data.begin(), data.end());
-    out.resize(3 + size, 0x1A);
-    const std::uint16_t crc = ymodemCrc16(out.data() + 3, size);
-    out.push_back(static_cast<std::uint8_t>(crc >> 8));
-    out.push_back(static_cast<std::uint8_t>(crc & 0xFF));
-    return out;
-}
-
 struct Flood {
     const char* name;
     UpdateStep step;
@@ -292,12 +280,12 @@ TEST_P(SerialLinkFlood, IsStoppedAsSoonAsItPassesTheBound) {
             Bytes header(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(std::min(blank, text.size())));
             header.push_back(0);
             if (blank != std::string::npos) header.insert(header.end(), text.begin() + blank + 1, text.end());
-            pair_.b.write(ymodemBlock(0, header, 128));
+            pair_.b.write(test::ymodemBlock(0, header, 128));
             if (until([](std::uint8_t b) { return b == 0x06 || b == 0x18; }) != 0x06) return;
             until([](std::uint8_t b) { return b == 'C'; });
             const std::size_t count = h == 0 ? f.blocks : 1;
             for (std::size_t n = 1; n <= count && !stop_; ++n) {
-                pair_.b.write(ymodemBlock(static_cast<std::uint8_t>(n), Bytes(1024, 0x55), 1024));
+                pair_.b.write(test::ymodemBlock(static_cast<std::uint8_t>(n), Bytes(1024, 0x55), 1024));
                 ++dataBlocks;
                 if (until([](std::uint8_t b) { return b == 0x06 || b == 0x18; }) != 0x06) return;
             }
@@ -356,12 +344,12 @@ TEST_F(SerialLink, TheDeviceStopsASizelessFileAtItsBound) {
     ASSERT_EQ(until([](std::uint8_t b) { return b == 'C'; }), 'C');
     Bytes header = bytesOf("bank2.bin");
     header.push_back(0);
-    pair_.a.write(ymodemBlock(0, header, 128));
+    pair_.a.write(test::ymodemBlock(0, header, 128));
     ASSERT_EQ(until([](std::uint8_t b) { return b == 0x06; }), 0x06);
     ASSERT_EQ(until([](std::uint8_t b) { return b == 'C'; }), 'C');
     int blocks = 0;
     for (int n = 1; n <= 200; ++n) {
-        pair_.a.write(ymodemBlock(static_cast<std::uint8_t>(n), Bytes(1024, 0x55), 1024));
+        pair_.a.write(test::ymodemBlock(static_cast<std::uint8_t>(n), Bytes(1024, 0x55), 1024));
         ++blocks;
         if (until([](std::uint8_t b) { return b == 0x06 || b == 0x18; }) != 0x06) break;
     }

@@ -380,15 +380,6 @@ TEST(YmodemBatchEnd, SilenceIsTheEndOnlyWhenAllowed) {
 // data blocks and a single EOT that expects ACK at once.
 TEST(YmodemReceiver, TakesShortBlocksAndASingleEot) {
     PipePair line;
-    auto frameOf = [](std::uint8_t number, Bytes data) {
-        Bytes out{0x01, number, static_cast<std::uint8_t>(~number)};
-        data.resize(128, number == 0 ? 0 : 0x1A);
-        out.insert(out.end(), data.begin(), data.end());
-        const std::uint16_t crc = ymodemCrc16(data.data(), data.size());
-        out.push_back(static_cast<std::uint8_t>(crc >> 8));
-        out.push_back(static_cast<std::uint8_t>(crc));
-        return out;
-    };
     auto expectAnswer = [&](const Bytes& expected) {
         Bytes got(expected.size());
         std::size_t n = 0;
@@ -410,15 +401,15 @@ TEST(YmodemReceiver, TakesShortBlocksAndASingleEot) {
     const std::string header = std::string("x.bin") + '\0' + "130 0 644";
     const Bytes data = randomBytes(130, 5);
     expectAnswer({'C'});
-    line.a.write(frameOf(0, Bytes(header.begin(), header.end())));
+    line.a.write(test::ymodemBlock(0, Bytes(header.begin(), header.end())));
     expectAnswer({0x06, 'C'});
-    line.a.write(frameOf(1, Bytes(data.begin(), data.begin() + 128)));
+    line.a.write(test::ymodemBlock(1, Bytes(data.begin(), data.begin() + 128)));
     expectAnswer({0x06});
-    line.a.write(frameOf(2, Bytes(data.begin() + 128, data.end())));
+    line.a.write(test::ymodemBlock(2, Bytes(data.begin() + 128, data.end())));
     expectAnswer({0x06});
     line.a.write(Bytes{0x04});
     expectAnswer({0x15, 0x06, 'C'});  // no second EOT: the wait ends the file
-    line.a.write(frameOf(0, {}));
+    line.a.write(test::ymodemBlock(0, {}));
     expectAnswer({0x06});
     const YmodemResult result = receiving.get();
     EXPECT_TRUE(result.ok()) << result.reason;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "update/byte_channel.h"
+#include "update/ymodem.h"
 
 namespace raduvaviri::test {
 
@@ -81,6 +82,21 @@ struct PipePair {
     PipeEnd a{toA, toB};
     PipeEnd b{toB, toA};
 };
+
+// One YMODEM block as a sender written by hand frames it: SOH for 128 bytes
+// or STX for 1024, the number and its complement, the data padded (a header,
+// block 0, with NULs; data with SUB), and the CRC.
+inline std::vector<std::uint8_t> ymodemBlock(std::uint8_t number, std::vector<std::uint8_t> data,
+                                             std::size_t size = 128) {
+    std::vector<std::uint8_t> out{static_cast<std::uint8_t>(size == 1024 ? 0x02 : 0x01), number,
+                                  static_cast<std::uint8_t>(~number)};
+    data.resize(size, number == 0 ? 0 : 0x1A);
+    out.insert(out.end(), data.begin(), data.end());
+    const std::uint16_t crc = ymodemCrc16(data.data(), data.size());
+    out.push_back(static_cast<std::uint8_t>(crc >> 8));
+    out.push_back(static_cast<std::uint8_t>(crc & 0xFF));
+    return out;
+}
 
 inline std::vector<std::uint8_t> randomBytes(std::size_t size, unsigned seed) {
     std::mt19937 random(seed);
