@@ -20,10 +20,7 @@ namespace receive_entry = bank_fields::receive_entry;
 namespace transmit_entry = bank_fields::transmit_entry;
 namespace general_section = bank_fields::general_section;
 
-static_assert(Bank_Header_Size + Frame_Table_Rows * (Bank_Receive_Entry_Size + Bank_Transmit_Entry_Size) +
-                      Bank_General_Size <=
-                  Image_Buffer::Capacity,
-              "bank.bin of two full rule tables fits its buffer");
+static_assert(Bank_Max_Size <= Image_Buffer::Capacity, "bank.bin of two full rule tables fits its buffer");
 
 // A required attribute as an integer.
 bool requiredAttribute(const char* text, std::optional<std::int32_t> value, const std::filesystem::path& document,

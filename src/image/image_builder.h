@@ -9,6 +9,7 @@
 #include "image/image_buffer.h"
 #include "image/image_general.h"
 #include "image/project_documents.h"
+#include "model/frame_layout.h"
 
 namespace raduvaviri {
 
@@ -21,6 +22,9 @@ inline constexpr int Bank_Header_Size = bank_fields::Header.size;
 inline constexpr int Bank_Receive_Entry_Size = bank_fields::Receive_Entry.size;
 inline constexpr int Bank_Transmit_Entry_Size = bank_fields::Transmit_Entry.size;
 inline constexpr int Bank_General_Size = bank_fields::General_Section.size;
+// bank.bin with both rule tables full: the largest it is.
+inline constexpr int Bank_Max_Size =
+    Bank_Header_Size + Frame_Table_Rows * (Bank_Receive_Entry_Size + Bank_Transmit_Entry_Size) + Bank_General_Size;
 
 // Compiles a project's documents into bank.bin and bank2.bin and writes them.
 // The state (two image buffers, the general record, the row defaults, the
