@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <random>
 #include <system_error>
@@ -290,6 +289,29 @@ std::string rootElementOf(std::string_view text) {
 
 }  // namespace
 
+// The whole of a regular file of at most limit bytes.
+std::optional<std::string> readSmallFile(const fs::path& p, std::uintmax_t limit) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(p, ec))) return std::nullopt;
+#ifdef _WIN32
+    std::FILE* f = _wfopen(p.c_str(), L"rb");
+#else
+    std::FILE* f = std::fopen(p.c_str(), "rb");
+#endif
+    if (!f) return std::nullopt;
+    std::string bytes;
+    char chunk[16 * 1024];
+    std::size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+        bytes.append(chunk, n);
+        if (bytes.size() > limit) break;
+    }
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed || bytes.size() > limit) return std::nullopt;
+    return bytes;
+}
+
 bool linkLeadsToSameKind(const fs::path& target, const WriteTarget& where, std::string_view content,
                          std::string& error) {
     std::error_code ec;
@@ -301,16 +323,8 @@ bool linkLeadsToSameKind(const fs::path& target, const WriteTarget& where, std::
                                              "a document of its kind");
         return false;
     }
-    std::string existing;
-    {
-        std::ifstream in(where.destination, std::ios::binary);
-        char chunk[16 * 1024];
-        while (in && existing.size() <= kMaxDocumentBytes) {
-            in.read(chunk, sizeof chunk);
-            existing.append(chunk, static_cast<std::size_t>(in.gcount()));
-        }
-    }
-    const std::string found = existing.size() <= kMaxDocumentBytes ? rootElementOf(existing) : std::string();
+    const std::optional<std::string> existing = readSmallFile(where.destination, kMaxDocumentBytes);
+    const std::string found = existing ? rootElementOf(*existing) : std::string();
     if (root.empty() || found != root) {
         error = cannotWrite(target, leadsTo + "does not hold " +
                                         (root.empty() ? std::string("a document") : "a \"" + root + "\" document") +

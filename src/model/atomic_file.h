@@ -1,7 +1,9 @@
 #pragma once
 
 #include "texts/utf8_path.h"
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -57,6 +59,10 @@ struct WriteTarget {
 // Follows the target's links and refuses a folder, anything else that is not a
 // regular file, and a read-only file. False with a message that names target.
 bool prepareTarget(const std::filesystem::path& target, WriteTarget& out, std::string& error);
+
+// The whole of a regular file (not through a link) of at most limit bytes;
+// nothing when it is none, cannot be read or is larger.
+std::optional<std::string> readSmallFile(const std::filesystem::path& path, std::uintmax_t limit);
 
 // Where target is a symbolic link: whether the file at its end exists and holds
 // a document with the root element of content, the only file a document is

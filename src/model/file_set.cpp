@@ -54,29 +54,6 @@ bool present(const fs::path& p) {
     return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
 }
 
-// The whole of a regular file of at most limit bytes.
-std::optional<std::string> readSmallFile(const fs::path& p, std::uintmax_t limit) {
-    std::error_code ec;
-    if (!fs::is_regular_file(fs::symlink_status(p, ec))) return std::nullopt;
-#ifdef _WIN32
-    std::FILE* f = _wfopen(p.c_str(), L"rb");
-#else
-    std::FILE* f = std::fopen(p.c_str(), "rb");
-#endif
-    if (!f) return std::nullopt;
-    std::string bytes;
-    char chunk[16 * 1024];
-    std::size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-        bytes.append(chunk, n);
-        if (bytes.size() > limit) break;
-    }
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed || bytes.size() > limit) return std::nullopt;
-    return bytes;
-}
-
 bool holdsContent(const fs::path& p, std::uint64_t size, std::uint64_t hash) {
     const std::optional<std::string> bytes = readSmallFile(p, size);
     return bytes && bytes->size() == size && contentHash(*bytes) == hash;
