@@ -25,7 +25,6 @@
 #include "program_arguments.h"
 #include "texts/utf8_path.h"
 #include "update/serial_link.h"
-#include "update/outside_text.h"
 #include "update/simulated_device.h"
 #include "update/tftp_server.h"
 
@@ -133,8 +132,7 @@ void say(const std::string& line) {
     char stamp[16];
     std::strftime(stamp, sizeof stamp, "%H:%M:%S", &parts);
     std::lock_guard lock(printMutex);
-    // A line may hold what a peer sent: printed as text, and not without end.
-    std::printf("%s %s\n", stamp, outsideText(line, 2 * Outside_Text_Limit).c_str());
+    std::printf("%s %s\n", stamp, line.c_str());
     std::fflush(stdout);
 }
 

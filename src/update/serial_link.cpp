@@ -131,8 +131,10 @@ private:
     std::string answer_;
 };
 
+// A line may hold what the host sent (a file name from a header): written as
+// text, and not without end.
 void logLine(const SessionLog& log, const std::string& line) {
-    if (log) log(line);
+    if (log) log(outsideText(line, 2 * Outside_Text_Limit));
 }
 
 void serveWrite(ByteChannel& channel, DeviceStore& store, const std::atomic<bool>& stop, UpdateStep step,

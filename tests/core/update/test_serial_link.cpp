@@ -356,6 +356,16 @@ TEST_F(SerialLink, TheDeviceStopsASizelessFileAtItsBound) {
     EXPECT_EQ(blocks, 35);
     EXPECT_NE(deviceLog().find("refused bank2.bin: more than 34816 bytes"), std::string::npos) << deviceLog();
     EXPECT_FALSE(fs::exists(folder_ / "bank2.bin"));
+
+    // A name the host sends reaches the device's log as text.
+    pair_.a.write(bytesOf("PW\r"));
+    ASSERT_EQ(until([](std::uint8_t b) { return b == 'C'; }), 'C');
+    Bytes hostile = bytesOf("bank\x1b[2J.bin");
+    hostile.push_back(0);
+    pair_.a.write(test::ymodemBlock(0, hostile));
+    until([](std::uint8_t b) { return b == 0x18; });
+    EXPECT_EQ(deviceLog().find('\x1b'), std::string::npos) << deviceLog();
+    EXPECT_NE(deviceLog().find("bank\\x1B[2J.bin: not a file of PW"), std::string::npos) << deviceLog();
 }
 
 struct LineFault {
