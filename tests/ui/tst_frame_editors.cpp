@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
@@ -111,6 +112,15 @@ void TestFrameEditors::layoutFollowsTheDesign() {
     editor->show();
     QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
 
+    // The designed size holds where the screen holds it (the screen fitting is
+    // tested on every size); wine has been seen to report a 1024-wide screen
+    // on the full-HD display now and then, and the test then says so.
+    const QSize room = editor->screen()->availableGeometry().size();
+    if (room.width() < width + 100 || room.height() < 337 + 100) {
+        QSKIP(qPrintable(QStringLiteral("the window system reports a usable area of %1x%2, too small for the design")
+                             .arg(room.width())
+                             .arg(room.height())));
+    }
     QCOMPARE(editor->size(), QSize(width, 337));
     QCOMPARE(editor->windowTitle(), caption);
     QCOMPARE(editor->L_SW_Desc->text(), caption);
