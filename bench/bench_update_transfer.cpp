@@ -34,7 +34,7 @@
 #include <vector>
 
 #include "bench_summary.h"
-#include "tests/core/update/tftp_test_support.h"
+#include "tests/core/simulator/tftp_test_support.h"
 #include "tests/support/sim_process.h"
 
 namespace fs = std::filesystem;

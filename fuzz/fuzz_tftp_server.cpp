@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "fuzz_support.h"
-#include "update/simulated_device.h"
-#include "update/tftp_server.h"
+#include "simulator/simulated_device.h"
+#include "simulator/tftp_server.h"
 
 namespace {
 

@@ -19,14 +19,14 @@
 #include <thread>
 #include <vector>
 
-#include "link/asio_serial_channel.h"
+#include "platform/asio_serial_channel.h"
 #include "model/atomic_file.h"
 #include "model/integer.h"
 #include "program_arguments.h"
 #include "texts/utf8_path.h"
 #include "update/serial_link.h"
-#include "update/simulated_device.h"
-#include "update/tftp_server.h"
+#include "simulator/simulated_device.h"
+#include "simulator/tftp_server.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -35,8 +35,8 @@
 #include <csignal>
 #include <unistd.h>
 
-#include "update/pty_port.h"
-#include "update/simulator_ports.h"
+#include "platform/pty_port.h"
+#include "platform/simulator_ports.h"
 #endif
 
 namespace fs = std::filesystem;

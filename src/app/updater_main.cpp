@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "link/asio_serial_channel.h"
-#include "link/curl_tftp_link.h"
+#include "platform/asio_serial_channel.h"
+#include "platform/curl_tftp_link.h"
+#include "platform/this_process.h"
 #include "model/atomic_file.h"
 #include "model/integer.h"
 #include "model/workspace_location.h"
@@ -171,7 +172,7 @@ private:
 class LoggedReporter : public ConsoleStatusReporter {
 public:
     LoggedReporter(std::string program, fs::path bin, RunLog& log)
-        : ConsoleStatusReporter(std::move(program), std::move(bin), stdout, isTerminal()), log_(log) {}
+        : ConsoleStatusReporter(std::move(program), currentProcessId(), std::move(bin), stdout, isTerminal()), log_(log) {}
     void stepStarted(int number, int count, UpdateStep step, const std::string& action) override {
         log_.line("step " + std::to_string(number) + "/" + std::to_string(count) + ": " + action);
         ConsoleStatusReporter::stepStarted(number, count, step, action);

@@ -1,8 +1,8 @@
 #include "ui/device_platform.h"
 
-#include "update/system_echo_client.h"
-#include "update/system_port_enumerator.h"
-#include "update/system_program_starter.h"
+#include "platform/system_echo_client.h"
+#include "platform/system_port_enumerator.h"
+#include "platform/system_program_starter.h"
 
 namespace raduvaviri {
 

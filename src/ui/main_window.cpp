@@ -19,7 +19,7 @@
 #include "ui/qt_convert.h"
 #include "ui/screen_fit.h"
 #include "ui/updater_wait_indicator.h"
-#include "update/system_program_starter.h"
+#include "platform/system_program_starter.h"
 #include "update/update_operations.h"
 #include "update/updater_outcome.h"
 

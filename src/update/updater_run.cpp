@@ -9,12 +9,6 @@
 #include "model/project_layout.h"
 #include "update/outside_text.h"
 
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace raduvaviri {
 
 namespace fs = std::filesystem;
@@ -58,14 +52,6 @@ std::string difference(const DeviceFile& local, const std::vector<std::uint8_t>&
     if (i < common) return local.name + " read back differs at byte " + std::to_string(i);
     return local.name + " read back has " + std::to_string(back.size()) + " bytes, the local file " +
            std::to_string(local.bytes.size());
-}
-
-std::int64_t ownProcessId() {
-#ifdef _WIN32
-    return _getpid();
-#else
-    return ::getpid();
-#endif
 }
 
 }  // namespace
@@ -169,11 +155,11 @@ UpdateOutcome runUpdateSteps(const UpdaterArguments& args, const UpdateFiles& fi
     return {UpdaterExit::Done, message};
 }
 
-ConsoleStatusReporter::ConsoleStatusReporter(std::string program, fs::path binFolder, std::FILE* out, bool terminal,
-                                             std::chrono::milliseconds interval)
+ConsoleStatusReporter::ConsoleStatusReporter(std::string program, std::int64_t processId, fs::path binFolder,
+                                             std::FILE* out, bool terminal, std::chrono::milliseconds interval)
     : binFolder_(std::move(binFolder)), out_(out), terminal_(terminal), interval_(interval) {
     status_.program = std::move(program);
-    status_.processId = ownProcessId();
+    status_.processId = processId;
     status_.message = "Starting";
 }
 

@@ -51,11 +51,12 @@ std::string stepAction(UpdateStep step);
 
 // Reports to the console (a line per step; on a terminal a progress bar that
 // redraws itself) and to the status document in the bin folder, replaced at
-// every step and at most every interval while bytes move.
+// every step and at most every interval while bytes move. processId is the
+// updater's own, written into the status document for whoever follows it.
 class ConsoleStatusReporter : public UpdateReporter {
 public:
-    ConsoleStatusReporter(std::string program, std::filesystem::path binFolder, std::FILE* out, bool terminal,
-                          std::chrono::milliseconds interval = std::chrono::milliseconds(200));
+    ConsoleStatusReporter(std::string program, std::int64_t processId, std::filesystem::path binFolder, std::FILE* out,
+                          bool terminal, std::chrono::milliseconds interval = std::chrono::milliseconds(200));
 
     void stepStarted(int number, int count, UpdateStep step, const std::string& action) override;
     void progress(std::uint64_t done, std::uint64_t total) override;

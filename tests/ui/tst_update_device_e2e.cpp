@@ -27,8 +27,8 @@
 #include "ui/flat_button.h"
 #include "ui/qt_convert.h"
 #include "ui/updater_wait_indicator.h"
-#include "update/system_echo_client.h"
-#include "update/system_program_starter.h"
+#include "platform/system_echo_client.h"
+#include "platform/system_program_starter.h"
 #include "update/updater_command_line.h"
 
 namespace fs = std::filesystem;

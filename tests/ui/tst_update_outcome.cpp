@@ -20,7 +20,7 @@
 #include "ui/flat_button.h"
 #include "ui/qt_convert.h"
 #include "ui/updater_wait_indicator.h"
-#include "update/system_program_starter.h"
+#include "platform/system_program_starter.h"
 #include "update/update_status.h"
 
 namespace fs = std::filesystem;

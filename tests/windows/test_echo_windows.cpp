@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "update/clock.h"
-#include "update/system_echo_client.h"
+#include "platform/system_echo_client.h"
 
 using namespace raduvaviri;
 

@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "model/integer.h"
-#include "update/system_port_enumerator.h"
+#include "platform/system_port_enumerator.h"
 
 using namespace raduvaviri;
 

@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-#include "update/system_program_starter.h"
+#include "platform/system_program_starter.h"
 #include "update/updater_command_line.h"
 
 using namespace raduvaviri;

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "update/serial_link.h"
-#include "update/simulated_device.h"
+#include "simulator/simulated_device.h"
 #include "update/ymodem.h"
 #include "update_test_support.h"
 #include "ymodem_test_support.h"

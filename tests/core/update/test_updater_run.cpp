@@ -330,7 +330,7 @@ TEST_F(UpdateSteps, LocalFileProblemsAreFoundBeforeTheDevice) {
 TEST_F(UpdateSteps, ReporterKeepsTheStatusDocumentAndTheConsole) {
     std::FILE* out = std::tmpfile();
     ASSERT_NE(out, nullptr);
-    ConsoleStatusReporter console("Ser_43916_Update", dir / "bin", out, false, std::chrono::milliseconds(0));
+    ConsoleStatusReporter console("Ser_43916_Update", 4321, dir / "bin", out, false, std::chrono::milliseconds(0));
     const auto args = serial({"NO", "NO", "PW", "PR"});
     UpdateFiles files;
     ASSERT_EQ(readUpdateFiles(args, files).code, UpdaterExit::Done);
@@ -365,7 +365,7 @@ TEST_F(UpdateSteps, ReporterKeepsTheStatusDocumentAndTheConsole) {
 TEST_F(UpdateSteps, StatusDocumentFollowsEachWholePercent) {
     std::FILE* out = std::tmpfile();
     ASSERT_NE(out, nullptr);
-    ConsoleStatusReporter console("Ser_43916_Update", dir / "bin", out, false, std::chrono::hours(1));
+    ConsoleStatusReporter console("Ser_43916_Update", 4321, dir / "bin", out, false, std::chrono::hours(1));
     console.stepStarted(1, 4, UpdateStep::WriteFirmware, "Writing the firmware");
     for (const auto& [done, shown] : {std::pair{0ull, 0ull}, {5ull, 0ull}, {1000ull, 1000ull}, {1009ull, 1000ull},
                                       {25000ull, 25000ull}, {25099ull, 25000ull}, {100000ull, 100000ull}}) {

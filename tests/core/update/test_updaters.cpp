@@ -10,7 +10,7 @@
 #include "image/image_builder.h"
 #include "model/atomic_file.h"
 #include "model/file_set.h"
-#include "update/system_program_starter.h"
+#include "platform/system_program_starter.h"
 #include "update/update_status.h"
 #include "update/updater_command_line.h"
 #include "update_test_support.h"
@@ -18,7 +18,7 @@
 #ifndef _WIN32
 #include <sys/stat.h>
 
-#include "tests/core/update/tftp_test_support.h"
+#include "tests/core/simulator/tftp_test_support.h"
 #include "tests/support/sim_process.h"
 #endif
 

@@ -14,7 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "update/fd_byte_channel.h"
+#include "platform/fd_byte_channel.h"
 #include "update/ymodem.h"
 #include "update_test_support.h"
 #include "tests/support/child_process.h"

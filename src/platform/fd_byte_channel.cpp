@@ -1,4 +1,4 @@
-#include "update/fd_byte_channel.h"
+#include "platform/fd_byte_channel.h"
 
 #ifndef _WIN32
 

@@ -12,9 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "update/simulator_ports.h"
-#include "update/system_port_enumerator.h"
-#include "update_test_support.h"
+#include "platform/simulator_ports.h"
+#include "platform/system_port_enumerator.h"
+#include "tests/core/update/update_test_support.h"
 
 using namespace raduvaviri;
 namespace fs = std::filesystem;

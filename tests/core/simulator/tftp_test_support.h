@@ -28,7 +28,7 @@
 
 #include "tests/core/update/update_test_support.h"
 #include "tests/support/child_process.h"
-#include "update/tftp_server.h"
+#include "simulator/tftp_server.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "update/simulated_device.h"
+#include "simulator/simulated_device.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "link/asio_serial_channel.h"
+#include "platform/asio_serial_channel.h"
 
 #include <chrono>
 #include <thread>

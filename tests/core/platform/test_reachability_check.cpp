@@ -7,7 +7,7 @@
 #include "update/clock.h"
 #include "update/echo_client.h"
 #include "update/reachability_check.h"
-#include "update/system_echo_client.h"
+#include "platform/system_echo_client.h"
 
 using namespace raduvaviri;
 

@@ -1,4 +1,4 @@
-#include "update/system_echo_client.h"
+#include "platform/system_echo_client.h"
 
 #include <array>
 #include <cstdint>

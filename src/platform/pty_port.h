@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "update/fd_byte_channel.h"
+#include "platform/fd_byte_channel.h"
 
 namespace raduvaviri {
 

@@ -14,13 +14,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "link/asio_serial_channel.h"
+#include "platform/asio_serial_channel.h"
 #include "pty_pair_support.h"
 #include "tests/support/temp_folder.h"
-#include "update/fd_byte_channel.h"
-#include "update/pty_port.h"
+#include "platform/fd_byte_channel.h"
+#include "platform/pty_port.h"
 #include "update/serial_link.h"
-#include "update/simulated_device.h"
+#include "simulator/simulated_device.h"
 #include "update/ymodem.h"
 
 using namespace raduvaviri;

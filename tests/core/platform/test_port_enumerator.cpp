@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <fstream>
 
-#include "update/system_port_enumerator.h"
-#include "update_test_support.h"
+#include "platform/system_port_enumerator.h"
+#include "tests/core/update/update_test_support.h"
 
 using namespace raduvaviri;
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "link/curl_tftp_link.h"
+#include "platform/curl_tftp_link.h"
 
 #include <algorithm>
 #include <chrono>

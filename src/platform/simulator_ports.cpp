@@ -1,4 +1,4 @@
-#include "update/simulator_ports.h"
+#include "platform/simulator_ports.h"
 
 #include "model/atomic_file.h"
 

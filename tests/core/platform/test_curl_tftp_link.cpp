@@ -11,10 +11,10 @@
 
 #include <sys/stat.h>
 
-#include "link/curl_tftp_link.h"
-#include "tests/core/update/tftp_test_support.h"
+#include "platform/curl_tftp_link.h"
+#include "tests/core/simulator/tftp_test_support.h"
 #include "tests/core/update/ymodem_test_support.h"
-#include "update/simulated_device.h"
+#include "simulator/simulated_device.h"
 
 using namespace raduvaviri;
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "update/system_program_starter.h"
+#include "platform/system_program_starter.h"
 
 #include <thread>
 

@@ -1,9 +1,9 @@
-#include "update/system_port_enumerator.h"
+#include "platform/system_port_enumerator.h"
 
 #include <algorithm>
 #include <system_error>
 
-#include "update/simulator_ports.h"
+#include "platform/simulator_ports.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -7,10 +7,10 @@
 
 #include <optional>
 
-#include "tests/core/update/tftp_test_support.h"
+#include "tests/core/simulator/tftp_test_support.h"
 #include "tests/core/update/ymodem_test_support.h"
 #include "update/outside_text.h"
-#include "update/simulated_device.h"
+#include "simulator/simulated_device.h"
 
 using namespace raduvaviri;
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "update/pty_port.h"
+#include "platform/pty_port.h"
 
 #include "update/device_files.h"
 #ifndef _WIN32

@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "model/atomic_file.h"
-#include "update/system_program_starter.h"
+#include "platform/system_program_starter.h"
 #include "update/updater_command_line.h"
-#include "update_test_support.h"
+#include "tests/core/update/update_test_support.h"
 
 #ifndef _WIN32
 #include <csignal>
