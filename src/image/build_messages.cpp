@@ -6,6 +6,7 @@
 #include "image/text_join.h"
 #include "model/atomic_file.h"
 #include "model/frame_layout.h"
+#include "texts/utf8_path.h"
 
 namespace raduvaviri {
 

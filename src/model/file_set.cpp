@@ -8,7 +8,9 @@
 #include <system_error>
 #include <vector>
 
-#include "model/atomic_file.h"
+#include "model/commit_journal.h"
+#include "model/file_io.h"
+#include "texts/utf8_path.h"
 #include "texts/document_limits.h"
 
 namespace raduvaviri {
@@ -18,36 +20,16 @@ using namespace file_io;
 
 namespace {
 
-constexpr const char* kJournalName = ".raduvaviri-commit";
-constexpr std::string_view kJournalHeader = "raduvaviri-commit 1";
-// A journal names at most Max_File_Set_Files files; anything much larger is not one of ours.
-constexpr std::uintmax_t kMaxJournalBytes = 64u * 1024u;
+using commit_journal::Phase;
+using commit_journal::sameLocation;
 
-enum class Phase { Forward, Rollback };
-
-// One file of a commit, as the journal records it. The content's size and
-// hash let recovery tell the new file from anything else of that name.
-struct Entry {
-    fs::path shown;        // the target as the caller named it, for messages
-    fs::path target;       // where the content goes (the end of the link chain)
-    fs::path temp;
-    fs::path backup;
-    bool existed = false;
+// One file of a commit: what its journal records, and how far this process got with it.
+struct Entry : commit_journal::Entry {
+    fs::path shown;    // the target as the caller named it, for messages
     WriteTarget like;  // the permissions and owner the new file takes over
-    std::uint64_t size = 0;
-    std::uint64_t hash = 0;
     bool backedUp = false;
     bool placed = false;
 };
-
-std::uint64_t contentHash(std::string_view bytes) {
-    std::uint64_t h = 14695981039346656037ull;  // FNV-1a
-    for (unsigned char c : bytes) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
 
 bool present(const fs::path& p) {
     std::error_code ec;
@@ -56,247 +38,14 @@ bool present(const fs::path& p) {
 
 bool holdsContent(const fs::path& p, std::uint64_t size, std::uint64_t hash) {
     const std::optional<std::string> bytes = readSmallFile(p, size);
-    return bytes && bytes->size() == size && contentHash(*bytes) == hash;
+    return bytes && bytes->size() == size && commit_journal::contentHash(*bytes) == hash;
 }
 
-// Paths go into the journal as UTF-8 with blanks, controls and '%' escaped, so
-// that a line splits at its spaces.
-std::string escape(const fs::path& p) {
-    static const char* const hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : pathText(p)) {
-        if (c <= 0x20 || c == '%' || c == 0x7F) {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
-std::optional<fs::path> unescape(std::string_view text) {
-    std::u8string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += static_cast<char8_t>(text[i]);
-            continue;
-        }
-        unsigned value = 0;
-        for (std::size_t k = 1; k <= 2; ++k) {
-            if (i + k >= text.size()) return std::nullopt;
-            const char c = text[i + k];
-            if (c >= '0' && c <= '9') {
-                value = value * 16 + unsigned(c - '0');
-            } else if (c >= 'A' && c <= 'F') {
-                value = value * 16 + unsigned(c - 'A' + 10);
-            } else {
-                return std::nullopt;
-            }
-        }
-        out += static_cast<char8_t>(value);
-        i += 2;
-    }
-    if (out.empty()) return std::nullopt;
-    try {
-        return fs::path(out);
-    } catch (...) {  // not valid text on this system
-        return std::nullopt;
-    }
-}
-
-bool sameFolder(const fs::path& a, const fs::path& b) {
-    return a.lexically_normal() == b.lexically_normal() ||
-           (a.empty() && b.lexically_normal() == ".") || (b.empty() && a.lexically_normal() == ".");
-}
-
-// The same folder however it is spelled (relative, through links), for
-// telling the folders of one commit apart.
-bool sameLocation(const fs::path& a, const fs::path& b) {
-    std::error_code ea;
-    std::error_code eb;
-    const fs::path ca = fs::weakly_canonical(fs::absolute(a.empty() ? fs::path(".") : a, ea), ea);
-    const fs::path cb = fs::weakly_canonical(fs::absolute(b.empty() ? fs::path(".") : b, eb), eb);
-    if (ea || eb) return sameFolder(a, b);
-    return ca == cb;
-}
-
-fs::path absoluteFolder(const fs::path& folder) {
-    std::error_code ec;
-    const fs::path absolute = fs::absolute(folder.empty() ? fs::path(".") : folder, ec);
-    return ec ? folder : absolute.lexically_normal();
-}
-
-// The journal of a folder names the entries whose files are in that folder,
-// by their names alone, so that a folder that is moved or copied still
-// recovers. A commit whose files lie in several folders (a document linked
-// into another one) keeps a journal in each: the first folder's journal is
-// the commit's own and names the other folders ("peer"); each of theirs names
-// the first folder ("primary") and follows its decision.
+// The journal text of the commit's entries for one of its folders.
 std::string journalText(Phase phase, const std::vector<Entry>& entries, const fs::path& journalFolder,
                         const std::vector<fs::path>& folders) {
-    std::string text(kJournalHeader);
-    text += phase == Phase::Forward ? "\nphase forward\n" : "\nphase rollback\n";
-    if (folders.size() > 1) {
-        if (sameLocation(journalFolder, folders.front())) {
-            for (std::size_t i = 1; i < folders.size(); ++i) text += "peer " + escape(absoluteFolder(folders[i])) + "\n";
-        } else {
-            text += "primary " + escape(absoluteFolder(folders.front())) + "\n";
-        }
-    }
-    std::size_t count = 0;
-    for (const Entry& e : entries) {
-        if (!sameLocation(e.target.parent_path(), journalFolder)) continue;
-        char numbers[64];
-        std::snprintf(numbers, sizeof numbers, "%d %llu %016llx", e.existed ? 1 : 0,
-                      static_cast<unsigned long long>(e.size), static_cast<unsigned long long>(e.hash));
-        text += "entry ";
-        text += numbers;
-        text += " " + escape(e.target.filename()) + " " + escape(e.temp.filename()) + " " +
-                escape(e.backup.filename()) + "\n";
-        ++count;
-    }
-    text += "end " + std::to_string(count) + "\n";
-    return text;
-}
-
-// Whether a name from a journal is a plain file name: no folder, no drive, no
-// way out of the journal's folder on any system.
-bool plainFileName(const fs::path& name) {
-    const std::string text = pathText(name);
-    return !text.empty() && text != "." && text != ".." && text.find_first_of("/\\:") == std::string::npos &&
-           !name.has_root_path() && !name.has_parent_path();
-}
-
-std::vector<std::string_view> split(std::string_view line) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    while (start <= line.size()) {
-        const std::size_t space = line.find(' ', start);
-        const std::size_t end = space == std::string_view::npos ? line.size() : space;
-        fields.push_back(line.substr(start, end - start));
-        start = end + 1;
-    }
-    return fields;
-}
-
-std::optional<std::uint64_t> number(std::string_view text, int base) {
-    if (text.empty() || text.size() > 20) return std::nullopt;
-    std::uint64_t value = 0;
-    for (char c : text) {
-        unsigned digit = c >= '0' && c <= '9' ? unsigned(c - '0')
-                         : base == 16 && c >= 'a' && c <= 'f' ? unsigned(c - 'a' + 10)
-                                                               : 99u;
-        if (digit >= unsigned(base)) return std::nullopt;
-        value = value * unsigned(base) + digit;
-    }
-    return value;
-}
-
-struct ParsedJournal {
-    Phase phase = Phase::Forward;
-    std::vector<Entry> entries;
-    std::vector<fs::path> peers;     // the first folder's journal: the commit's other folders
-    std::optional<fs::path> primary;  // another folder's journal: the commit's first folder
-};
-
-// The journal's phase, folders and entries, each entry a file of the journal's
-// own folder named once, of at most a document's size; nothing, with the
-// reason, when it is not a complete journal of this program or names anything else.
-std::optional<ParsedJournal> parseJournal(const std::string& text, const fs::path& journalFolder,
-                                          std::string& why) {
-    const std::string notOurs = "it is not a complete journal of this program";
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) {  // cut off
-            why = notOurs;
-            return std::nullopt;
-        }
-        lines.push_back(std::string_view(text).substr(start, end - start));
-        start = end + 1;
-    }
-    ParsedJournal journal;
-    if (lines.size() < 4 || lines[0] != kJournalHeader) {
-        why = notOurs;
-        return std::nullopt;
-    }
-    if (lines[1] == "phase forward") {
-        journal.phase = Phase::Forward;
-    } else if (lines[1] == "phase rollback") {
-        journal.phase = Phase::Rollback;
-    } else {
-        why = notOurs;
-        return std::nullopt;
-    }
-    std::size_t i = 2;
-    for (; i + 1 < lines.size(); ++i) {
-        const std::vector<std::string_view> f = split(lines[i]);
-        if (f.size() != 2 || (f[0] != "peer" && f[0] != "primary")) break;
-        const auto folder = unescape(f[1]);
-        if (!folder || !folder->is_absolute() || journal.primary || (f[0] == "primary" && !journal.peers.empty())) {
-            why = notOurs;
-            return std::nullopt;
-        }
-        if (f[0] == "peer") {
-            journal.peers.push_back(*folder);
-        } else {
-            journal.primary = *folder;
-        }
-    }
-    if (lines.size() - 1 - i > Max_File_Set_Files || journal.peers.size() + 1 > Max_File_Set_Files) {
-        why = "it names more files than a save replaces together";
-        return std::nullopt;
-    }
-    for (; i + 1 < lines.size(); ++i) {
-        const std::vector<std::string_view> f = split(lines[i]);
-        if (f.size() != 7 || f[0] != "entry" || (f[1] != "0" && f[1] != "1")) {
-            why = notOurs;
-            return std::nullopt;
-        }
-        const auto size = number(f[2], 10);
-        const auto hash = f[3].size() == 16 ? number(f[3], 16) : std::nullopt;
-        const auto target = unescape(f[4]);
-        const auto temp = unescape(f[5]);
-        const auto backup = unescape(f[6]);
-        if (!size || !hash || !target || !temp || !backup) {
-            why = notOurs;
-            return std::nullopt;
-        }
-        if (!plainFileName(*target) || !plainFileName(*temp) || !plainFileName(*backup)) {
-            why = "it names a file outside its own folder";
-            return std::nullopt;
-        }
-        if (!isTemporaryOf(*temp, *target) || !isBackupOf(*backup, *target)) {
-            why = notOurs;
-            return std::nullopt;
-        }
-        if (*size > kMaxDocumentBytes) {
-            why = "it gives " + pathText(*target) + " more bytes than a document or an image may hold";
-            return std::nullopt;
-        }
-        for (const Entry& other : journal.entries) {
-            if (other.target.filename() == *target) {
-                why = "it names " + pathText(*target) + " twice";
-                return std::nullopt;
-            }
-        }
-        Entry e;
-        e.target = journalFolder / *target;
-        e.temp = journalFolder / *temp;
-        e.backup = journalFolder / *backup;
-        e.existed = f[1] == "1";
-        e.size = *size;
-        e.hash = *hash;
-        journal.entries.push_back(std::move(e));
-    }
-    if (journal.entries.empty() || lines.back() != "end " + std::to_string(journal.entries.size())) {
-        why = notOurs;
-        return std::nullopt;
-    }
-    return journal;
+    const std::vector<commit_journal::Entry> records(entries.begin(), entries.end());
+    return commit_journal::format(phase, records, journalFolder, folders);
 }
 
 // Writes the journal whole under a temporary name and renames it into place,
@@ -372,7 +121,7 @@ enum class Recovery { NoJournal, Done, Untrusted, Failed };
 
 // The journal in folder, read and checked; nothing with NoJournal when there
 // is none, with Untrusted and the reason when it is not to be acted on.
-std::optional<ParsedJournal> loadJournal(const fs::path& folder, Recovery& outcome, std::string& reason) {
+std::optional<commit_journal::Journal> loadJournal(const fs::path& folder, Recovery& outcome, std::string& reason) {
     const fs::path journal = commitJournalPath(folder);
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(journal, ec);
@@ -385,18 +134,18 @@ std::optional<ParsedJournal> loadJournal(const fs::path& folder, Recovery& outco
         reason = "it is not a file";
         return std::nullopt;
     }
-    const std::optional<std::string> text = readSmallFile(journal, kMaxJournalBytes);
+    const std::optional<std::string> text = readSmallFile(journal, commit_journal::Max_Bytes);
     if (!text) {
         reason = "it cannot be read or is larger than a journal of this program";
         return std::nullopt;
     }
-    return parseJournal(*text, folder, reason);
+    return commit_journal::parse(*text, folder, Max_File_Set_Files, reason);
 }
 
 // Finishes (Forward) or undoes (Rollback) the renames of one folder's entries.
-bool applyPhase(Phase phase, const std::vector<Entry>& entries, std::string& reason) {
+bool applyPhase(Phase phase, const std::vector<commit_journal::Entry>& entries, std::string& reason) {
     bool done = true;
-    for (const Entry& e : entries) {
+    for (const commit_journal::Entry& e : entries) {
         if (phase == Phase::Forward) {
             // With its new content gone (nothing of ours removes it while a
             // journal is there), the earlier content is better than none.
@@ -424,12 +173,12 @@ bool applyPhase(Phase phase, const std::vector<Entry>& entries, std::string& rea
 
 struct FolderJournal {
     fs::path folder;
-    ParsedJournal journal;
+    commit_journal::Journal journal;
 };
 
 Recovery recover(const fs::path& folder, std::string& reason) {
     Recovery outcome = Recovery::NoJournal;
-    std::optional<ParsedJournal> own = loadJournal(folder, outcome, reason);
+    std::optional<commit_journal::Journal> own = loadJournal(folder, outcome, reason);
     if (!own) return outcome;
 
     // The journals of the commit, its first folder's first: that one decides.
@@ -437,7 +186,7 @@ Recovery recover(const fs::path& folder, std::string& reason) {
     if (own->primary) {
         Recovery primaryOutcome = Recovery::NoJournal;
         std::string primaryReason;
-        std::optional<ParsedJournal> primary = loadJournal(*own->primary, primaryOutcome, primaryReason);
+        std::optional<commit_journal::Journal> primary = loadJournal(*own->primary, primaryOutcome, primaryReason);
         if (primaryOutcome == Recovery::NoJournal) {
             // The commit was cut short before its own journal was written:
             // nothing was renamed yet, and the commit did not happen.
@@ -463,7 +212,7 @@ Recovery recover(const fs::path& folder, std::string& reason) {
         for (const fs::path& peer : parts.front().journal.peers) {
             Recovery peerOutcome = Recovery::NoJournal;
             std::string peerReason;
-            std::optional<ParsedJournal> journal = loadJournal(peer, peerOutcome, peerReason);
+            std::optional<commit_journal::Journal> journal = loadJournal(peer, peerOutcome, peerReason);
             if (peerOutcome == Recovery::NoJournal) continue;  // that folder is done
             if (!journal || !journal->primary || !sameLocation(*journal->primary, first)) {
                 reason = "the journal of another folder of its save, \"" + pathText(commitJournalPath(peer)) + "\", " +
@@ -479,7 +228,7 @@ Recovery recover(const fs::path& folder, std::string& reason) {
     // that does not hold the recorded content means they are not to be trusted.
     for (const FolderJournal& part : parts) {
         if (part.journal.phase != Phase::Forward) continue;
-        for (const Entry& e : part.journal.entries) {
+        for (const commit_journal::Entry& e : part.journal.entries) {
             if (present(e.temp) && !holdsContent(e.temp, e.size, e.hash)) {
                 reason = pathText(e.temp) + " does not hold what its journal names";
                 return Recovery::Untrusted;
@@ -508,7 +257,7 @@ std::string journalReport(const fs::path& folder, Recovery outcome, const std::s
 
 }  // namespace
 
-fs::path commitJournalPath(const fs::path& folder) { return folder / kJournalName; }
+fs::path commitJournalPath(const fs::path& folder) { return folder / commit_journal::File_Name; }
 
 std::string recoverInterruptedCommit(const fs::path& folder) {
     std::string reason;
@@ -518,12 +267,15 @@ std::string recoverInterruptedCommit(const fs::path& folder) {
 
 void prepareFolderForSave(const fs::path& folder, const fs::path& name) {
     (void)recoverInterruptedCommit(folder);
-    const fs::path names[] = {name, kJournalName};
+    const fs::path names[] = {name, fs::path(commit_journal::File_Name)};
     if (!present(commitJournalPath(folder))) removeLeftovers(folder, names);
 }
 
-bool commitFileSet(std::span<const FileSetEntry> files, std::string& error) {
-    if (files.empty()) return true;
+namespace {
+
+// Refuses a set of more files than a save replaces together, or a content
+// larger than a document may be.
+bool checkSetSize(std::span<const FileSetEntry> files, std::string& error) {
     if (files.size() > Max_File_Set_Files) {
         error = cannotWrite(files.front().target, "a set of " + std::to_string(files.size()) +
                                                       " files is more than a save replaces together");
@@ -536,10 +288,14 @@ bool commitFileSet(std::span<const FileSetEntry> files, std::string& error) {
             return false;
         }
     }
+    return true;
+}
 
-    // The folders of the given names and of the files at the ends of their
-    // links: a commit cut short in any of them is finished or undone first.
-    // Leftovers of a killed run are cleared from the given names' folders only.
+// The folders of the given names and of the files at the ends of their
+// links: a commit cut short in any of them is finished or undone first.
+// Leftovers of a killed run are cleared from the given names' folders only.
+// False, naming the journal, when one is left that cannot be finished.
+bool clearFolders(std::span<const FileSetEntry> files, std::string& error) {
     std::vector<fs::path> given;
     for (const FileSetEntry& f : files) addFolder(given, f.target.parent_path());
     std::vector<fs::path> touched = given;
@@ -553,7 +309,7 @@ bool commitFileSet(std::span<const FileSetEntry> files, std::string& error) {
         const Recovery outcome = recover(folder, reason);
         if (!present(commitJournalPath(folder))) {
             // The set's own files of that folder, under the names it was given, and the journal's.
-            std::vector<fs::path> names{kJournalName};
+            std::vector<fs::path> names{fs::path(commit_journal::File_Name)};
             for (const FileSetEntry& f : files) {
                 if (sameLocation(f.target.parent_path(), folder)) names.push_back(f.target.filename());
             }
@@ -568,8 +324,12 @@ bool commitFileSet(std::span<const FileSetEntry> files, std::string& error) {
                                                       "remove it");
         return false;
     }
+    return true;
+}
 
-    std::vector<Entry> entries;
+// Where each file goes (through its links), refused when a target cannot be
+// written or the set names one file twice.
+bool planEntries(std::span<const FileSetEntry> files, std::vector<Entry>& entries, std::string& error) {
     for (const FileSetEntry& f : files) {
         WriteTarget where;
         if (!prepareTarget(f.target, where, error)) return false;
@@ -590,42 +350,57 @@ bool commitFileSet(std::span<const FileSetEntry> files, std::string& error) {
         e.temp = temporaryName(e.target);
         e.backup = backupName(e.target);
         e.size = f.content.size();
-        e.hash = contentHash(f.content);
+        e.hash = commit_journal::contentHash(f.content);
         entries.push_back(std::move(e));
     }
+    return true;
+}
 
-    auto removeTemps = [&](std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i) removeQuietly(entries[i].temp);
-    };
+void removeTemporaries(const std::vector<Entry>& entries, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) removeQuietly(entries[i].temp);
+}
+
+// The new contents in their temporary files, durable before the journals that rely on them are.
+bool writeTemporaries(std::span<const FileSetEntry> files, const std::vector<Entry>& entries,
+                      const std::vector<fs::path>& folders, std::string& error) {
     std::string reason;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (!writeNewFile(entries[i].temp, files[i].content, entries[i].like, reason)) {
-            removeTemps(i);
+            removeTemporaries(entries, i);
             error = cannotWrite(entries[i].shown, reason);
             return false;
         }
     }
-    // The temporary files are durable before the journals that rely on them are.
-    const std::vector<fs::path> folders = foldersOf(entries);
     for (const fs::path& folder : folders) {
         if (!syncFolder(folder, reason)) {
-            removeTemps(entries.size());
+            removeTemporaries(entries, entries.size());
             error = cannotWrite(folder, reason);
             return false;
         }
     }
-    // A journal in each folder of the set, naming that folder's files; the
-    // first folder's, which decides for all, is written last.
+    return true;
+}
+
+// A journal in each folder of the set, naming that folder's files; the
+// first folder's, which decides for all, is written last.
+bool writeJournals(const std::vector<Entry>& entries, const std::vector<fs::path>& folders, std::string& error) {
+    std::string reason;
     for (std::size_t i = folders.size(); i-- > 0;) {
         const fs::path journal = commitJournalPath(folders[i]);
         if (!writeJournal(journal, journalText(Phase::Forward, entries, folders[i], folders), reason)) {
             for (std::size_t k = i; k < folders.size(); ++k) removeQuietly(commitJournalPath(folders[k]));
-            removeTemps(entries.size());
+            removeTemporaries(entries, entries.size());
             error = cannotWrite(journal, reason);
             return false;
         }
     }
+    return true;
+}
 
+// The renames: each existing file to its backup, each temporary file into
+// place. A failed step rolls the whole set back.
+bool placeFiles(std::vector<Entry>& entries, const std::vector<fs::path>& folders, std::string& error) {
+    std::string reason;
     auto fail = [&](const fs::path& shown) {
         const bool restored = rollBack(entries, folders);
         error = cannotWrite(shown, reason) +
@@ -644,7 +419,21 @@ bool commitFileSet(std::span<const FileSetEntry> files, std::string& error) {
     for (const fs::path& folder : folders) {
         if (!syncFolder(folder, reason)) return fail(folder);
     }
+    return true;
+}
 
+}  // namespace
+
+bool commitFileSet(std::span<const FileSetEntry> files, std::string& error) {
+    if (files.empty()) return true;
+    if (!checkSetSize(files, error) || !clearFolders(files, error)) return false;
+    std::vector<Entry> entries;
+    if (!planEntries(files, entries, error)) return false;
+    const std::vector<fs::path> folders = foldersOf(entries);
+    if (!writeTemporaries(files, entries, folders, error) || !writeJournals(entries, folders, error) ||
+        !placeFiles(entries, folders, error)) {
+        return false;
+    }
     // Committed: from here on a recovery would only finish what is done.
     removeJournals(folders);
     for (const Entry& e : entries) {

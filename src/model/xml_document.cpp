@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "model/atomic_file.h"
+#include "model/file_io.h"
 #include "model/file_set.h"
 #include "texts/document_limits.h"
 

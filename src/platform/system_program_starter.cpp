@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "update/command_line_arguments.h"
+#include "texts/utf8_path.h"
 
 extern char** environ;
 #endif

@@ -8,6 +8,7 @@
 #include "image/image_decoder.h"
 #include "model/atomic_file.h"
 #include "model/file_set.h"
+#include "texts/utf8_path.h"
 
 namespace raduvaviri {
 

@@ -8,7 +8,7 @@
 
 #include <pugixml.hpp>
 
-#include "model/atomic_file.h"
+#include "model/file_io.h"
 #include "texts/utf8_path.h"
 #include "update/outside_text.h"
 

@@ -8,6 +8,7 @@
 #include "model/file_set.h"
 #include "model/project_layout.h"
 #include "update/outside_text.h"
+#include "texts/utf8_path.h"
 
 namespace raduvaviri {
 

@@ -29,6 +29,7 @@
 #include "ui/elided_text.h"
 #include "ui/flat_button.h"
 #include "ui/qt_convert.h"
+#include "texts/utf8_path.h"
 
 namespace raduvaviri::testing {
 

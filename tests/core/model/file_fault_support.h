@@ -16,6 +16,7 @@
 #include "model/atomic_file.h"
 #include "model/file_fault.h"
 #include "model/file_set.h"
+#include "texts/utf8_path.h"
 
 #ifndef _WIN32
 #include <csignal>

@@ -11,6 +11,7 @@
 #include "model/xml_document.h"
 #include "test_frame_table_support.h"
 #include "texts/document_limits.h"
+#include "texts/utf8_path.h"
 
 #ifndef _WIN32
 #include <grp.h>

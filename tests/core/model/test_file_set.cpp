@@ -18,6 +18,7 @@
 #include "model/frame_table.h"
 #include "model/xml_document.h"
 #include "test_frame_table_support.h"
+#include "texts/utf8_path.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "model/atomic_file.h"
+#include "model/file_io.h"
 #include "model/file_set.h"
 #include "tests/support/temp_folder.h"
 #include "update/outside_text.h"
