@@ -51,8 +51,6 @@ bool holdsPosition(std::string_view text) {
 }  // namespace
 
 FrameAnalysis::FrameAnalysis(const FrameTable& table, const TextTable& texts) : kind_(table.kind()), texts_(&texts) {
-    const FrameTableKind kind = table.kind();
-    const bool receive = kind == FrameTableKind::Receive;
     rowListLength_ = table.rowListLength();
     cellFindingIndex_.assign(cellIndex(Frame_Table_Rows + 1, 0), -1);
     rowLevels_.assign(Frame_Table_Rows + 1, FindingLevel::None);
@@ -60,22 +58,29 @@ FrameAnalysis::FrameAnalysis(const FrameTable& table, const TextTable& texts) : 
     rowPositions_.assign(Frame_Table_Rows + 1, {-1, -1, -1, -1, -1, -1, -1, -1});
 
     const int area = std::clamp(table.context.MAX_Byte, 0, kMaxArea);
-
-    // What the rules say, gathered in one pass: the check's failures, the
-    // identifiers that passed it, and the bytes that map to a position.
-    struct Identifier {
-        std::int64_t key;
-        int row;
-    };
     std::vector<Identifier> identifiers;
-    identifiers.reserve(static_cast<std::size_t>(rowListLength_));
     std::vector<std::int32_t> counts(static_cast<std::size_t>(area) + 1, 0);
-    findings_.reserve(static_cast<std::size_t>(rowListLength_) * 2);
+    gatherRules(table, area, identifiers, counts);
+    indexPositions(area, counts);
+    if (kind_ == FrameTableKind::Receive && conflicts_ > 0) findPositionConflicts(area);
+    findDuplicateIdentifiers(identifiers);
+    orderFindings();
 
+    for (int r = rowListLength_ + 1; r <= Frame_Table_Rows; ++r) {
+        notSaved_[static_cast<std::size_t>(r)] = table.rowHoldsSomething(r);
+    }
+}
+
+// What the rules say, gathered in one pass: the check's failures, the
+// identifiers that passed it, and the bytes that map to a position.
+void FrameAnalysis::gatherRules(const FrameTable& table, int area, std::vector<Identifier>& identifiers,
+                                std::vector<std::int32_t>& counts) {
+    identifiers.reserve(static_cast<std::size_t>(rowListLength_));
+    findings_.reserve(static_cast<std::size_t>(rowListLength_) * 2);
     for (int r = 1; r <= rowListLength_; ++r) {
         if (!table.ruleEnabled(r)) continue;
         bool cobIdFails = false;
-        checkRuleFields(table, r, texts, [&](const CheckResult& failure) {
+        checkRuleFields(table, r, *texts_, [&](const CheckResult& failure) {
             Finding f{r, failure.ruleField, FindingKind::CheckFailure, FindingLevel::Error};
             f.checkMessage = static_cast<int>(checkMessages_.size());
             checkMessages_.push_back(failure.message);
@@ -91,7 +96,7 @@ FrameAnalysis::FrameAnalysis(const FrameTable& table, const TextTable& texts) : 
         const std::int32_t length = integerOr(row[RuleField::Dimension], -1);
         if (length < 1 || length > 8) continue;
         for (int k = 1; k <= 8; ++k) {
-            const int field = byteField(kind, k);
+            const int field = byteField(kind_, k);
             if (k > length) {
                 if (holdsPosition(row[field])) {
                     Finding f{r, field, FindingKind::ByteBeyondLength, FindingLevel::Warning};
@@ -107,13 +112,17 @@ FrameAnalysis::FrameAnalysis(const FrameTable& table, const TextTable& texts) : 
             ++counts[static_cast<std::size_t>(position)];
         }
     }
+}
 
-    // The area as one list of uses, position by position, rows in order.
+// The area as one list of uses, position by position, rows in order.
+void FrameAnalysis::indexPositions(int area, const std::vector<std::int32_t>& counts) {
+    const bool receive = kind_ == FrameTableKind::Receive;
     positionStart_.assign(static_cast<std::size_t>(area) + 1, 0);
     for (int p = 0; p < area; ++p) {
-        positionStart_[static_cast<std::size_t>(p) + 1] = positionStart_[static_cast<std::size_t>(p)] + counts[static_cast<std::size_t>(p)];
-        if (counts[static_cast<std::size_t>(p)] > 0) ++used_;
-        if (receive && counts[static_cast<std::size_t>(p)] > 1) ++conflicts_;
+        const auto at = static_cast<std::size_t>(p);
+        positionStart_[at + 1] = positionStart_[at] + counts[at];
+        if (counts[at] > 0) ++used_;
+        if (receive && counts[at] > 1) ++conflicts_;
     }
     uses_.resize(static_cast<std::size_t>(positionStart_.back()));
     std::vector<std::int32_t> fill(positionStart_.begin(), positionStart_.end() - 1);
@@ -126,26 +135,28 @@ FrameAnalysis::FrameAnalysis(const FrameTable& table, const TextTable& texts) : 
                 ByteUse{static_cast<std::uint16_t>(r), static_cast<std::uint8_t>(k)};
         }
     }
+}
 
-    // Receive: a position written twice; each byte names the first other byte that writes it.
-    if (receive && conflicts_ > 0) {
-        for (int p = 0; p < area; ++p) {
-            const std::span<const ByteUse> writers = positionUses(p);
-            if (writers.size() < 2) continue;
-            for (std::size_t i = 0; i < writers.size(); ++i) {
-                const ByteUse& other = writers[i == 0 ? 1 : 0];
-                const int r = writers[i].row;
-                Finding f{r, byteField(kind, writers[i].byte), FindingKind::PositionConflict, FindingLevel::Warning};
-                f.byte = writers[i].byte;
-                f.otherRow = other.row;
-                f.otherByte = other.byte;
-                f.position = p;
-                findings_.push_back(std::move(f));
-            }
+// Receive: a position written twice; each byte names the first other byte that writes it.
+void FrameAnalysis::findPositionConflicts(int area) {
+    for (int p = 0; p < area; ++p) {
+        const std::span<const ByteUse> writers = positionUses(p);
+        if (writers.size() < 2) continue;
+        for (std::size_t i = 0; i < writers.size(); ++i) {
+            const ByteUse& other = writers[i == 0 ? 1 : 0];
+            const int r = writers[i].row;
+            Finding f{r, byteField(kind_, writers[i].byte), FindingKind::PositionConflict, FindingLevel::Warning};
+            f.byte = writers[i].byte;
+            f.otherRow = other.row;
+            f.otherByte = other.byte;
+            f.position = p;
+            findings_.push_back(std::move(f));
         }
     }
+}
 
-    // The same identifier twice: each rule names the first other rule that has it.
+// The same identifier twice: each rule names the first other rule that has it.
+void FrameAnalysis::findDuplicateIdentifiers(std::vector<Identifier>& identifiers) {
     std::stable_sort(identifiers.begin(), identifiers.end(),
                      [](const Identifier& a, const Identifier& b) { return a.key < b.key; });
     for (std::size_t i = 0; i < identifiers.size();) {
@@ -162,8 +173,10 @@ FrameAnalysis::FrameAnalysis(const FrameTable& table, const TextTable& texts) : 
         }
         i = end;
     }
+}
 
-    // Into reading order through the cells: a cell has at most one finding.
+// Into reading order through the cells: a cell has at most one finding.
+void FrameAnalysis::orderFindings() {
     for (std::size_t i = 0; i < findings_.size(); ++i) {
         cellFindingIndex_[cellIndex(findings_[i].row, findings_[i].field)] = static_cast<std::int32_t>(i);
     }
@@ -179,10 +192,6 @@ FrameAnalysis::FrameAnalysis(const FrameTable& table, const TextTable& texts) : 
         FindingLevel& rowLevel = rowLevels_[static_cast<std::size_t>(f.row)];
         rowLevel = std::max(rowLevel, f.level);
         if (f.level == FindingLevel::Error) ++errors_;
-    }
-
-    for (int r = rowListLength_ + 1; r <= Frame_Table_Rows; ++r) {
-        notSaved_[static_cast<std::size_t>(r)] = table.rowHoldsSomething(r);
     }
 }
 

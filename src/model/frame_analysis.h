@@ -101,6 +101,19 @@ private:
         return static_cast<std::size_t>(row) * (Max_Frame_Fields + 1) + static_cast<std::size_t>(field);
     }
 
+    // A rule's identifier that passed the check: COB-ID * 2 + 1 for 11 bits, and its row.
+    struct Identifier {
+        std::int64_t key;
+        int row;
+    };
+    // The steps of the analysis, in the order the constructor takes them.
+    void gatherRules(const FrameTable& table, int area, std::vector<Identifier>& identifiers,
+                     std::vector<std::int32_t>& counts);
+    void indexPositions(int area, const std::vector<std::int32_t>& counts);
+    void findPositionConflicts(int area);
+    void findDuplicateIdentifiers(std::vector<Identifier>& identifiers);
+    void orderFindings();
+
     FrameTableKind kind_ = FrameTableKind::Receive;
     const TextTable* texts_ = nullptr;
     std::vector<std::string> checkMessages_;
