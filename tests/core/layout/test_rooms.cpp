@@ -1,0 +1,132 @@
+// The source tree's rooms, read from the #include lines: no room uses one
+// above it, and no two files (a header and its source count as one) include
+// each other, directly or round a loop.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+#ifndef RADUVAVIRI_SOURCE_DIR
+#define RADUVAVIRI_SOURCE_DIR ""
+#endif
+
+// The rooms of src/, and the rooms each may include from (its own always).
+const std::map<std::string, std::set<std::string>> Allowed_Rooms = {
+    {"texts", {}},
+    {"model", {"texts"}},
+    {"image", {"model", "texts"}},
+    {"update", {"image", "model", "texts"}},
+    {"platform", {"update", "image", "model", "texts"}},
+    {"simulator", {"platform", "update", "image", "model", "texts"}},
+    {"http", {"model", "texts"}},
+    {"ui", {"platform", "update", "image", "model", "texts", "http"}},
+    {"app", {"ui", "simulator", "platform", "update", "image", "model", "texts"}},
+};
+
+// "ui/rule_editors/rule_grid.cpp" -> "ui/rule_editors/rule_grid": a header and its source are one unit.
+std::string unitOf(const std::string& file) { return fs::path(file).replace_extension().generic_string(); }
+
+std::string roomOf(const std::string& file) { return file.substr(0, file.find('/')); }
+
+struct Tree {
+    std::map<std::string, std::set<std::string>> includes;  // by file, relative to src/
+};
+
+Tree readTree(const fs::path& src) {
+    Tree tree;
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
+        const fs::path& p = entry.path();
+        if (!entry.is_regular_file() || (p.extension() != ".h" && p.extension() != ".cpp")) continue;
+        const std::string file = p.lexically_relative(src).generic_string();
+        std::ifstream in(p);
+        std::string line;
+        auto& into = tree.includes[file];
+        while (std::getline(in, line)) {
+            const std::string directive = "#include \"";
+            if (line.rfind(directive, 0) != 0) continue;
+            const std::size_t end = line.find('"', directive.size());
+            if (end == std::string::npos) continue;
+            std::string name = line.substr(directive.size(), end - directive.size());
+            // A program's local header ("updater_main.h") is beside it.
+            if (name.find('/') == std::string::npos) name = (p.parent_path().lexically_relative(src) / name).generic_string();
+            into.insert(name);
+        }
+    }
+    return tree;
+}
+
+fs::path sourceDir() { return fs::path(RADUVAVIRI_SOURCE_DIR) / "src"; }
+
+TEST(SourceRooms, NoRoomIncludesOneAboveIt) {
+    if (!fs::is_directory(sourceDir())) GTEST_SKIP() << "the source tree is not here";
+    const Tree tree = readTree(sourceDir());
+    std::vector<std::string> wrong;
+    for (const auto& [file, names] : tree.includes) {
+        const std::string room = roomOf(file);
+        const auto allowed = Allowed_Rooms.find(room);
+        if (allowed == Allowed_Rooms.end()) {
+            wrong.push_back(file + " lies in a room of its own, \"" + room + "\"");
+            continue;
+        }
+        for (const std::string& name : names) {
+            const std::string to = roomOf(name);
+            if (to != room && !allowed->second.count(to)) wrong.push_back(file + " includes " + name);
+        }
+    }
+    EXPECT_TRUE(wrong.empty()) << [&] {
+        std::string text;
+        for (const auto& w : wrong) text += "  " + w + "\n";
+        return text;
+    }();
+}
+
+TEST(SourceRooms, NoFilesIncludeEachOther) {
+    if (!fs::is_directory(sourceDir())) GTEST_SKIP() << "the source tree is not here";
+    const Tree tree = readTree(sourceDir());
+    std::map<std::string, std::set<std::string>> graph;
+    for (const auto& [file, names] : tree.includes) {
+        auto& edges = graph[unitOf(file)];
+        for (const std::string& name : names) {
+            if (unitOf(name) != unitOf(file) && tree.includes.count(name)) edges.insert(unitOf(name));
+        }
+    }
+    // Depth-first search; a unit met again while on the path closes a loop.
+    std::map<std::string, int> state;  // 0 new, 1 on the path, 2 done
+    std::vector<std::string> path;
+    std::vector<std::string> loops;
+    std::function<void(const std::string&)> visit = [&](const std::string& unit) {
+        state[unit] = 1;
+        path.push_back(unit);
+        for (const std::string& next : graph[unit]) {
+            if (state[next] == 1) {
+                std::string loop;
+                for (auto it = std::find(path.begin(), path.end(), next); it != path.end(); ++it) loop += *it + " -> ";
+                loops.push_back(loop + next);
+            } else if (state[next] == 0) {
+                visit(next);
+            }
+        }
+        path.pop_back();
+        state[unit] = 2;
+    };
+    for (const auto& [unit, edges] : graph) {
+        if (state[unit] == 0) visit(unit);
+    }
+    EXPECT_TRUE(loops.empty()) << [&] {
+        std::string text;
+        for (const auto& l : loops) text += "  " + l + "\n";
+        return text;
+    }();
+}
+
+}  // namespace
