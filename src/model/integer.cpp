@@ -62,7 +62,7 @@ std::int32_t integerOr(std::string_view text, std::int32_t fallback) {
 }
 
 std::string_view trimBlanks(std::string_view text) {
-    // Blanks and control characters, as the original tools trimmed.
+    // Blanks and control characters: every byte up to and including the space.
     auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
     std::size_t b = 0;
     std::size_t e = text.size();

@@ -11,7 +11,7 @@ namespace raduvaviri {
 // after "$", "0x" or "x" (x in either case). Anything else, trailing blanks
 // included, is not a number. Decimal values must fit a signed 32-bit integer;
 // hexadecimal values may use all 32 bits and are read as their bit pattern
-// ("$FFFFFFFF" is -1), as the converter's original tools read them.
+// ("$FFFFFFFF" is -1), as the converter reads them.
 std::optional<std::int32_t> parseInteger(std::string_view text);
 
 // parseInteger, or the fallback when the text is not a number.
