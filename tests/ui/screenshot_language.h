@@ -26,9 +26,9 @@
 #include "model/atomic_file.h"
 #include "texts/language.h"
 #include "texts/text_table.h"
-#include "ui/elided_text.h"
-#include "ui/flat_button.h"
-#include "ui/qt_convert.h"
+#include "ui/widgets/elided_text.h"
+#include "ui/widgets/flat_button.h"
+#include "ui/widgets/qt_convert.h"
 
 namespace raduvaviri::testing {
 

@@ -8,8 +8,8 @@
 #include "model/product.h"
 #include "support/fake_interaction.h"
 #include "support/temp_program_dir.h"
-#include "ui/configurator.h"
-#include "ui/flat_button.h"
+#include "ui/main/configurator.h"
+#include "ui/widgets/flat_button.h"
 
 using namespace raduvaviri;
 using raduvaviri::testing::FakeInteraction;

@@ -15,12 +15,12 @@
 #include <memory>
 
 #include "tst_frame_editors_fixture.h"
-#include "ui/banded_scroll_bar.h"
-#include "ui/configurator.h"
-#include "ui/flat_button.h"
-#include "ui/frame_table_delegate.h"
-#include "ui/tfreceivecan.h"
-#include "ui/tftransmitcan.h"
+#include "ui/main/configurator.h"
+#include "ui/rule_editors/banded_scroll_bar.h"
+#include "ui/rule_editors/frame_table_delegate.h"
+#include "ui/rule_editors/receive_rules_editor.h"
+#include "ui/rule_editors/transmit_rules_editor.h"
+#include "ui/widgets/flat_button.h"
 
 namespace fs = std::filesystem;
 using namespace raduvaviri;

@@ -13,12 +13,12 @@
 #include "model/workspace.h"
 #include "support/fake_interaction.h"
 #include "support/temp_program_dir.h"
-#include "ui/app_context.h"
-#include "ui/frame_editor_base.h"
-#include "ui/frame_table_model.h"
-#include "ui/qt_convert.h"
-#include "ui/tfreceivecan.h"
-#include "ui/tftransmitcan.h"
+#include "ui/rule_editors/frame_table_model.h"
+#include "ui/rule_editors/receive_rules_editor.h"
+#include "ui/rule_editors/rule_editor_base.h"
+#include "ui/rule_editors/transmit_rules_editor.h"
+#include "ui/widgets/app_context.h"
+#include "ui/widgets/qt_convert.h"
 
 Q_DECLARE_METATYPE(raduvaviri::FrameTableKind)
 

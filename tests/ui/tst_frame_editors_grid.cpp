@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "tst_frame_editors_fixture.h"
-#include "ui/flat_button.h"
-#include "ui/frame_table_delegate.h"
-#include "ui/tfreceivecan.h"
-#include "ui/tftransmitcan.h"
+#include "ui/rule_editors/frame_table_delegate.h"
+#include "ui/rule_editors/receive_rules_editor.h"
+#include "ui/rule_editors/transmit_rules_editor.h"
+#include "ui/widgets/flat_button.h"
 
 using namespace raduvaviri;
 using raduvaviri::testing::EditorProject;

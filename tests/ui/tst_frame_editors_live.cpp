@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "tst_frame_editors_fixture.h"
-#include "ui/flat_button.h"
-#include "ui/frame_map_model.h"
-#include "ui/frame_map_window.h"
-#include "ui/screen_fit.h"
-#include "ui/tfreceivecan.h"
-#include "ui/tftransmitcan.h"
-#include "ui/ucomon.h"
+#include "ui/rule_editors/frame_map_model.h"
+#include "ui/rule_editors/frame_map_window.h"
+#include "ui/rule_editors/receive_rules_editor.h"
+#include "ui/rule_editors/rule_grid_actions.h"
+#include "ui/rule_editors/transmit_rules_editor.h"
+#include "ui/widgets/flat_button.h"
+#include "ui/widgets/screen_fit.h"
 
 using namespace raduvaviri;
 using raduvaviri::testing::EditorProject;

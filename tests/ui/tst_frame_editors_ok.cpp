@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "tst_frame_editors_fixture.h"
-#include "ui/flat_button.h"
-#include "ui/tfreceivecan.h"
-#include "ui/tftransmitcan.h"
+#include "ui/rule_editors/receive_rules_editor.h"
+#include "ui/rule_editors/transmit_rules_editor.h"
+#include "ui/widgets/flat_button.h"
 
 using TableEdit = std::function<void(raduvaviri::FrameTable&)>;
 Q_DECLARE_METATYPE(TableEdit)

@@ -5,10 +5,10 @@
 #include <QUndoStack>
 
 #include "model/frame_table.h"
-#include "ui/app_context.h"
-#include "ui/frame_table_model.h"
-#include "ui/qt_convert.h"
-#include "ui/ucomon.h"
+#include "ui/widgets/app_context.h"
+#include "ui/rule_editors/frame_table_model.h"
+#include "ui/widgets/qt_convert.h"
+#include "ui/rule_editors/rule_grid_actions.h"
 #include "support/fake_interaction.h"
 
 using namespace raduvaviri;

@@ -13,9 +13,9 @@
 #include "model/workspace_location.h"
 #include "support/fake_interaction.h"
 #include "support/temp_program_dir.h"
-#include "ui/configurator.h"
-#include "ui/dialog_look.h"
-#include "ui/qt_convert.h"
+#include "ui/main/configurator.h"
+#include "ui/widgets/dialog_look.h"
+#include "ui/widgets/qt_convert.h"
 
 namespace fs = std::filesystem;
 using namespace raduvaviri;

@@ -7,9 +7,9 @@
 #include "model/product.h"
 #include "support/fake_interaction.h"
 #include "support/temp_program_dir.h"
-#include "ui/configurator.h"
-#include "ui/flat_button.h"
-#include "ui/qt_convert.h"
+#include "ui/main/configurator.h"
+#include "ui/widgets/flat_button.h"
+#include "ui/widgets/qt_convert.h"
 #include "update/program_starter.h"
 
 namespace fs = std::filesystem;

@@ -9,10 +9,10 @@
 
 #include "support/fake_interaction.h"
 #include "support/temp_program_dir.h"
-#include "ui/configurator.h"
-#include "ui/flat_button.h"
-#include "ui/qt_convert.h"
-#include "ui/tfopenconf.h"
+#include "ui/dialogs/open_project_dialog.h"
+#include "ui/main/configurator.h"
+#include "ui/widgets/flat_button.h"
+#include "ui/widgets/qt_convert.h"
 
 namespace fs = std::filesystem;
 using namespace raduvaviri;

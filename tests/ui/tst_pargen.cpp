@@ -3,8 +3,8 @@
 
 
 #include "support/pargen_fixture.h"
-#include "ui/flat_button.h"
-#include "ui/qt_convert.h"
+#include "ui/widgets/flat_button.h"
+#include "ui/widgets/qt_convert.h"
 
 using namespace raduvaviri;
 using namespace raduvaviri::testing;

@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "support/pargen_fixture.h"
-#include "ui/configurator.h"
-#include "ui/flat_button.h"
-#include "ui/qt_convert.h"
+#include "ui/main/configurator.h"
+#include "ui/widgets/flat_button.h"
+#include "ui/widgets/qt_convert.h"
 
 namespace fs = std::filesystem;
 using namespace raduvaviri;

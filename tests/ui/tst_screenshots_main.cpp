@@ -5,7 +5,7 @@
 #include "support/screenshot.h"
 #include "support/temp_program_dir.h"
 #include "screenshot_language.h"
-#include "ui/configurator.h"
+#include "ui/main/configurator.h"
 
 using namespace raduvaviri;
 

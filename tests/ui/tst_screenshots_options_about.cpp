@@ -9,9 +9,9 @@
 #include "support/screenshot.h"
 #include "support/temp_program_dir.h"
 #include "screenshot_language.h"
-#include "ui/configurator.h"
-#include "ui/flat_button.h"
-#include "ui/qt_convert.h"
+#include "ui/main/configurator.h"
+#include "ui/widgets/flat_button.h"
+#include "ui/widgets/qt_convert.h"
 
 using namespace raduvaviri;
 using raduvaviri::testing::LoopbackHttpServer;

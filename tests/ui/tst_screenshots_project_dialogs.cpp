@@ -12,9 +12,9 @@
 #include "support/screenshot.h"
 #include "support/temp_program_dir.h"
 #include "screenshot_language.h"
-#include "ui/configurator.h"
-#include "ui/elided_text.h"
-#include "ui/flat_button.h"
+#include "ui/main/configurator.h"
+#include "ui/widgets/elided_text.h"
+#include "ui/widgets/flat_button.h"
 
 namespace fs = std::filesystem;
 using namespace raduvaviri;

@@ -8,9 +8,9 @@
 #include "screenshot_language.h"
 #include "support/screenshot.h"
 #include "tst_frame_editors_fixture.h"
-#include "ui/frame_map_window.h"
-#include "ui/tfreceivecan.h"
-#include "ui/tftransmitcan.h"
+#include "ui/rule_editors/frame_map_window.h"
+#include "ui/rule_editors/receive_rules_editor.h"
+#include "ui/rule_editors/transmit_rules_editor.h"
 
 using namespace raduvaviri;
 using raduvaviri::testing::EditorProject;

@@ -6,10 +6,10 @@
 #include "support/fake_interaction.h"
 #include "support/screenshot.h"
 #include "support/temp_program_dir.h"
-#include "ui/configurator.h"
-#include "ui/qt_convert.h"
-#include "ui/tfboot.h"
-#include "ui/updater_wait_indicator.h"
+#include "ui/main/configurator.h"
+#include "ui/update/update_dialog.h"
+#include "ui/update/updater_wait_indicator.h"
+#include "ui/widgets/qt_convert.h"
 
 using namespace raduvaviri;
 

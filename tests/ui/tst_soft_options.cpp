@@ -12,9 +12,9 @@
 #include "support/fake_interaction.h"
 #include "support/loopback_http_server.h"
 #include "support/temp_program_dir.h"
-#include "ui/configurator.h"
-#include "ui/flat_button.h"
-#include "ui/qt_convert.h"
+#include "ui/main/configurator.h"
+#include "ui/widgets/flat_button.h"
+#include "ui/widgets/qt_convert.h"
 
 #ifndef _WIN32
 #include <unistd.h>

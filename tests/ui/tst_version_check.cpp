@@ -1,7 +1,7 @@
 #include <QTest>
 
 #include "support/loopback_http_server.h"
-#include "ui/version_check.h"
+#include "ui/dialogs/version_check.h"
 
 using namespace raduvaviri;
 using raduvaviri::testing::LoopbackHttpServer;

@@ -4,8 +4,8 @@
 #include <QTest>
 
 #include "texts/text_table.h"
-#include "ui/dialog_look.h"
-#include "ui/updater_wait_indicator.h"
+#include "ui/update/updater_wait_indicator.h"
+#include "ui/widgets/dialog_look.h"
 
 using namespace raduvaviri;
 

@@ -19,8 +19,8 @@
 #include "model/workspace.h"
 #include "support/fake_interaction.h"
 #include "support/temp_program_dir.h"
-#include "ui/app_context.h"
-#include "ui/tfpargen.h"
+#include "ui/dialogs/general_parameters_dialog.h"
+#include "ui/widgets/app_context.h"
 
 namespace raduvaviri::testing {
 
