@@ -14,14 +14,10 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 
+#include "ui/widgets/elide_to_width.h"
 #include "ui/widgets/flat_button.h"
 
 namespace raduvaviri {
-
-QString elideToWidth(const QFontMetrics& metrics, const QString& text, int width) {
-    if (metrics.horizontalAdvance(text) <= width) return text;
-    return metrics.elidedText(text, Qt::ElideRight, std::max(0, width));
-}
 
 QString captionToolTip(const QString& caption, bool cut, const QString& hint) {
     if (!cut) return hint;

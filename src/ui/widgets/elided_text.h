@@ -3,14 +3,9 @@
 #include <QString>
 
 class QComboBox;
-class QFontMetrics;
 class QWidget;
 
 namespace raduvaviri {
-
-// The text cut at its end with "…" so that it takes at most width pixels in
-// the font; the text itself when it fits.
-QString elideToWidth(const QFontMetrics& metrics, const QString& text, int width);
 
 // The tool tip of a control whose caption may be cut: the whole caption, then
 // the control's own hint on a line of its own, when the caption is cut; the

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 
-#include "ui/widgets/elided_text.h"
+#include "ui/widgets/elide_to_width.h"
 #include "ui/widgets/glyphs.h"
 
 namespace raduvaviri {
