@@ -1,5 +1,7 @@
 #pragma once
 
+// TFAbout: the About dialog.
+
 #include <array>
 
 #include <QDialog>

@@ -1,5 +1,7 @@
 #pragma once
 
+// TFParGen: the general parameters dialog ("Set Communication").
+
 #include <array>
 #include <optional>
 

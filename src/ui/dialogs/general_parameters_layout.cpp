@@ -1,4 +1,4 @@
-// The controls of the communication settings dialog and their texts.
+// The controls of TFParGen, the general parameters dialog, and their texts.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>

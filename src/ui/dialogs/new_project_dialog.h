@@ -1,5 +1,7 @@
 #pragma once
 
+// TFNew_Project: the dialog that creates a project ("New Configuration").
+
 #include <QDialog>
 
 #include "ui/widgets/app_context.h"

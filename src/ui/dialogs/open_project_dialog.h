@@ -1,5 +1,7 @@
 #pragma once
 
+// TFOpenConf: the dialog that opens a project ("Open Configuration").
+
 #include <string>
 #include <vector>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// TFSoftOptions: the Options dialog.
+
 #include <array>
 #include <functional>
 #include <string>

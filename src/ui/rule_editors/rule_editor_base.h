@@ -1,5 +1,7 @@
 #pragma once
 
+// FrameEditorBase: the base of the two rule editors.
+
 #include <QDialog>
 #include <QStringList>
 

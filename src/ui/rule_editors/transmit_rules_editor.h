@@ -1,5 +1,7 @@
 #pragma once
 
+// TFTransmitCAN: the transmit rules editor.
+
 #include "ui/rule_editors/rule_editor_base.h"
 
 namespace raduvaviri {

@@ -1,5 +1,7 @@
 #pragma once
 
+// TFBoot: the update dialog, which starts the serial or the TCP/IP updater.
+
 #include <array>
 #include <functional>
 #include <string>
