@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "tst_frame_editors_fixture.h"
+#include "rule_editors/tst_rule_editors_fixture.h"
 #include "ui/rule_editors/frame_map_model.h"
 #include "ui/rule_editors/frame_map_window.h"
 #include "ui/rule_editors/receive_rules_editor.h"
@@ -69,7 +69,7 @@ struct OpenEditor {
 
 }  // namespace
 
-class TestFrameEditorsLive : public QObject {
+class TestRuleEditorsLive : public QObject {
     Q_OBJECT
 private slots:
     void kinds_data() {
@@ -454,5 +454,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFrameEditorsLive)
-#include "tst_frame_editors_live.moc"
+QTEST_MAIN(TestRuleEditorsLive)
+#include "tst_rule_editors_live.moc"

@@ -26,7 +26,7 @@ const QRgb kFill = qRgb(0, 120, 215);
 
 }  // namespace
 
-class TestWaitIndicator : public QObject {
+class TestUpdaterWaitIndicator : public QObject {
     Q_OBJECT
 private slots:
     void framedWithACaptionOfItsOwn();
@@ -35,7 +35,7 @@ private slots:
     void reportedProgressFillsTheBar();
 };
 
-void TestWaitIndicator::framedWithACaptionOfItsOwn() {
+void TestUpdaterWaitIndicator::framedWithACaptionOfItsOwn() {
     QWidget owner;
     UpdaterWaitIndicator indicator(&owner, QStringLiteral("Ser_43916_Update"), 150);
     indicator.show();
@@ -55,7 +55,7 @@ void TestWaitIndicator::framedWithACaptionOfItsOwn() {
     QVERIFY(caption->geometry().top() < indicator.findChild<QLabel*>(QStringLiteral("L_Updater_Step"))->geometry().top());
 }
 
-void TestWaitIndicator::textsComeFromTheTable() {
+void TestUpdaterWaitIndicator::textsComeFromTheTable() {
     TextTable texts;
     texts.setText(UpdaterWaitIndicator::Caption_Text, "Mise \xC3\xA0 jour en cours");
     texts.setText(UpdaterWaitIndicator::Running_Text, " tourne depuis ");
@@ -71,7 +71,7 @@ void TestWaitIndicator::textsComeFromTheTable() {
 }
 
 // Offscreen as on a desktop: a busy bar that only ticks still moves.
-void TestWaitIndicator::busyBarMovesAsItTicks() {
+void TestUpdaterWaitIndicator::busyBarMovesAsItTicks() {
     QWidget owner;
     UpdaterWaitIndicator indicator(&owner, QStringLiteral("Ser_43916_Update"), 150);
     indicator.show();
@@ -97,7 +97,7 @@ void TestWaitIndicator::busyBarMovesAsItTicks() {
     for (const int left : lefts) QVERIFY(left >= 0 && left + bar->busyBlockWidth() <= bar->width());
 }
 
-void TestWaitIndicator::reportedProgressFillsTheBar() {
+void TestUpdaterWaitIndicator::reportedProgressFillsTheBar() {
     QWidget owner;
     UpdaterWaitIndicator indicator(&owner, QStringLiteral("Ser_43916_Update"), 150);
     indicator.show();
@@ -123,5 +123,5 @@ void TestWaitIndicator::reportedProgressFillsTheBar() {
     QVERIFY(bar->busy());
 }
 
-QTEST_MAIN(TestWaitIndicator)
-#include "tst_wait_indicator.moc"
+QTEST_MAIN(TestUpdaterWaitIndicator)
+#include "tst_updater_wait_indicator.moc"

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "screenshot_language.h"
+#include "screenshots/screenshot_language.h"
 #include "support/fake_interaction.h"
 #include "support/screenshot.h"
 #include "support/temp_program_dir.h"

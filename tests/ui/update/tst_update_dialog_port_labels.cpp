@@ -27,13 +27,13 @@ public:
 
 }  // namespace
 
-class TestBootPortLabels : public QObject {
+class TestUpdateDialogPortLabels : public QObject {
     Q_OBJECT
 private slots:
     void theListShowsTheLabelAndTheUpdaterGetsTheName();
 };
 
-void TestBootPortLabels::theListShowsTheLabelAndTheUpdaterGetsTheName() {
+void TestUpdateDialogPortLabels::theListShowsTheLabelAndTheUpdaterGetsTheName() {
     TempProgramDir dir;
     FakeInteraction ui;
     DevicePlatform p;
@@ -65,5 +65,5 @@ void TestBootPortLabels::theListShowsTheLabelAndTheUpdaterGetsTheName() {
     b.reject();
 }
 
-QTEST_MAIN(TestBootPortLabels)
-#include "tst_boot_port_labels.moc"
+QTEST_MAIN(TestUpdateDialogPortLabels)
+#include "tst_update_dialog_port_labels.moc"

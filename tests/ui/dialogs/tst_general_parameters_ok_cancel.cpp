@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "support/pargen_fixture.h"
+#include "support/general_parameters_fixture.h"
 #include "ui/main/configurator.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/qt_convert.h"
@@ -15,7 +15,7 @@ using namespace raduvaviri::testing;
 
 // How the communication settings dialog closes: OK with its check and save,
 // Cancel with its question, the close box, and documents it must not open.
-class TestParGenOkCancel : public QObject {
+class TestGeneralParametersOkCancel : public QObject {
     Q_OBJECT
 private slots:
     void cancelAsksOnlyAfterAnEdit_data();
@@ -31,7 +31,7 @@ private slots:
     void mainWindowOpensTheDialog();
 };
 
-void TestParGenOkCancel::cancelAsksOnlyAfterAnEdit_data() {
+void TestGeneralParametersOkCancel::cancelAsksOnlyAfterAnEdit_data() {
     QTest::addColumn<QString>("edit");   // none, collapse, field, restored, list, check box
     QTest::addColumn<bool>("answer");
     QTest::addColumn<bool>("asked");
@@ -45,7 +45,7 @@ void TestParGenOkCancel::cancelAsksOnlyAfterAnEdit_data() {
     QTest::newRow("gateway clicked, Yes") << "check box" << true << true << true;
 }
 
-void TestParGenOkCancel::cancelAsksOnlyAfterAnEdit() {
+void TestGeneralParametersOkCancel::cancelAsksOnlyAfterAnEdit() {
     QFETCH(QString, edit);
     QFETCH(bool, answer);
     QFETCH(bool, asked);
@@ -87,7 +87,7 @@ void TestParGenOkCancel::cancelAsksOnlyAfterAnEdit() {
     }
 }
 
-void TestParGenOkCancel::closeBoxDiscardsWithoutAsking() {
+void TestGeneralParametersOkCancel::closeBoxDiscardsWithoutAsking() {
     ParGenFixture f;
     f.writeParGen(kHardware0);
     const std::string before = f.parGenText();
@@ -101,7 +101,7 @@ void TestParGenOkCancel::closeBoxDiscardsWithoutAsking() {
     QCOMPARE(f.parGenText(), before);
 }
 
-void TestParGenOkCancel::okIsRefusedWithTheFirstFailingMessage_data() {
+void TestGeneralParametersOkCancel::okIsRefusedWithTheFirstFailingMessage_data() {
     QTest::addColumn<QString>("document");
     QTest::addColumn<QStringList>("edits");  // "field=text"; "list=index" for lists
     QTest::addColumn<int>("message");
@@ -119,7 +119,7 @@ void TestParGenOkCancel::okIsRefusedWithTheFirstFailingMessage_data() {
                                                           << QStringList{"CB_Select_Device=0", "E_CAN_TO=x"} << 447;
 }
 
-void TestParGenOkCancel::okIsRefusedWithTheFirstFailingMessage() {
+void TestGeneralParametersOkCancel::okIsRefusedWithTheFirstFailingMessage() {
     QFETCH(QString, document);
     QFETCH(QStringList, edits);
     QFETCH(int, message);
@@ -146,7 +146,7 @@ void TestParGenOkCancel::okIsRefusedWithTheFirstFailingMessage() {
     QCOMPARE(f.parGenText(), before);
 }
 
-void TestParGenOkCancel::okSavesTheDocument() {
+void TestGeneralParametersOkCancel::okSavesTheDocument() {
     ParGenFixture f;  // a new project: no ParGen.xml yet
     QVERIFY(f.open());
     TFParGen& d = *f.dialog;
@@ -183,7 +183,7 @@ void TestParGenOkCancel::okSavesTheDocument() {
     QCOMPARE(d.height(), 546);
 }
 
-void TestParGenOkCancel::okWritesFieldsThatDoNotApplyUnchanged() {
+void TestGeneralParametersOkCancel::okWritesFieldsThatDoNotApplyUnchanged() {
     ParGenFixture f;
     f.writeParGen(parGenDocument({{"Hardware_Type", "1"}, {"Can_Baud", "12"}, {"TimeOut_Data", "soon"},
                                   {"Ethernet_GAT2", "300"}, {"Ethernet_En_GAT", " 1"}}));
@@ -197,7 +197,7 @@ void TestParGenOkCancel::okWritesFieldsThatDoNotApplyUnchanged() {
     }
 }
 
-void TestParGenOkCancel::malformedDocumentDoesNotOpen() {
+void TestGeneralParametersOkCancel::malformedDocumentDoesNotOpen() {
     ParGenFixture f;
     const std::string damaged = "<GeneralParameter><Hardware_Type>1</Hardware_Type><Can_Baud>";
     f.writeParGen(damaged);
@@ -219,7 +219,7 @@ void TestParGenOkCancel::malformedDocumentDoesNotOpen() {
 
 // A link whose file is gone is not a project without settings: opening with the
 // defaults would let OK write through the link.
-void TestParGenOkCancel::danglingLinkDoesNotOpen() {
+void TestGeneralParametersOkCancel::danglingLinkDoesNotOpen() {
     ParGenFixture f;
     const fs::path parGen = f.ctx.workspace.File_ParGen;
     std::error_code noLink;
@@ -249,7 +249,7 @@ void TestParGenOkCancel::danglingLinkDoesNotOpen() {
     QVERIFY(!fs::exists(f.dir / "gone.xml"));
 }
 
-void TestParGenOkCancel::failedSaveKeepsTheDialogOpen() {
+void TestGeneralParametersOkCancel::failedSaveKeepsTheDialogOpen() {
     ParGenFixture f;
     f.writeParGen(kHardware0);
     QVERIFY(f.open());
@@ -263,7 +263,7 @@ void TestParGenOkCancel::failedSaveKeepsTheDialogOpen() {
     QVERIFY(!fs::exists(f.ctx.workspace.Project_Dir));
 }
 
-void TestParGenOkCancel::mainWindowOpensTheDialog() {
+void TestGeneralParametersOkCancel::mainWindowOpensTheDialog() {
     TempProgramDir dir;
     fs::create_directories(dir / "PROJECTS" / "Plant_A" / "bin");
     testing::writeFile(dir / "PROJECTS" / "Plant_A" / "ParGen.xml", kHardware0);
@@ -285,5 +285,5 @@ void TestParGenOkCancel::mainWindowOpensTheDialog() {
     QVERIFY2(saved.find("<Ethernet_En_GAT>0</Ethernet_En_GAT>") != std::string::npos, saved.c_str());
 }
 
-QTEST_MAIN(TestParGenOkCancel)
-#include "tst_pargen_ok_cancel.moc"
+QTEST_MAIN(TestGeneralParametersOkCancel)
+#include "tst_general_parameters_ok_cancel.moc"

@@ -5,9 +5,9 @@
 #include <QStyle>
 #include <QTableView>
 
-#include "screenshot_language.h"
+#include "screenshots/screenshot_language.h"
 #include "support/screenshot.h"
-#include "tst_frame_editors_fixture.h"
+#include "rule_editors/tst_rule_editors_fixture.h"
 #include "ui/rule_editors/frame_map_window.h"
 #include "ui/rule_editors/receive_rules_editor.h"
 #include "ui/rule_editors/transmit_rules_editor.h"

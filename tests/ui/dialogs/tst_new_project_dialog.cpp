@@ -47,7 +47,7 @@ struct NewDialogFixture {
 
 }  // namespace
 
-class TestNewProject : public QObject {
+class TestNewProjectDialog : public QObject {
     Q_OBJECT
 private slots:
     void textsAndLayout();
@@ -63,7 +63,7 @@ private slots:
     void cancelChangesNothing();
 };
 
-void TestNewProject::textsAndLayout() {
+void TestNewProjectDialog::textsAndLayout() {
     NewDialogFixture f;
     TFNew_Project& d = *f.dialog;
     QCOMPARE(d.windowTitle(), QStringLiteral("Create New Configuration"));
@@ -89,7 +89,7 @@ void TestNewProject::textsAndLayout() {
     QCOMPARE(d.Label1->text(), QStringLiteral("Nome della nuova configurazione"));
 }
 
-void TestNewProject::refusedNamesCreateNothing_data() {
+void TestNewProjectDialog::refusedNamesCreateNothing_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("existing");  // a folder already in PROJECTS, or "file:" + a file
     QTest::addColumn<int>("message");
@@ -120,7 +120,7 @@ void TestNewProject::refusedNamesCreateNothing_data() {
     QTest::newRow("unsafe beats existing") << "Plant_A." << "Plant_A" << 105;
 }
 
-void TestNewProject::refusedNamesCreateNothing() {
+void TestNewProjectDialog::refusedNamesCreateNothing() {
     QFETCH(QString, name);
     QFETCH(QString, existing);
     QFETCH(int, message);
@@ -146,7 +146,7 @@ void TestNewProject::refusedNamesCreateNothing() {
     QVERIFY(!f.ctx.workspace.projectOpen());
 }
 
-void TestNewProject::folderThatCannotBeCreated() {
+void TestNewProjectDialog::folderThatCannotBeCreated() {
     NewDialogFixture f;
     // PROJECTS is a file: no folder can be made inside it.
     fs::remove(f.ctx.workspace.Projects_Dir);
@@ -160,7 +160,7 @@ void TestNewProject::folderThatCannotBeCreated() {
     QVERIFY(fs::is_regular_file(f.ctx.workspace.Projects_Dir));
 }
 
-void TestNewProject::acceptedNamesAreKeptAsTyped_data() {
+void TestNewProjectDialog::acceptedNamesAreKeptAsTyped_data() {
     QTest::addColumn<QString>("name");
     QTest::newRow("plain") << "Plant_B";
     QTest::newRow("leading blank is not trimmed") << " Plant B";
@@ -169,7 +169,7 @@ void TestNewProject::acceptedNamesAreKeptAsTyped_data() {
     QTest::newRow("looks like a device") << "CONSOLE";
 }
 
-void TestNewProject::acceptedNamesAreKeptAsTyped() {
+void TestNewProjectDialog::acceptedNamesAreKeptAsTyped() {
     QFETCH(QString, name);
     NewDialogFixture f;
     fs::create_directories(f.ctx.workspace.Projects_Dir / "Plant_A");
@@ -188,7 +188,7 @@ void TestNewProject::acceptedNamesAreKeptAsTyped() {
     QCOMPARE(treeOf(folder), (std::set<fs::path>{folder / "bin"}));
 }
 
-void TestNewProject::enterInTheNameBoxCreatesTheProject() {
+void TestNewProjectDialog::enterInTheNameBoxCreatesTheProject() {
     NewDialogFixture f;
     f.showDialog();
     QTest::keyClicks(f.dialog->E_New_Proj, QStringLiteral("Plant_C"));
@@ -207,7 +207,7 @@ void TestNewProject::enterInTheNameBoxCreatesTheProject() {
     QVERIFY(g.dialog->isVisible());
 }
 
-void TestNewProject::enterReleaseWithoutItsPressDoesNothing() {
+void TestNewProjectDialog::enterReleaseWithoutItsPressDoesNothing() {
     // The Enter that closes an error box is released in the name box: that
     // release alone must not check the name again.
     NewDialogFixture f;
@@ -217,7 +217,7 @@ void TestNewProject::enterReleaseWithoutItsPressDoesNothing() {
     QVERIFY(f.dialog->isVisible());
 }
 
-void TestNewProject::nameBoxIsClearedAtEveryShowing() {
+void TestNewProjectDialog::nameBoxIsClearedAtEveryShowing() {
     NewDialogFixture f;
     f.showDialog();
     f.dialog->E_New_Proj->setText(QStringLiteral("left over"));
@@ -227,7 +227,7 @@ void TestNewProject::nameBoxIsClearedAtEveryShowing() {
     QCOMPARE(f.dialog->focusWidget(), static_cast<QWidget*>(f.dialog->E_New_Proj));
 }
 
-void TestNewProject::mainWindowShowsTheNewProject() {
+void TestNewProjectDialog::mainWindowShowsTheNewProject() {
     TempProgramDir dir;
     FakeInteraction ui;
     Configurator app(ui, dir.path());
@@ -248,7 +248,7 @@ void TestNewProject::mainWindowShowsTheNewProject() {
     QCOMPARE(app.context().workspace.File_ParGen, dir / "PROJECTS" / "Plant_D" / "ParGen.xml");
 }
 
-void TestNewProject::cancelChangesNothing() {
+void TestNewProjectDialog::cancelChangesNothing() {
     TempProgramDir dir;
     FakeInteraction ui;
     Configurator app(ui, dir.path());
@@ -266,5 +266,5 @@ void TestNewProject::cancelChangesNothing() {
     QCOMPARE(w.L_Name_Conf->text(), QStringLiteral("None Configuration Opened "));
 }
 
-QTEST_MAIN(TestNewProject)
-#include "tst_new_project.moc"
+QTEST_MAIN(TestNewProjectDialog)
+#include "tst_new_project_dialog.moc"

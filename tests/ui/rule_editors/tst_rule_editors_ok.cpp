@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "tst_frame_editors_fixture.h"
+#include "rule_editors/tst_rule_editors_fixture.h"
 #include "ui/rule_editors/receive_rules_editor.h"
 #include "ui/rule_editors/transmit_rules_editor.h"
 #include "ui/widgets/flat_button.h"
@@ -54,7 +54,7 @@ int savedRows(EditorProject& project, FrameTableKind kind) {
 
 }  // namespace
 
-class TestFrameEditorsOk : public QObject {
+class TestRuleEditorsOk : public QObject {
     Q_OBJECT
 private slots:
     void deleteThenInsertAsksBeforeDroppingTheRulesAfterTheGap_data();
@@ -66,7 +66,7 @@ private slots:
     void documentRowsPastTheTableAreAskedAbout();
 };
 
-void TestFrameEditorsOk::deleteThenInsertAsksBeforeDroppingTheRulesAfterTheGap_data() {
+void TestRuleEditorsOk::deleteThenInsertAsksBeforeDroppingTheRulesAfterTheGap_data() {
     QTest::addColumn<FrameTableKind>("kind");
     QTest::addColumn<bool>("answer");
     QTest::newRow("receive, No") << FrameTableKind::Receive << false;
@@ -75,7 +75,7 @@ void TestFrameEditorsOk::deleteThenInsertAsksBeforeDroppingTheRulesAfterTheGap_d
     QTest::newRow("transmit, Yes") << FrameTableKind::Transmit << true;
 }
 
-void TestFrameEditorsOk::deleteThenInsertAsksBeforeDroppingTheRulesAfterTheGap() {
+void TestRuleEditorsOk::deleteThenInsertAsksBeforeDroppingTheRulesAfterTheGap() {
     QFETCH(FrameTableKind, kind);
     QFETCH(bool, answer);
     EditorProject project;
@@ -115,7 +115,7 @@ void TestFrameEditorsOk::deleteThenInsertAsksBeforeDroppingTheRulesAfterTheGap()
     }
 }
 
-void TestFrameEditorsOk::onlyRowsThatHoldSomethingAreCounted_data() {
+void TestRuleEditorsOk::onlyRowsThatHoldSomethingAreCounted_data() {
     using Edit = TableEdit;
     QTest::addColumn<int>("hardwareType");
     QTest::addColumn<Edit>("edit");  // on a table whose only rule is row 1
@@ -138,7 +138,7 @@ void TestFrameEditorsOk::onlyRowsThatHoldSomethingAreCounted_data() {
     }) << 3;
 }
 
-void TestFrameEditorsOk::onlyRowsThatHoldSomethingAreCounted() {
+void TestRuleEditorsOk::onlyRowsThatHoldSomethingAreCounted() {
     using Edit = TableEdit;
     QFETCH(int, hardwareType);
     QFETCH(Edit, edit);
@@ -163,7 +163,7 @@ void TestFrameEditorsOk::onlyRowsThatHoldSomethingAreCounted() {
     }
 }
 
-void TestFrameEditorsOk::theGapQuestionComesBeforeTheCheck() {
+void TestRuleEditorsOk::theGapQuestionComesBeforeTheCheck() {
     EditorProject project;
     project.writeParGen(1);
     project.writeTable(filledTable(FrameTableKind::Transmit, 3));
@@ -189,7 +189,7 @@ void TestFrameEditorsOk::theGapQuestionComesBeforeTheCheck() {
     QVERIFY(editor.isVisible());
 }
 
-void TestFrameEditorsOk::documentRowsPastTheTableAreAskedAbout_data() {
+void TestRuleEditorsOk::documentRowsPastTheTableAreAskedAbout_data() {
     QTest::addColumn<FrameTableKind>("kind");
     QTest::addColumn<int>("documentRows");
     QTest::addColumn<bool>("answer");
@@ -200,7 +200,7 @@ void TestFrameEditorsOk::documentRowsPastTheTableAreAskedAbout_data() {
     QTest::newRow("600 rows, transmit, Yes") << FrameTableKind::Transmit << 600 << true;
 }
 
-void TestFrameEditorsOk::documentRowsPastTheTableAreAskedAbout() {
+void TestRuleEditorsOk::documentRowsPastTheTableAreAskedAbout() {
     QFETCH(FrameTableKind, kind);
     QFETCH(int, documentRows);
     QFETCH(bool, answer);
@@ -229,5 +229,5 @@ void TestFrameEditorsOk::documentRowsPastTheTableAreAskedAbout() {
     }
 }
 
-QTEST_MAIN(TestFrameEditorsOk)
-#include "tst_frame_editors_ok.moc"
+QTEST_MAIN(TestRuleEditorsOk)
+#include "tst_rule_editors_ok.moc"

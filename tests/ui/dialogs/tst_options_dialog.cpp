@@ -85,7 +85,7 @@ void clickOptions(Configurator& app, const std::function<void(TFSoftOptions&)>& 
 
 }  // namespace
 
-class TestSoftOptions : public QObject {
+class TestOptionsDialog : public QObject {
     Q_OBJECT
 private slots:
     void sevenLanguagesMakeTwoPages();
@@ -106,7 +106,7 @@ private slots:
     void okRearmsTheTimerAndTheTickAsksTheServer();
 };
 
-void TestSoftOptions::sevenLanguagesMakeTwoPages() {
+void TestOptionsDialog::sevenLanguagesMakeTwoPages() {
     OptionsFixture f({"Italiano", "deutsch", "English", "Espanol", "francais", "Polski", "Zulu"});
     TFSoftOptions& d = f.dialog();
     d.show();
@@ -145,7 +145,7 @@ void TestSoftOptions::sevenLanguagesMakeTwoPages() {
     d.reject();
 }
 
-void TestSoftOptions::noLanguageFilesGiveAnEmptyPage() {
+void TestOptionsDialog::noLanguageFilesGiveAnEmptyPage() {
     OptionsFixture f;
     TFSoftOptions& d = f.dialog();
     d.show();
@@ -168,7 +168,7 @@ void TestSoftOptions::noLanguageFilesGiveAnEmptyPage() {
     d.reject();
 }
 
-void TestSoftOptions::onlyPlainLanguageFilesAreListed() {
+void TestOptionsDialog::onlyPlainLanguageFilesAreListed() {
     OptionsFixture f({"English", "Italiano"});
     const fs::path lang = f.ws().Language_Dir;
     fs::create_directories(lang / "Folder.lng");
@@ -202,7 +202,7 @@ void TestSoftOptions::onlyPlainLanguageFilesAreListed() {
     fs::permissions(lang / "Locked.lng", fs::perms::owner_all);
 }
 
-void TestSoftOptions::flagFallsBack_data() {
+void TestOptionsDialog::flagFallsBack_data() {
     QTest::addColumn<bool>("ownFlag");
     QTest::addColumn<bool>("defaultFlag");
     QTest::addColumn<QColor>("shown");  // invalid: no picture
@@ -212,7 +212,7 @@ void TestSoftOptions::flagFallsBack_data() {
     QTest::newRow("no flag") << false << false << QColor();
 }
 
-void TestSoftOptions::flagFallsBack() {
+void TestOptionsDialog::flagFallsBack() {
     QFETCH(bool, ownFlag);
     QFETCH(bool, defaultFlag);
     QFETCH(QColor, shown);
@@ -234,7 +234,7 @@ void TestSoftOptions::flagFallsBack() {
     d.reject();
 }
 
-void TestSoftOptions::showingStartsAgainOnPageOne() {
+void TestOptionsDialog::showingStartsAgainOnPageOne() {
     OptionsFixture f({"A1", "A2", "A3", "A4", "A5", "A6", "A7"});
     TFSoftOptions& d = f.dialog();
     d.show();
@@ -250,7 +250,7 @@ void TestSoftOptions::showingStartsAgainOnPageOne() {
     d.reject();
 }
 
-void TestSoftOptions::decliningTheConfirmationChangesNothing() {
+void TestOptionsDialog::decliningTheConfirmationChangesNothing() {
     OptionsFixture f({"English", "Italiano"});
     writeLanguage(f.ws().Language_Dir, "Italiano", "STR302 =Lingua\nSTR15 =Nuova Configurazione\n");
     writeFlag(f.ws().Language_Dir / "DefaultFlag.bmp", Qt::green);
@@ -269,7 +269,7 @@ void TestSoftOptions::decliningTheConfirmationChangesNothing() {
     d.reject();
 }
 
-void TestSoftOptions::switchThenCancelKeepsTheScreenButNotTheSetting() {
+void TestOptionsDialog::switchThenCancelKeepsTheScreenButNotTheSetting() {
     TempProgramDir dir;
     writeLanguage(dir / "LANGUAGE", "English");
     writeLanguage(dir / "LANGUAGE", "Italiano",
@@ -301,7 +301,7 @@ void TestSoftOptions::switchThenCancelKeepsTheScreenButNotTheSetting() {
     QCOMPARE(again.mainWindow().Btn_New->text(), QStringLiteral("New Configuration"));
 }
 
-void TestSoftOptions::switchThenOkStoresTheLanguage() {
+void TestOptionsDialog::switchThenOkStoresTheLanguage() {
     OptionsFixture f({"English", "Italiano"});
     writeLanguage(f.ws().Language_Dir, "Italiano", "STR15 =Nuova Configurazione\n");
     clickOptions(*f.app, [&](TFSoftOptions& d) {
@@ -314,7 +314,7 @@ void TestSoftOptions::switchThenOkStoresTheLanguage() {
     QCOMPARE(f.app->mainWindow().Btn_New->text(), QStringLiteral("Nuova Configurazione"));
 }
 
-void TestSoftOptions::checkBoxesEnableEachOther_data() {
+void TestOptionsDialog::checkBoxesEnableEachOther_data() {
     QTest::addColumn<bool>("internet");
     QTest::addColumn<bool>("update");
     QTest::addColumn<bool>("updateEnabled");
@@ -325,7 +325,7 @@ void TestSoftOptions::checkBoxesEnableEachOther_data() {
     QTest::newRow("both on") << true << true << true << true;
 }
 
-void TestSoftOptions::checkBoxesEnableEachOther() {
+void TestOptionsDialog::checkBoxesEnableEachOther() {
     QFETCH(bool, internet);
     QFETCH(bool, update);
     QFETCH(bool, updateEnabled);
@@ -353,7 +353,7 @@ void TestSoftOptions::checkBoxesEnableEachOther() {
     d.reject();
 }
 
-void TestSoftOptions::okWritesTheSwitches() {
+void TestOptionsDialog::okWritesTheSwitches() {
     OptionsFixture f;
     clickOptions(*f.app, [&](TFSoftOptions& d) {
         d.CB_En_Con->setChecked(true);
@@ -373,7 +373,7 @@ void TestSoftOptions::okWritesTheSwitches() {
     QVERIFY(saved.find("<Double_Click_Auto_Size>0</Double_Click_Auto_Size>") != std::string::npos);
 }
 
-void TestSoftOptions::cancelKeepsTheSwitches() {
+void TestOptionsDialog::cancelKeepsTheSwitches() {
     OptionsFixture f;
     f.ws().Double_Click_Auto_Size = true;
     clickOptions(*f.app, [&](TFSoftOptions& d) {
@@ -390,7 +390,7 @@ void TestSoftOptions::cancelKeepsTheSwitches() {
     QVERIFY(!fs::exists(f.dir / "Raduvaviri.xml"));
 }
 
-void TestSoftOptions::checkButtonShowsTheResult_data() {
+void TestOptionsDialog::checkButtonShowsTheResult_data() {
     QTest::addColumn<QByteArray>("response");  // empty: refused connection
     QTest::addColumn<bool>("newer");
     QTest::newRow("newer") << LoopbackHttpServer::reply("VER. 2.010") << true;
@@ -398,7 +398,7 @@ void TestSoftOptions::checkButtonShowsTheResult_data() {
     QTest::newRow("refused") << QByteArray() << false;
 }
 
-void TestSoftOptions::checkButtonShowsTheResult() {
+void TestOptionsDialog::checkButtonShowsTheResult() {
     QFETCH(QByteArray, response);
     QFETCH(bool, newer);
     OptionsFixture f;
@@ -428,7 +428,7 @@ void TestSoftOptions::checkButtonShowsTheResult() {
     d.reject();
 }
 
-void TestSoftOptions::okRearmsTheTimerAndTheTickAsksTheServer() {
+void TestOptionsDialog::okRearmsTheTimerAndTheTickAsksTheServer() {
     OptionsFixture f;
     LoopbackHttpServer server(LoopbackHttpServer::reply("VER. 2.010"));
     f.app->versionCheck().setBaseUrl(server.baseUrl());
@@ -475,5 +475,5 @@ void TestSoftOptions::okRearmsTheTimerAndTheTickAsksTheServer() {
     QCOMPARE(server.requests.size(), asked);
 }
 
-QTEST_MAIN(TestSoftOptions)
-#include "tst_soft_options.moc"
+QTEST_MAIN(TestOptionsDialog)
+#include "tst_options_dialog.moc"

@@ -2,7 +2,7 @@
 #include <QTest>
 
 
-#include "support/pargen_fixture.h"
+#include "support/general_parameters_fixture.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/qt_convert.h"
 
@@ -10,7 +10,7 @@ using namespace raduvaviri;
 using namespace raduvaviri::testing;
 
 // Layout, stacking, collapsing and keys of the communication settings dialog.
-class TestParGen : public QObject {
+class TestGeneralParametersDialog : public QObject {
     Q_OBJECT
 private slots:
     void controlsStandWhereTheDesignPutsThem_data();
@@ -29,7 +29,7 @@ private slots:
     void languageSwitchRefillsTheDeviceList();
 };
 
-void TestParGen::controlsStandWhereTheDesignPutsThem_data() {
+void TestGeneralParametersDialog::controlsStandWhereTheDesignPutsThem_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");  // width or height -1: not fixed by the design
     QTest::addColumn<int>("hint");        // text index, -1 for none
@@ -79,7 +79,7 @@ void TestParGen::controlsStandWhereTheDesignPutsThem_data() {
     }
 }
 
-void TestParGen::controlsStandWhereTheDesignPutsThem() {
+void TestGeneralParametersDialog::controlsStandWhereTheDesignPutsThem() {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
     QFETCH(int, hint);
@@ -94,7 +94,7 @@ void TestParGen::controlsStandWhereTheDesignPutsThem() {
     QVERIFY(qobject_cast<QGroupBox*>(w->parentWidget()));
 }
 
-void TestParGen::fixedListsAndTexts() {
+void TestGeneralParametersDialog::fixedListsAndTexts() {
     ParGenFixture f;
     TFParGen& d = *f.dialog;
     auto entries = [](const QComboBox* list) {
@@ -125,7 +125,7 @@ void TestParGen::fixedListsAndTexts() {
     QCOMPARE(d.Btn_Cancel->text(), QStringLiteral("Cancel"));
 }
 
-void TestParGen::groupsAreStackedByHardware_data() {
+void TestGeneralParametersDialog::groupsAreStackedByHardware_data() {
     QTest::addColumn<QString>("document");
     QTest::addColumn<QList<int>>("tops");     // Select Device, CAN, DeviceNet, Ethernet (-1: hidden)
     QTest::addColumn<QList<int>>("heights");
@@ -139,7 +139,7 @@ void TestParGen::groupsAreStackedByHardware_data() {
                                              << QList<int>{58, 58, 159, 190} << 566 << 607;
 }
 
-void TestParGen::groupsAreStackedByHardware() {
+void TestGeneralParametersDialog::groupsAreStackedByHardware() {
     QFETCH(QString, document);
     QFETCH(QList<int>, tops);
     QFETCH(QList<int>, heights);
@@ -160,7 +160,7 @@ void TestParGen::groupsAreStackedByHardware() {
     QCOMPARE(d.size(), QSize(312, clientHeight));
 }
 
-void TestParGen::newProjectShowsTheDefaultsWithoutAChange() {
+void TestGeneralParametersDialog::newProjectShowsTheDefaultsWithoutAChange() {
     ParGenFixture f;
     QVERIFY(f.open());
     TFParGen& d = *f.dialog;
@@ -192,7 +192,7 @@ void TestParGen::newProjectShowsTheDefaultsWithoutAChange() {
     QCOMPARE(d.height(), 546);
 }
 
-void TestParGen::hardwareSwitchShowsAndHidesRowsAndEthernet() {
+void TestGeneralParametersDialog::hardwareSwitchShowsAndHidesRowsAndEthernet() {
     ParGenFixture f;
     QVERIFY(f.open());
     TFParGen& d = *f.dialog;
@@ -220,7 +220,7 @@ void TestParGen::hardwareSwitchShowsAndHidesRowsAndEthernet() {
     QCOMPARE(d.height(), 607);
 }
 
-void TestParGen::periodFieldOnlyForOnTimer() {
+void TestGeneralParametersDialog::periodFieldOnlyForOnTimer() {
     ParGenFixture f;
     f.writeParGen(kHardware0);
     QVERIFY(f.open());
@@ -238,7 +238,7 @@ void TestParGen::periodFieldOnlyForOnTimer() {
     QVERIFY(d.E_CAN_OnTimerTime->isEnabled());
 }
 
-void TestParGen::collapseAndExpand_data() {
+void TestGeneralParametersDialog::collapseAndExpand_data() {
     QTest::addColumn<QString>("group");
     QTest::addColumn<QString>("document");
     QTest::addColumn<int>("shrink");
@@ -251,7 +251,7 @@ void TestParGen::collapseAndExpand_data() {
     QTest::newRow("Ethernet") << "Ethernet" << toQ(kHardware1) << 164 << QStringList{"L_IP_Add"};
 }
 
-void TestParGen::collapseAndExpand() {
+void TestGeneralParametersDialog::collapseAndExpand() {
     QFETCH(QString, group);
     QFETCH(QString, document);
     QFETCH(int, shrink);
@@ -294,7 +294,7 @@ void TestParGen::collapseAndExpand() {
     for (QWidget* w : canHardwareRows(d)) QCOMPARE(w->isVisible(), hardware0);
 }
 
-void TestParGen::collapsedGroupStaysCollapsedForTheRun() {
+void TestGeneralParametersDialog::collapsedGroupStaysCollapsedForTheRun() {
     ParGenFixture f;
     f.writeParGen(kHardware0);
     QVERIFY(f.open());
@@ -319,7 +319,7 @@ void TestParGen::collapsedGroupStaysCollapsedForTheRun() {
     QCOMPARE(fresh.GB_CAN->height(), 193);
 }
 
-void TestParGen::fullStopMovesAlongTheAddressFields_data() {
+void TestGeneralParametersDialog::fullStopMovesAlongTheAddressFields_data() {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");  // the field that has the focus afterwards
     QTest::newRow("E_IP1") << "E_IP1" << "E_IP2";
@@ -331,7 +331,7 @@ void TestParGen::fullStopMovesAlongTheAddressFields_data() {
     QTest::newRow("E_GAT4, end of the chain") << "E_GAT4" << "E_GAT4";
 }
 
-void TestParGen::fullStopMovesAlongTheAddressFields() {
+void TestGeneralParametersDialog::fullStopMovesAlongTheAddressFields() {
     QFETCH(QString, from);
     QFETCH(QString, to);
     ParGenFixture f;
@@ -351,7 +351,7 @@ void TestParGen::fullStopMovesAlongTheAddressFields() {
     QCOMPARE(f.dialog->E_ID_DNET_Slave->text(), QStringLiteral("10."));
 }
 
-void TestParGen::languageSwitchRefillsTheDeviceList() {
+void TestGeneralParametersDialog::languageSwitchRefillsTheDeviceList() {
     ParGenFixture f;
     f.writeParGen(kHardware1);
     QVERIFY(f.open());
@@ -369,5 +369,5 @@ void TestParGen::languageSwitchRefillsTheDeviceList() {
     QVERIFY(!f.dialog->Is_Change);
 }
 
-QTEST_MAIN(TestParGen)
-#include "tst_pargen.moc"
+QTEST_MAIN(TestGeneralParametersDialog)
+#include "tst_general_parameters_dialog.moc"

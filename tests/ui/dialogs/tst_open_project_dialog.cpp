@@ -49,7 +49,7 @@ struct OpenDialogFixture {
 
 }  // namespace
 
-class TestOpenConf : public QObject {
+class TestOpenProjectDialog : public QObject {
     Q_OBJECT
 private slots:
     void textsAndLayout();
@@ -64,7 +64,7 @@ private slots:
     void cancelLeavesTheOpenProject();
 };
 
-void TestOpenConf::textsAndLayout() {
+void TestOpenProjectDialog::textsAndLayout() {
     OpenDialogFixture f;
     TFOpenConf& d = *f.dialog;
     QCOMPARE(d.windowTitle(), QStringLiteral("Open Configuration"));
@@ -92,7 +92,7 @@ void TestOpenConf::textsAndLayout() {
     QCOMPARE(d.Btn_Cancel->geometry(), cancel.translated(100, 0));
 }
 
-void TestOpenConf::noFoldersGivesAnEmptyList() {
+void TestOpenProjectDialog::noFoldersGivesAnEmptyList() {
     OpenDialogFixture f;
     testing::writeFile(f.ctx.workspace.Projects_Dir / "readme.txt", "not a project");
     f.showDialog();
@@ -104,7 +104,7 @@ void TestOpenConf::noFoldersGivesAnEmptyList() {
     QVERIFY(f.dialog->Name_Conf.empty());
 }
 
-void TestOpenConf::onlyFoldersAreListedByNameIgnoringCase() {
+void TestOpenProjectDialog::onlyFoldersAreListedByNameIgnoringCase() {
     OpenDialogFixture f;
     for (const char* name : {"Zeta", "alpha", "Plant_B", "Mill 3", "Plant_A", "beta"}) f.folder(name);
     testing::writeFile(f.ctx.workspace.Projects_Dir / "ParGen.xml", "<GeneralParameter/>");
@@ -119,7 +119,7 @@ void TestOpenConf::onlyFoldersAreListedByNameIgnoringCase() {
     QCOMPARE(f.dialog->focusWidget(), static_cast<QWidget*>(f.dialog->ListBox1));
 }
 
-void TestOpenConf::openProjectIsPreselectedWhateverItsLetterCase_data() {
+void TestOpenProjectDialog::openProjectIsPreselectedWhateverItsLetterCase_data() {
     QTest::addColumn<QString>("open");
     QTest::addColumn<QString>("selected");
     QTest::newRow("same case") << "Plant_B" << "Plant_B";
@@ -128,7 +128,7 @@ void TestOpenConf::openProjectIsPreselectedWhateverItsLetterCase_data() {
     QTest::newRow("nothing open") << "" << "";
 }
 
-void TestOpenConf::openProjectIsPreselectedWhateverItsLetterCase() {
+void TestOpenProjectDialog::openProjectIsPreselectedWhateverItsLetterCase() {
     QFETCH(QString, open);
     QFETCH(QString, selected);
     OpenDialogFixture f;
@@ -141,7 +141,7 @@ void TestOpenConf::openProjectIsPreselectedWhateverItsLetterCase() {
     QCOMPARE(f.dialog->Search_Open_Conf(fromQ(open)), selected.isEmpty() ? -1 : f.listed().indexOf(selected));
 }
 
-void TestOpenConf::clickAndArrowKeysChooseAndEnterConfirms() {
+void TestOpenProjectDialog::clickAndArrowKeysChooseAndEnterConfirms() {
     OpenDialogFixture f;
     for (const char* name : {"Plant_A", "Plant_B", "Plant_C"}) f.folder(name);
     f.showDialog();
@@ -163,7 +163,7 @@ void TestOpenConf::clickAndArrowKeysChooseAndEnterConfirms() {
     QCOMPARE(toQ(f.dialog->Name_Conf), names[1]);
 }
 
-void TestOpenConf::listIsRebuiltAtEveryShowing() {
+void TestOpenProjectDialog::listIsRebuiltAtEveryShowing() {
     OpenDialogFixture f;
     f.folder("Plant_A");
     f.showDialog();
@@ -183,7 +183,7 @@ void TestOpenConf::listIsRebuiltAtEveryShowing() {
     QVERIFY(f.dialog->Name_Conf.empty());
 }
 
-void TestOpenConf::mainWindowOpensTheChosenProject() {
+void TestOpenProjectDialog::mainWindowOpensTheChosenProject() {
     TempProgramDir dir;
     for (const char* name : {"Plant_A", "Plant_B"}) fs::create_directories(dir / "PROJECTS" / name);
     FakeInteraction ui;
@@ -206,7 +206,7 @@ void TestOpenConf::mainWindowOpensTheChosenProject() {
     QCOMPARE(w.L_Name_Conf_L2->text(), chosen);
 }
 
-void TestOpenConf::mainWindowWithAnEmptyListHasNoProject() {
+void TestOpenProjectDialog::mainWindowWithAnEmptyListHasNoProject() {
     TempProgramDir dir;
     FakeInteraction ui;
     Configurator app(ui, dir.path());
@@ -224,7 +224,7 @@ void TestOpenConf::mainWindowWithAnEmptyListHasNoProject() {
     QCOMPARE(w.L_Name_Conf_L2->text(), QStringLiteral("Use Step1 to open or create new configuration"));
 }
 
-void TestOpenConf::cancelLeavesTheOpenProject() {
+void TestOpenProjectDialog::cancelLeavesTheOpenProject() {
     TempProgramDir dir;
     for (const char* name : {"Plant_A", "Plant_B"}) fs::create_directories(dir / "PROJECTS" / name);
     testing::writeFile(dir / "Raduvaviri.xml",
@@ -243,5 +243,5 @@ void TestOpenConf::cancelLeavesTheOpenProject() {
     QCOMPARE(app.context().workspace.Project_Dir, dir / "PROJECTS" / "Plant_A");
 }
 
-QTEST_MAIN(TestOpenConf)
-#include "tst_open_conf.moc"
+QTEST_MAIN(TestOpenProjectDialog)
+#include "tst_open_project_dialog.moc"

@@ -14,7 +14,7 @@
 
 #include <memory>
 
-#include "tst_frame_editors_fixture.h"
+#include "rule_editors/tst_rule_editors_fixture.h"
 #include "ui/main/configurator.h"
 #include "ui/rule_editors/banded_scroll_bar.h"
 #include "ui/rule_editors/frame_table_delegate.h"
@@ -49,7 +49,7 @@ QList<int> range(int first, int last) {
 
 }  // namespace
 
-class TestFrameEditors : public QObject {
+class TestRuleEditors : public QObject {
     Q_OBJECT
 private slots:
     void layoutFollowsTheDesign_data();
@@ -75,7 +75,7 @@ private slots:
     void mainWindowButtonsOpenTheEditors();
 };
 
-void TestFrameEditors::layoutFollowsTheDesign_data() {
+void TestRuleEditors::layoutFollowsTheDesign_data() {
     QTest::addColumn<FrameTableKind>("kind");
     QTest::addColumn<int>("width");
     QTest::addColumn<QString>("caption");
@@ -99,7 +99,7 @@ void TestFrameEditors::layoutFollowsTheDesign_data() {
                               << QList<int>{40, 50, 90, 90, 70, 75, 65, 70, 48, 48, 48, 48, 48, 48, 48, 48, 140};
 }
 
-void TestFrameEditors::layoutFollowsTheDesign() {
+void TestRuleEditors::layoutFollowsTheDesign() {
     QFETCH(FrameTableKind, kind);
     QFETCH(int, width);
     QFETCH(QString, caption);
@@ -170,7 +170,7 @@ void TestFrameEditors::layoutFollowsTheDesign() {
     QCOMPARE(editor->currentRow(), 1);
 }
 
-void TestFrameEditors::columnsAndHintsFollowTheHardwareType_data() {
+void TestRuleEditors::columnsAndHintsFollowTheHardwareType_data() {
     QTest::addColumn<FrameTableKind>("kind");
     QTest::addColumn<int>("hardwareType");  // -1: no ParGen.xml, which means 1
     QTest::addColumn<QList<int>>("hidden");
@@ -191,7 +191,7 @@ void TestFrameEditors::columnsAndHintsFollowTheHardwareType_data() {
                                  << transmit0;
 }
 
-void TestFrameEditors::columnsAndHintsFollowTheHardwareType() {
+void TestRuleEditors::columnsAndHintsFollowTheHardwareType() {
     QFETCH(FrameTableKind, kind);
     QFETCH(int, hardwareType);
     QFETCH(QList<int>, hidden);
@@ -231,7 +231,7 @@ void TestFrameEditors::columnsAndHintsFollowTheHardwareType() {
     }
 }
 
-void TestFrameEditors::hiddenColumnsKeepTheirCells() {
+void TestRuleEditors::hiddenColumnsKeepTheirCells() {
     EditorProject project;
     project.writeParGen(1);
     FrameTable rules = filledTable(FrameTableKind::Receive, 3);
@@ -246,7 +246,7 @@ void TestFrameEditors::hiddenColumnsKeepTheirCells() {
     QCOMPARE(testing::readFile(project.framePath(FrameTableKind::Receive)), frameDocumentText(rules));
 }
 
-void TestFrameEditors::languageChangeReachesHeadersAndTheNextHintList() {
+void TestRuleEditors::languageChangeReachesHeadersAndTheNextHintList() {
     EditorProject project;
     project.writeParGen(0);
     TFTransmitCAN editor(project.ctx);
@@ -268,7 +268,7 @@ void TestFrameEditors::languageChangeReachesHeadersAndTheNextHintList() {
     QCOMPARE(editor.ACG_CAN_TransmitGridHint(0, 2), QStringLiteral("Identificatore"));
 }
 
-void TestFrameEditors::byteListsFollowMaxByteOfEachOpening_data() {
+void TestRuleEditors::byteListsFollowMaxByteOfEachOpening_data() {
     QTest::addColumn<FrameTableKind>("kind");
     QTest::addColumn<int>("netOut");
     QTest::addColumn<int>("netIn");
@@ -279,7 +279,7 @@ void TestFrameEditors::byteListsFollowMaxByteOfEachOpening_data() {
     QTest::newRow("MAX_Byte 0 leaves None") << FrameTableKind::Receive << 0 << 0 << "None" << 1;
 }
 
-void TestFrameEditors::byteListsFollowMaxByteOfEachOpening() {
+void TestRuleEditors::byteListsFollowMaxByteOfEachOpening() {
     QFETCH(FrameTableKind, kind);
     QFETCH(int, netOut);
     QFETCH(int, netIn);
@@ -316,7 +316,7 @@ void TestFrameEditors::byteListsFollowMaxByteOfEachOpening() {
     QCOMPARE(cell(*editor, 2, byteField(kind, 3)), QStringLiteral("400"));
 }
 
-void TestFrameEditors::listEditorsOfferTheirEntriesOnly() {
+void TestRuleEditors::listEditorsOfferTheirEntriesOnly() {
     EditorProject project;
     project.writeParGen(1, 20);
     TFReceiveCAN editor(project.ctx);
@@ -353,7 +353,7 @@ void TestFrameEditors::listEditorsOfferTheirEntriesOnly() {
     QCOMPARE(cell(editor, 1, ReceiveField::Byte8), QStringLiteral("19"));
 }
 
-void TestFrameEditors::okSavesExactlyWhatTheGridHolds() {
+void TestRuleEditors::okSavesExactlyWhatTheGridHolds() {
     EditorProject project;  // no documents yet: the table opens reset, with Hard_Type 1
     TFReceiveCAN editor(project.ctx);
     QVERIFY(editor.FormShow());
@@ -403,7 +403,7 @@ void TestFrameEditors::okSavesExactlyWhatTheGridHolds() {
     QCOMPARE(cell(editor, 4, ReceiveField::CobID), QString());
 }
 
-void TestFrameEditors::okRefusesWithTheFirstFailingMessage_data() {
+void TestRuleEditors::okRefusesWithTheFirstFailingMessage_data() {
     QTest::addColumn<FrameTableKind>("kind");
     QTest::addColumn<int>("badRow");
     QTest::addColumn<int>("badField");
@@ -419,7 +419,7 @@ void TestFrameEditors::okRefusesWithTheFirstFailingMessage_data() {
                                            << "Error row 1!! CobID must be between 0 and 2047";
 }
 
-void TestFrameEditors::okRefusesWithTheFirstFailingMessage() {
+void TestRuleEditors::okRefusesWithTheFirstFailingMessage() {
     QFETCH(FrameTableKind, kind);
     QFETCH(int, badRow);
     QFETCH(int, badField);
@@ -450,7 +450,7 @@ void TestFrameEditors::okRefusesWithTheFirstFailingMessage() {
     QCOMPARE(editor->grid()->currentIndex(), model->index(badRow - 1, badField));
 }
 
-void TestFrameEditors::failedSaveKeepsTheDialogOpen() {
+void TestRuleEditors::failedSaveKeepsTheDialogOpen() {
     EditorProject project;
     project.writeParGen(0);
     TFTransmitCAN editor(project.ctx);
@@ -470,13 +470,13 @@ void TestFrameEditors::failedSaveKeepsTheDialogOpen() {
     QCOMPARE(cell(editor, 1, RuleField::CobID), QStringLiteral("1"));
 }
 
-void TestFrameEditors::cancelAndCloseBoxDiscard_data() {
+void TestRuleEditors::cancelAndCloseBoxDiscard_data() {
     QTest::addColumn<bool>("closeBox");
     QTest::newRow("Cancel") << false;
     QTest::newRow("close box") << true;
 }
 
-void TestFrameEditors::cancelAndCloseBoxDiscard() {
+void TestRuleEditors::cancelAndCloseBoxDiscard() {
     QFETCH(bool, closeBox);
     EditorProject project;
     project.writeParGen(1);
@@ -499,7 +499,7 @@ void TestFrameEditors::cancelAndCloseBoxDiscard() {
     QCOMPARE(cell(editor, 2, ReceiveField::Mnemonic), QStringLiteral("rule 2"));
 }
 
-void TestFrameEditors::damagedDocumentKeepsTheEditorClosed_data() {
+void TestRuleEditors::damagedDocumentKeepsTheEditorClosed_data() {
     QTest::addColumn<FrameTableKind>("kind");
     QTest::addColumn<bool>("damageInfo");
     QTest::addColumn<bool>("frameHasEveryByte");
@@ -509,7 +509,7 @@ void TestFrameEditors::damagedDocumentKeepsTheEditorClosed_data() {
     QTest::newRow("info document that the load passes over") << FrameTableKind::Transmit << true << true;
 }
 
-void TestFrameEditors::damagedDocumentKeepsTheEditorClosed() {
+void TestRuleEditors::damagedDocumentKeepsTheEditorClosed() {
     QFETCH(FrameTableKind, kind);
     QFETCH(bool, damageInfo);
     QFETCH(bool, frameHasEveryByte);
@@ -542,13 +542,13 @@ void TestFrameEditors::damagedDocumentKeepsTheEditorClosed() {
     QCOMPARE(testing::readFile(damaged), broken);
 }
 
-void TestFrameEditors::mainWindowButtonsOpenTheEditors_data() {
+void TestRuleEditors::mainWindowButtonsOpenTheEditors_data() {
     QTest::addColumn<bool>("receive");
     QTest::newRow("Receive Frames") << true;
     QTest::newRow("Transmit Frames") << false;
 }
 
-void TestFrameEditors::mainWindowButtonsOpenTheEditors() {
+void TestRuleEditors::mainWindowButtonsOpenTheEditors() {
     QFETCH(bool, receive);
     testing::TempProgramDir dir;
     fs::create_directories(dir / "PROJECTS" / "Plant_A" / "bin");
@@ -575,7 +575,7 @@ void TestFrameEditors::mainWindowButtonsOpenTheEditors() {
 // The grid's scroll bars draw themselves band by band; every pixel must be
 // the one Qt draws for the same bar, at the top, in the middle and at the end,
 // enabled and disabled.
-void TestFrameEditors::gridScrollBarsDrawAsQtDrawsThem() {
+void TestRuleEditors::gridScrollBarsDrawAsQtDrawsThem() {
     EditorProject project;
     project.writeParGen(1);
     project.writeTable(filledTable(FrameTableKind::Receive, Frame_Table_Rows));
@@ -609,7 +609,7 @@ void TestFrameEditors::gridScrollBarsDrawAsQtDrawsThem() {
     }
 }
 
-void TestFrameEditors::gridShowsTicksAndRowsWithFindings() {
+void TestRuleEditors::gridShowsTicksAndRowsWithFindings() {
     EditorProject project;
     project.writeParGen(0);
     FrameTable table = filledTable(FrameTableKind::Receive, 3);
@@ -649,5 +649,5 @@ void TestFrameEditors::gridShowsTicksAndRowsWithFindings() {
     editor->reject();
 }
 
-QTEST_MAIN(TestFrameEditors)
-#include "tst_frame_editors.moc"
+QTEST_MAIN(TestRuleEditors)
+#include "tst_rule_editors.moc"

@@ -60,7 +60,7 @@ struct Rig {
 
 }  // namespace
 
-class TestBoot : public QObject {
+class TestUpdateDialog : public QObject {
     Q_OBJECT
 private slots:
     void serialFormIsPresetFromTheSettings();
@@ -79,7 +79,7 @@ private slots:
     void folderWithADoubleQuoteStopsTheUpdate();
 };
 
-void TestBoot::serialFormIsPresetFromTheSettings() {
+void TestUpdateDialog::serialFormIsPresetFromTheSettings() {
     Rig rig;
     rig.ws().updateoption = 1;
     rig.ws().readback = true;
@@ -103,7 +103,7 @@ void TestBoot::serialFormIsPresetFromTheSettings() {
     b.reject();
 }
 
-void TestBoot::tcpFormSplitsTheSavedAddress_data() {
+void TestUpdateDialog::tcpFormSplitsTheSavedAddress_data() {
     QTest::addColumn<QString>("saved");
     QTest::addColumn<QStringList>("boxes");
     QTest::newRow("plain") << "10.1.2.3" << QStringList{"10", "1", "2", "3"};
@@ -113,7 +113,7 @@ void TestBoot::tcpFormSplitsTheSavedAddress_data() {
     QTest::newRow("empty keeps the boxes") << "" << QStringList{"0", "0", "0", "0"};
 }
 
-void TestBoot::tcpFormSplitsTheSavedAddress() {
+void TestUpdateDialog::tcpFormSplitsTheSavedAddress() {
     QFETCH(QString, saved);
     QFETCH(QStringList, boxes);
     Rig rig;
@@ -127,7 +127,7 @@ void TestBoot::tcpFormSplitsTheSavedAddress() {
     b.reject();
 }
 
-void TestBoot::optionOutsideTheListSelectsNothingAndIsSavedAsMinusOne() {
+void TestUpdateDialog::optionOutsideTheListSelectsNothingAndIsSavedAsMinusOne() {
     Rig rig;
     rig.ws().updateoption = 5;
     rig.ws().readback = true;
@@ -142,7 +142,7 @@ void TestBoot::optionOutsideTheListSelectsNothingAndIsSavedAsMinusOne() {
     rig.boot().reject();
 }
 
-void TestBoot::fullStopMovesToTheNextBox() {
+void TestUpdateDialog::fullStopMovesToTheNextBox() {
     Rig rig;
     rig.ws().ipaddress = "";
     rig.show(1);
@@ -166,7 +166,7 @@ void TestBoot::fullStopMovesToTheNextBox() {
     b.reject();
 }
 
-void TestBoot::serialUpdateStartsTheSerialUpdater() {
+void TestUpdateDialog::serialUpdateStartsTheSerialUpdater() {
     Rig rig;
     rig.show(0);
     TFBoot& b = rig.boot();
@@ -186,7 +186,7 @@ void TestBoot::serialUpdateStartsTheSerialUpdater() {
     b.reject();
 }
 
-void TestBoot::noPortGivesThePrefixFollowedByTheBlank() {
+void TestUpdateDialog::noPortGivesThePrefixFollowedByTheBlank() {
     Rig rig(std::vector<std::string>{});
     rig.show(0);
     QCOMPARE(rig.boot().CB_COM_Port->count(), 0);
@@ -197,7 +197,7 @@ void TestBoot::noPortGivesThePrefixFollowedByTheBlank() {
     rig.boot().reject();
 }
 
-void TestBoot::tcpUpdateAfterTheDeviceAnswers() {
+void TestUpdateDialog::tcpUpdateAfterTheDeviceAnswers() {
     Rig rig;
     rig.ws().ipaddress = "10.0.0.300";
     rig.show(1);
@@ -223,7 +223,7 @@ void TestBoot::tcpUpdateAfterTheDeviceAnswers() {
     b.reject();
 }
 
-void TestBoot::failedEchoIsReported_data() {
+void TestUpdateDialog::failedEchoIsReported_data() {
     QTest::addColumn<QList<bool>>("replies");
     QTest::addColumn<bool>("refuse");
     QTest::addColumn<QString>("message");
@@ -233,7 +233,7 @@ void TestBoot::failedEchoIsReported_data() {
     QTest::newRow("unusable address") << QList<bool>{} << true << "Error!!! Check the Ip Address" << false;
 }
 
-void TestBoot::failedEchoIsReported() {
+void TestUpdateDialog::failedEchoIsReported() {
     QFETCH(QList<bool>, replies);
     QFETCH(bool, refuse);
     QFETCH(QString, message);
@@ -256,7 +256,7 @@ void TestBoot::failedEchoIsReported() {
 
 // Where the system lets no ICMP echo out, the address is not called wrong: the
 // user is told why the check cannot be made and may update without it.
-void TestBoot::echoNotAllowedAsksWhetherToGoOn() {
+void TestUpdateDialog::echoNotAllowedAsksWhetherToGoOn() {
     for (const bool goOn : {false, true}) {
         Rig rig;
         rig.ws().ipaddress = "127.0.0.1";
@@ -280,7 +280,7 @@ void TestBoot::echoNotAllowedAsksWhetherToGoOn() {
     }
 }
 
-void TestBoot::updateDeviceOpensTheFormOfTheHardwareType() {
+void TestUpdateDialog::updateDeviceOpensTheFormOfTheHardwareType() {
     Rig rig;
     writeFile(rig.dir / "PROJECTS" / "Plant_A" / "ParGen.xml",
               "<GeneralParameter><Hardware_Type>1</Hardware_Type><Can_Baud>8</Can_Baud><CAN_Type>0</CAN_Type>"
@@ -298,7 +298,7 @@ void TestBoot::updateDeviceOpensTheFormOfTheHardwareType() {
     QVERIFY(fs::exists(rig.dir / "PROJECTS" / "Plant_A" / "bin" / "bank2.bin"));
 }
 
-void TestBoot::folderWithADoubleQuoteStopsTheUpdate_data() {
+void TestUpdateDialog::folderWithADoubleQuoteStopsTheUpdate_data() {
     QTest::addColumn<int>("formType");
     QTest::addColumn<QString>("programFolder");
     QTest::addColumn<QString>("project");
@@ -313,7 +313,7 @@ void TestBoot::folderWithADoubleQuoteStopsTheUpdate_data() {
     QTest::newRow("serial, blanks and a single quote") << 0 << "My Conf's" << "Plant A" << false;
 }
 
-void TestBoot::folderWithADoubleQuoteStopsTheUpdate() {
+void TestUpdateDialog::folderWithADoubleQuoteStopsTheUpdate() {
     QFETCH(int, formType);
     QFETCH(QString, programFolder);
     QFETCH(QString, project);
@@ -346,5 +346,5 @@ void TestBoot::folderWithADoubleQuoteStopsTheUpdate() {
     rig.boot().reject();
 }
 
-QTEST_MAIN(TestBoot)
-#include "tst_boot.moc"
+QTEST_MAIN(TestUpdateDialog)
+#include "tst_update_dialog.moc"

@@ -15,7 +15,7 @@ using namespace raduvaviri;
 using raduvaviri::testing::FakeInteraction;
 using raduvaviri::testing::TempProgramDir;
 
-class TestAbout : public QObject {
+class TestAboutDialog : public QObject {
     Q_OBJECT
 private slots:
     void showsTheProductData_data();
@@ -26,7 +26,7 @@ private slots:
     void informationButtonOpensItAndOkClosesIt();
 };
 
-void TestAbout::showsTheProductData_data() {
+void TestAboutDialog::showsTheProductData_data() {
     QTest::addColumn<QString>("languageFile");  // empty: none
     QTest::addColumn<QString>("version");
     QTest::newRow("no language file") << QString() << QStringLiteral("NO VER.");
@@ -34,7 +34,7 @@ void TestAbout::showsTheProductData_data() {
     QTest::newRow("file without a version") << QStringLiteral("STR0 =Inizio\n") << QStringLiteral("NO VER.");
 }
 
-void TestAbout::showsTheProductData() {
+void TestAboutDialog::showsTheProductData() {
     QFETCH(QString, languageFile);
     QFETCH(QString, version);
     TempProgramDir dir;
@@ -72,7 +72,7 @@ void TestAbout::showsTheProductData() {
     about.reject();
 }
 
-void TestAbout::languageVersionFollowsASwitch() {
+void TestAboutDialog::languageVersionFollowsASwitch() {
     TempProgramDir dir;
     testing::writeFile(dir / "LANGUAGE" / "English.lng", "//VERSION 1.0\n");
     testing::writeFile(dir / "LANGUAGE" / "Italiano.lng", "//version 2.5 beta\n");
@@ -93,13 +93,13 @@ void TestAbout::languageVersionFollowsASwitch() {
     about.reject();
 }
 
-void TestAbout::logoAndAddressOpenTheHomePage_data() {
+void TestAboutDialog::logoAndAddressOpenTheHomePage_data() {
     QTest::addColumn<bool>("logo");
     QTest::newRow("logo") << true;
     QTest::newRow("address") << false;
 }
 
-void TestAbout::logoAndAddressOpenTheHomePage() {
+void TestAboutDialog::logoAndAddressOpenTheHomePage() {
     QFETCH(bool, logo);
     TempProgramDir dir;
     FakeInteraction ui;
@@ -113,7 +113,7 @@ void TestAbout::logoAndAddressOpenTheHomePage() {
     about.reject();
 }
 
-void TestAbout::informationButtonOpensItAndOkClosesIt() {
+void TestAboutDialog::informationButtonOpensItAndOkClosesIt() {
     TempProgramDir dir;
     FakeInteraction ui;
     Configurator app(ui, dir.path());
@@ -131,5 +131,5 @@ void TestAbout::informationButtonOpensItAndOkClosesIt() {
     QVERIFY(!app.aboutDialog().isVisible());
 }
 
-QTEST_MAIN(TestAbout)
-#include "tst_about.moc"
+QTEST_MAIN(TestAboutDialog)
+#include "tst_about_dialog.moc"

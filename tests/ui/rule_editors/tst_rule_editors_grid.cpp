@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "tst_frame_editors_fixture.h"
+#include "rule_editors/tst_rule_editors_fixture.h"
 #include "ui/rule_editors/frame_table_delegate.h"
 #include "ui/rule_editors/receive_rules_editor.h"
 #include "ui/rule_editors/transmit_rules_editor.h"
@@ -49,7 +49,7 @@ FrameRow emptyRow() {
 
 }  // namespace
 
-class TestFrameEditorsGrid : public QObject {
+class TestRuleEditorsGrid : public QObject {
     Q_OBJECT
 private slots:
     void enterJumpsToTheNextVisibleField_data();
@@ -72,7 +72,7 @@ private slots:
     void anEmptyRowIsCopiedToo();
 };
 
-void TestFrameEditorsGrid::enterJumpsToTheNextVisibleField_data() {
+void TestRuleEditorsGrid::enterJumpsToTheNextVisibleField_data() {
     QTest::addColumn<FrameTableKind>("kind");
     QTest::addColumn<int>("hardwareType");
     QTest::addColumn<int>("fromRow");
@@ -98,7 +98,7 @@ void TestFrameEditorsGrid::enterJumpsToTheNextVisibleField_data() {
                                             << int(RuleField::Enable);
 }
 
-void TestFrameEditorsGrid::enterJumpsToTheNextVisibleField() {
+void TestRuleEditorsGrid::enterJumpsToTheNextVisibleField() {
     QFETCH(FrameTableKind, kind);
     QFETCH(int, hardwareType);
     QFETCH(int, fromRow);
@@ -117,7 +117,7 @@ void TestFrameEditorsGrid::enterJumpsToTheNextVisibleField() {
     QVERIFY(open.editor->isVisible());
 }
 
-void TestFrameEditorsGrid::enterInAnOpenEditorStoresAndJumps() {
+void TestRuleEditorsGrid::enterInAnOpenEditorStoresAndJumps() {
     OpenEditor open(FrameTableKind::Receive, 1, 3);
     open.project.ctx.workspace.enable_jump_field_tables = true;
     open.setCurrent(2, RuleField::CobID);
@@ -132,7 +132,7 @@ void TestFrameEditorsGrid::enterInAnOpenEditorStoresAndJumps() {
     QCOMPARE(open.currentField(), int(RuleField::Type));
 }
 
-void TestFrameEditorsGrid::enterWithTheJumpOffKeepsTheGridsOwnBehaviour() {
+void TestRuleEditorsGrid::enterWithTheJumpOffKeepsTheGridsOwnBehaviour() {
     OpenEditor open(FrameTableKind::Transmit, 1, 3);
     QVERIFY(!open.project.ctx.workspace.enable_jump_field_tables);
     auto* transmit = static_cast<TFTransmitCAN*>(open.editor.get());
@@ -158,7 +158,7 @@ void TestFrameEditorsGrid::enterWithTheJumpOffKeepsTheGridsOwnBehaviour() {
     QCOMPARE(open.currentField(), int(TransmitField::Time));
 }
 
-void TestFrameEditorsGrid::headerDoubleClickSizesOnlyWithTheSetting_data() {
+void TestRuleEditorsGrid::headerDoubleClickSizesOnlyWithTheSetting_data() {
     QTest::addColumn<bool>("setting");
     QTest::addColumn<int>("where");  // 0: middle of the header cell, 1: its right edge, 2: a cell of row 1
     QTest::addColumn<bool>("sized");
@@ -169,7 +169,7 @@ void TestFrameEditorsGrid::headerDoubleClickSizesOnlyWithTheSetting_data() {
     QTest::newRow("off, header edge") << false << 1 << false;
 }
 
-void TestFrameEditorsGrid::headerDoubleClickSizesOnlyWithTheSetting() {
+void TestRuleEditorsGrid::headerDoubleClickSizesOnlyWithTheSetting() {
     QFETCH(bool, setting);
     QFETCH(int, where);
     QFETCH(bool, sized);
@@ -202,7 +202,7 @@ void TestFrameEditorsGrid::headerDoubleClickSizesOnlyWithTheSetting() {
              qPrintable(QStringLiteral("width %1 for text %2").arg(after).arg(textWidth)));
 }
 
-void TestFrameEditorsGrid::checkBoxesToggleOnTheBoxAndWithSpace() {
+void TestRuleEditorsGrid::checkBoxesToggleOnTheBoxAndWithSpace() {
     OpenEditor open(FrameTableKind::Transmit, 1, 3);
     QVERIFY(QTest::qWaitForWindowExposed(open.editor.get()));
     QTableView* grid = open.grid();
@@ -225,7 +225,7 @@ void TestFrameEditorsGrid::checkBoxesToggleOnTheBoxAndWithSpace() {
     QVERIFY(!grid->viewport()->findChild<QLineEdit*>());
 }
 
-void TestFrameEditorsGrid::checkBoxesAreCentred() {
+void TestRuleEditorsGrid::checkBoxesAreCentred() {
     OpenEditor open(FrameTableKind::Receive, 0, 3);
     QVERIFY(QTest::qWaitForWindowExposed(open.editor.get()));
     QTableView* grid = open.grid();
@@ -240,7 +240,7 @@ void TestFrameEditorsGrid::checkBoxesAreCentred() {
     }
 }
 
-void TestFrameEditorsGrid::deleteRowShiftsEveryFieldUp_data() {
+void TestRuleEditorsGrid::deleteRowShiftsEveryFieldUp_data() {
     QTest::addColumn<FrameTableKind>("kind");
     QTest::addColumn<int>("hardwareType");
     QTest::addColumn<int>("row");
@@ -249,7 +249,7 @@ void TestFrameEditorsGrid::deleteRowShiftsEveryFieldUp_data() {
     QTest::newRow("row 512 is only emptied") << FrameTableKind::Receive << 0 << 512;
 }
 
-void TestFrameEditorsGrid::deleteRowShiftsEveryFieldUp() {
+void TestRuleEditorsGrid::deleteRowShiftsEveryFieldUp() {
     QFETCH(FrameTableKind, kind);
     QFETCH(int, hardwareType);
     QFETCH(int, row);
@@ -269,7 +269,7 @@ void TestFrameEditorsGrid::deleteRowShiftsEveryFieldUp() {
     QCOMPARE(open.grid()->model()->data(open.grid()->model()->index(511, 0)).toInt(), 512);
 }
 
-void TestFrameEditorsGrid::deleteAnsweredNoChangesNothing() {
+void TestRuleEditorsGrid::deleteAnsweredNoChangesNothing() {
     OpenEditor open(FrameTableKind::Transmit, 1);
     open.setCurrent(40, RuleField::Dimension);
     QTest::mouseClick(open.editor->Btn_DelRow, Qt::LeftButton);  // the fake answers No
@@ -278,7 +278,7 @@ void TestFrameEditorsGrid::deleteAnsweredNoChangesNothing() {
     QVERIFY(open.editor->table() == open.loaded);
 }
 
-void TestFrameEditorsGrid::insertRowShiftsEveryFieldDown_data() {
+void TestRuleEditorsGrid::insertRowShiftsEveryFieldDown_data() {
     QTest::addColumn<FrameTableKind>("kind");
     QTest::addColumn<int>("hardwareType");
     QTest::addColumn<int>("row");
@@ -287,7 +287,7 @@ void TestFrameEditorsGrid::insertRowShiftsEveryFieldDown_data() {
     QTest::newRow("row 512 is only emptied") << FrameTableKind::Transmit << 1 << 512;
 }
 
-void TestFrameEditorsGrid::insertRowShiftsEveryFieldDown() {
+void TestRuleEditorsGrid::insertRowShiftsEveryFieldDown() {
     QFETCH(FrameTableKind, kind);
     QFETCH(int, hardwareType);
     QFETCH(int, row);
@@ -305,7 +305,7 @@ void TestFrameEditorsGrid::insertRowShiftsEveryFieldDown() {
     QVERIFY(!open.editor->table().ruleEnabled(row));
 }
 
-void TestFrameEditorsGrid::pasteIsRefusedWithoutAUsableCopy_data() {
+void TestRuleEditorsGrid::pasteIsRefusedWithoutAUsableCopy_data() {
     QTest::addColumn<QString>("scenario");
     QTest::addColumn<int>("message");
     QTest::newRow("no copy yet") << "none" << 802;
@@ -314,7 +314,7 @@ void TestFrameEditorsGrid::pasteIsRefusedWithoutAUsableCopy_data() {
     QTest::newRow("buffer of the wrong size") << "wrong size" << 801;
 }
 
-void TestFrameEditorsGrid::pasteIsRefusedWithoutAUsableCopy() {
+void TestRuleEditorsGrid::pasteIsRefusedWithoutAUsableCopy() {
     QFETCH(QString, scenario);
     QFETCH(int, message);
     OpenEditor open(FrameTableKind::Receive, 1, 5);
@@ -350,7 +350,7 @@ void TestFrameEditorsGrid::pasteIsRefusedWithoutAUsableCopy() {
     QVERIFY(open.editor->table() == before);
 }
 
-void TestFrameEditorsGrid::pasteAsksOnlyOverFieldsThatAreNotCheckBoxes_data() {
+void TestRuleEditorsGrid::pasteAsksOnlyOverFieldsThatAreNotCheckBoxes_data() {
     QTest::addColumn<QList<int>>("usedFields");  // fields of the target row given a text; others empty
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("answer");
@@ -365,7 +365,7 @@ void TestFrameEditorsGrid::pasteAsksOnlyOverFieldsThatAreNotCheckBoxes_data() {
     QTest::newRow("hidden TimeOut") << QList<int>{ReceiveField::TimeOut} << "0" << false << true << false;
 }
 
-void TestFrameEditorsGrid::pasteAsksOnlyOverFieldsThatAreNotCheckBoxes() {
+void TestRuleEditorsGrid::pasteAsksOnlyOverFieldsThatAreNotCheckBoxes() {
     QFETCH(QList<int>, usedFields);
     QFETCH(QString, text);
     QFETCH(bool, answer);
@@ -393,7 +393,7 @@ void TestFrameEditorsGrid::pasteAsksOnlyOverFieldsThatAreNotCheckBoxes() {
     QVERIFY(open.row(3) == open.loaded.row(3));
 }
 
-void TestFrameEditorsGrid::anEmptyRowIsCopiedToo() {
+void TestRuleEditorsGrid::anEmptyRowIsCopiedToo() {
     OpenEditor open(FrameTableKind::Transmit, 1, 5);
     QAbstractItemModel* model = open.grid()->model();
     QVERIFY(model->setData(model->index(299, RuleField::Enable), int(Qt::Unchecked), Qt::CheckStateRole));
@@ -410,5 +410,5 @@ void TestFrameEditorsGrid::anEmptyRowIsCopiedToo() {
     QCOMPARE(cell(*open.editor, 2, RuleField::Enable), QStringLiteral("N"));
 }
 
-QTEST_MAIN(TestFrameEditorsGrid)
-#include "tst_frame_editors_grid.moc"
+QTEST_MAIN(TestRuleEditorsGrid)
+#include "tst_rule_editors_grid.moc"

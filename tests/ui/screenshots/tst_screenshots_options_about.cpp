@@ -8,7 +8,7 @@
 #include "support/loopback_http_server.h"
 #include "support/screenshot.h"
 #include "support/temp_program_dir.h"
-#include "screenshot_language.h"
+#include "screenshots/screenshot_language.h"
 #include "ui/main/configurator.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/qt_convert.h"

@@ -11,7 +11,7 @@
 #include "support/fake_interaction.h"
 #include "support/screenshot.h"
 #include "support/temp_program_dir.h"
-#include "screenshot_language.h"
+#include "screenshots/screenshot_language.h"
 #include "ui/main/configurator.h"
 #include "ui/widgets/elided_text.h"
 #include "ui/widgets/flat_button.h"

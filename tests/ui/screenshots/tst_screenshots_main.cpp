@@ -4,7 +4,7 @@
 #include "support/fake_interaction.h"
 #include "support/screenshot.h"
 #include "support/temp_program_dir.h"
-#include "screenshot_language.h"
+#include "screenshots/screenshot_language.h"
 #include "ui/main/configurator.h"
 
 using namespace raduvaviri;
