@@ -1,8 +1,12 @@
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
 #include <QApplication>
 #include <QTest>
 
-
 #include "support/general_parameters_fixture.h"
+#include "ui/widgets/elided_text.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/qt_convert.h"
 
@@ -13,8 +17,16 @@ using namespace raduvaviri::testing;
 class TestGeneralParametersDialog : public QObject {
     Q_OBJECT
 private slots:
-    void controlsStandWhereTheDesignPutsThem_data();
-    void controlsStandWhereTheDesignPutsThem();
+    void controlsCarryTheirHints_data();
+    void controlsCarryTheirHints();
+    void noControlOverlapsAnother_data();
+    void noControlOverlapsAnother();
+    void controlsLieInsideTheirGroup_data();
+    void controlsLieInsideTheirGroup();
+    void tabWalksTheDialogAsItIsRead_data();
+    void tabWalksTheDialogAsItIsRead();
+    void captionsAreNotClipped_data();
+    void captionsAreNotClipped();
     void fixedListsAndTexts();
     void groupsAreStackedByHardware_data();
     void groupsAreStackedByHardware();
@@ -29,69 +41,235 @@ private slots:
     void languageSwitchRefillsTheDeviceList();
 };
 
-void TestGeneralParametersDialog::controlsStandWhereTheDesignPutsThem_data() {
+void TestGeneralParametersDialog::controlsCarryTheirHints_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometry");  // width or height -1: not fixed by the design
-    QTest::addColumn<int>("hint");        // text index, -1 for none
+    QTest::addColumn<int>("hint");  // text index, -1 for none
 
-    auto row = [](const char* name, int x, int y, int w, int h, int hint) {
-        QTest::newRow(name) << QString::fromLatin1(name) << QRect(x, y, w, h) << hint;
+    auto row = [](const QByteArray& name, int hint) {
+        QTest::newRow(name.constData()) << QString::fromLatin1(name) << hint;
     };
-    row("CB_Select_Device", 16, 21, 258, 22, 424);
-    row("L_CAN_Baud", 16, 24, -1, 13, -1);
-    row("CB_CAN_Baud", 82, 21, 192, 22, 425);
-    row("L_CAN_Type", 16, 58, -1, 13, -1);
-    row("CB_CAN_Type", 82, 55, 192, 22, 426);
-    row("L_CAN_TO", 16, 92, -1, 13, -1);
-    row("E_CAN_TO", 148, 89, 126, 21, 427);
-    row("L_CAN_SendType", 16, 126, -1, 13, -1);
-    row("CB_CAN_SendType", 82, 123, 192, 22, 428);
-    row("L_CAN_OnTimerTime", 16, 160, -1, 13, -1);
-    row("E_CAN_OnTimerTime", 148, 157, 126, 21, 429);
-    row("L_DNET_Slave_ID_Dev", 16, 24, -1, 13, -1);
-    row("E_ID_DNET_Slave", 82, 21, 192, 21, 430);
-    row("L_DNET_Slave_Baud", 16, 58, -1, 13, -1);
-    row("CB_Baud_DNET_Slave", 82, 55, 192, 22, 431);
-    row("L_DNET_Slave_NByteIn", 16, 92, -1, 13, -1);
-    row("E_NB_IN_DNET_Slave", 148, 89, 126, 21, 432);
-    row("L_DNET_Slave_NByteOut", 16, 126, -1, 13, -1);
-    row("E_NB_OUT_DNET_Slave", 148, 123, 126, 21, 433);
-    row("L_IP_Add", 16, 24, -1, 13, -1);
-    row("L_SM_Add", 16, 79, -1, 13, -1);
-    row("CB_En_GAT", 16, 134, 258, -1, 442);
-    const int lefts[4] = {16, 82, 148, 214};
+    row("CB_Select_Device", 424);
+    row("L_CAN_Baud", -1);
+    row("CB_CAN_Baud", 425);
+    row("L_CAN_Type", -1);
+    row("CB_CAN_Type", 426);
+    row("L_CAN_TO", -1);
+    row("E_CAN_TO", 427);
+    row("L_CAN_SendType", -1);
+    row("CB_CAN_SendType", 428);
+    row("L_CAN_OnTimerTime", -1);
+    row("E_CAN_OnTimerTime", 429);
+    row("L_DNET_Slave_ID_Dev", -1);
+    row("E_ID_DNET_Slave", 430);
+    row("L_DNET_Slave_Baud", -1);
+    row("CB_Baud_DNET_Slave", 431);
+    row("L_DNET_Slave_NByteIn", -1);
+    row("E_NB_IN_DNET_Slave", 432);
+    row("L_DNET_Slave_NByteOut", -1);
+    row("E_NB_OUT_DNET_Slave", 433);
+    row("L_IP_Add", -1);
+    row("L_SM_Add", -1);
+    row("CB_En_GAT", 442);
     const char* rows[3] = {"IP", "SM", "GAT"};
-    const int tops[3] = {43, 98, 154};
     const int firstHint[3] = {434, 438, 443};
     for (int r = 0; r < 3; ++r) {
-        for (int i = 0; i < 4; ++i) {
-            const QByteArray field = QByteArray("E_") + rows[r] + QByteArray::number(i + 1);
-            row(field.constData(), lefts[i], tops[r], 60, 21, firstHint[r] + i);
-        }
-        for (int i = 0; i < 3; ++i) {
-            const QByteArray dot = QByteArray("L_") + rows[r] + "_Dot" + QByteArray::number(i + 1);
-            row(dot.constData(), lefts[i] + 61, tops[r] + 3, -1, 13, -1);
-        }
+        for (int i = 0; i < 4; ++i) row(QByteArray("E_") + rows[r] + QByteArray::number(i + 1), firstHint[r] + i);
+        for (int i = 0; i < 3; ++i) row(QByteArray("L_") + rows[r] + "_Dot" + QByteArray::number(i + 1), -1);
     }
     for (const char* group : {"Select_Device", "CAN", "DNET_Slave", "Ethernet"}) {
-        row((QByteArray("Btn_") + group + "_Collapse").constData(), 280, 10, 11, 11, 422);
-        row((QByteArray("Btn_") + group + "_Expande").constData(), 280, 10, 11, 11, 423);
+        row(QByteArray("Btn_") + group + "_Collapse", 422);
+        row(QByteArray("Btn_") + group + "_Expande", 423);
     }
 }
 
-void TestGeneralParametersDialog::controlsStandWhereTheDesignPutsThem() {
+void TestGeneralParametersDialog::controlsCarryTheirHints() {
     QFETCH(QString, name);
-    QFETCH(QRect, geometry);
     QFETCH(int, hint);
     ParGenFixture f;
     QVERIFY(f.open());
     QWidget* w = f.control<QWidget>(name);
     QVERIFY2(w, qPrintable(name));
-    QCOMPARE(w->pos(), geometry.topLeft());
-    if (geometry.width() >= 0) QCOMPARE(w->width(), geometry.width());
-    if (geometry.height() >= 0) QCOMPARE(w->height(), geometry.height());
     QCOMPARE(w->toolTip(), hint < 0 ? QString() : toQ(f.ctx.text(hint)));
     QVERIFY(qobject_cast<QGroupBox*>(w->parentWidget()));
+}
+
+namespace {
+
+// The stackings the layout rules are checked in: each hardware shows other
+// rows and groups, and a collapsed group hides all but its corner button.
+void stackings() {
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("collapsed");  // the group whose corner button is clicked first; empty for none
+    QTest::newRow("hardware 0") << toQ(kHardware0) << QString();
+    QTest::newRow("hardware 0, On Timer") << toQ(parGenDocument({{"Hardware_Type", "0"}, {"How_Send", "1"}}))
+                                          << QString();
+    QTest::newRow("hardware 1") << toQ(kHardware1) << QString();
+    QTest::newRow("hardware 0, CAN collapsed") << toQ(kHardware0) << QStringLiteral("CAN");
+    QTest::newRow("hardware 1, Ethernet collapsed") << toQ(kHardware1) << QStringLiteral("Ethernet");
+    QTest::newRow("hardware 1, Select Device collapsed") << toQ(kHardware1) << QStringLiteral("Select_Device");
+}
+
+// Opens the dialog in the stacking of the current data row.
+bool openStacking(ParGenFixture& f) {
+    QFETCH(QString, document);
+    QFETCH(QString, collapsed);
+    f.writeParGen(fromQ(document));
+    if (!f.open()) return false;
+    if (!collapsed.isEmpty()) {
+        auto* button = f.control<FlatButton>("Btn_" + collapsed + "_Collapse");
+        if (!button) return false;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    return true;
+}
+
+QWidgetList shownChildren(const QWidget* parent) {
+    QWidgetList shown;
+    for (QWidget* w : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->isVisible() && !w->isWindow()) shown.push_back(w);
+    }
+    return shown;
+}
+
+// The widgets that hold the dialog's controls: the dialog, its title panel and its groups.
+QWidgetList containers(TFParGen& d) {
+    QWidgetList list{&d, d.P_Title};
+    for (QGroupBox* box : d.findChildren<QGroupBox*>()) {
+        if (box->isVisible()) list.push_back(box);
+    }
+    return list;
+}
+
+// The inside of the frame a group draws: an etched line two pixels wide
+// along the group's edges, its top 6 pixels below the group's top.
+QRect insideGroupFrame(const QGroupBox* box) {
+    return QRect(QPoint(2, 8), QPoint(box->width() - 3, box->height() - 3));
+}
+
+}  // namespace
+
+void TestGeneralParametersDialog::noControlOverlapsAnother_data() { stackings(); }
+
+void TestGeneralParametersDialog::noControlOverlapsAnother() {
+    ParGenFixture f;
+    QVERIFY(openStacking(f));
+    int checked = 0;
+    for (QWidget* parent : containers(*f.dialog)) {
+        const QWidgetList shown = shownChildren(parent);
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            for (qsizetype j = i + 1; j < shown.size(); ++j) {
+                QVERIFY2(!shown[i]->geometry().intersects(shown[j]->geometry()),
+                         qPrintable(shown[i]->objectName() + " overlaps " + shown[j]->objectName()));
+                ++checked;
+            }
+        }
+    }
+    QVERIFY(checked > 0);
+}
+
+void TestGeneralParametersDialog::controlsLieInsideTheirGroup_data() { stackings(); }
+
+void TestGeneralParametersDialog::controlsLieInsideTheirGroup() {
+    ParGenFixture f;
+    QVERIFY(openStacking(f));
+    TFParGen& d = *f.dialog;
+    for (QWidget* w : shownChildren(&d)) {
+        QVERIFY2(d.rect().contains(w->geometry()), qPrintable(w->objectName()));
+    }
+    for (QWidget* w : shownChildren(d.P_Title)) {
+        QVERIFY2(d.P_Title->rect().contains(w->geometry()), qPrintable(w->objectName()));
+    }
+    for (QGroupBox* box : d.findChildren<QGroupBox*>()) {
+        if (!box->isVisible()) continue;
+        const QWidgetList shown = shownChildren(box);
+        // Expanded or collapsed, a group shows its corner button at least.
+        QVERIFY2(!shown.isEmpty(), qPrintable(box->objectName()));
+        for (QWidget* w : shown) {
+            QVERIFY2(insideGroupFrame(box).contains(w->geometry()),
+                     qPrintable(w->objectName() + " is not inside the frame of " + box->objectName()));
+        }
+    }
+}
+
+void TestGeneralParametersDialog::tabWalksTheDialogAsItIsRead_data() { stackings(); }
+
+void TestGeneralParametersDialog::tabWalksTheDialogAsItIsRead() {
+    ParGenFixture f;
+    QVERIFY(openStacking(f));
+    TFParGen& d = *f.dialog;
+    d.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+
+    // The designed order: group by group from the top; in a group row by row,
+    // left to right, and its corner button last; then OK and Cancel.
+    struct Stop {
+        QWidget* control;
+        std::tuple<int, bool, int, int> place;
+    };
+    std::vector<Stop> design;
+    for (QWidget* w : d.findChildren<QWidget*>()) {
+        if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
+        const auto* box = qobject_cast<QGroupBox*>(w->parentWidget());
+        const bool corner = box && qobject_cast<FlatButton*>(w);
+        design.push_back({w, {box ? box->y() : w->y(), corner, w->y(), w->x()}});
+    }
+    std::sort(design.begin(), design.end(), [](const Stop& a, const Stop& b) { return a.place < b.place; });
+    QWidgetList order;
+    for (const Stop& stop : design) order.push_back(stop.control);
+    QVERIFY(order.size() > 2);
+    QWidget* first = d.CB_Select_Device;
+    if (!d.GB_Select_Device_Visible) first = d.Btn_Select_Device_Expande;
+    QCOMPARE(order.first(), first);
+    QCOMPARE(order.last(), static_cast<QWidget*>(d.Btn_Cancel));
+
+    auto names = [](const QWidgetList& list) {
+        QStringList n;
+        for (const QWidget* w : list) n << w->objectName();
+        return n;
+    };
+    // Forward with Tab, round to the first control again, then back with Shift+Tab.
+    order.first()->setFocus(Qt::TabFocusReason);
+    QWidgetList forward{QApplication::focusWidget()};
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        forward.push_back(QApplication::focusWidget());
+    }
+    QCOMPARE(names(forward), names(order) << order.first()->objectName());
+    QWidgetList backward{QApplication::focusWidget()};
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        backward.push_back(QApplication::focusWidget());
+    }
+    std::reverse(forward.begin(), forward.end());
+    QCOMPARE(names(backward), names(forward));
+}
+
+void TestGeneralParametersDialog::captionsAreNotClipped_data() { stackings(); }
+
+void TestGeneralParametersDialog::captionsAreNotClipped() {
+    ParGenFixture f;
+    QVERIFY(openStacking(f));
+    TFParGen& d = *f.dialog;
+    int labels = 0;
+    for (QLabel* label : d.findChildren<QLabel*>()) {
+        if (!label->isVisible()) continue;
+        // The English captions fit whole at the designed size; a cut one would end in "…".
+        QVERIFY2(!isElided(label), qPrintable(label->objectName()));
+        const QFontMetrics metrics(label->font());
+        const QRect room = label->contentsRect();
+        QVERIFY2(metrics.horizontalAdvance(label->text()) <= room.width(),
+                 qPrintable(label->objectName() + ": " + label->text()));
+        QVERIFY2(metrics.height() <= room.height(), qPrintable(label->objectName() + ": " + label->text()));
+        ++labels;
+    }
+    QVERIFY(labels >= 2);  // the title panel's two at least
+    if (d.CB_En_GAT->isVisible()) {
+        QVERIFY(!isElided(d.CB_En_GAT));
+        QVERIFY(d.CB_En_GAT->sizeHint().width() <= d.CB_En_GAT->width());
+    }
+    for (QGroupBox* box : d.findChildren<QGroupBox*>()) {
+        if (box->isVisible()) QVERIFY2(!isElided(box), qPrintable(box->objectName()));
+    }
 }
 
 void TestGeneralParametersDialog::fixedListsAndTexts() {
