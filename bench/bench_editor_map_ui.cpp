@@ -24,9 +24,9 @@
 #include <vector>
 
 #include "model/frame_table.h"
-#include "ui/frame_map_window.h"
-#include "ui/frame_table_model.h"
-#include "ui/tfreceivecan.h"
+#include "ui/rule_editors/frame_map_window.h"
+#include "ui/rule_editors/frame_table_model.h"
+#include "ui/rule_editors/receive_rules_editor.h"
 
 #include "bench_summary.h"
 #include "editor_bench.h"

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "model/frame_table.h"
-#include "ui/tfreceivecan.h"
+#include "ui/rule_editors/receive_rules_editor.h"
 
 #include "bench_summary.h"
 #include "editor_bench.h"

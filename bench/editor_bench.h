@@ -19,8 +19,8 @@
 
 #include "model/frame_table.h"
 #include "model/user_interaction.h"
-#include "ui/app_context.h"
-#include "ui/qt_convert.h"
+#include "ui/widgets/app_context.h"
+#include "ui/widgets/qt_convert.h"
 
 namespace bench_editors {
 

@@ -5,7 +5,7 @@
 
 #include "model/user_interaction.h"
 #include "startup_ready.h"
-#include "ui/configurator.h"
+#include "ui/main/configurator.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "model/workspace_location.h"
-#include "ui/configurator.h"
-#include "ui/dialog_look.h"
-#include "ui/qt_convert.h"
-#include "ui/qt_user_interaction.h"
+#include "ui/main/configurator.h"
+#include "ui/widgets/dialog_look.h"
+#include "ui/widgets/qt_convert.h"
+#include "ui/widgets/qt_user_interaction.h"
 
 namespace {
 

@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 #define RADUVAVIRI_SOURCE_DIR ""
 #endif
 
-// The rooms of src/, and the rooms each may include from (its own always).
+// The rooms of src/ (the ui's feature folders each a room), and the rooms
+// each may include from (its own always).
 const std::map<std::string, std::set<std::string>> Allowed_Rooms = {
     {"texts", {}},
     {"model", {"texts"}},
@@ -29,14 +30,24 @@ const std::map<std::string, std::set<std::string>> Allowed_Rooms = {
     {"platform", {"update", "image", "model", "texts"}},
     {"simulator", {"platform", "update", "image", "model", "texts"}},
     {"http", {"model", "texts"}},
-    {"ui", {"platform", "update", "image", "model", "texts", "http"}},
-    {"app", {"ui", "simulator", "platform", "update", "image", "model", "texts"}},
+    {"ui/widgets", {"update", "image", "model", "texts"}},
+    {"ui/dialogs", {"ui/widgets", "http", "update", "image", "model", "texts"}},
+    {"ui/rule_editors", {"ui/widgets", "update", "image", "model", "texts"}},
+    {"ui/update", {"ui/widgets", "platform", "update", "image", "model", "texts"}},
+    {"ui/main", {"ui/widgets", "ui/dialogs", "ui/rule_editors", "ui/update", "platform", "http", "update", "image",
+                 "model", "texts"}},
+    {"app", {"ui/main", "ui/widgets", "simulator", "platform", "update", "image", "model", "texts"}},
 };
 
 // "ui/rule_editors/rule_grid.cpp" -> "ui/rule_editors/rule_grid": a header and its source are one unit.
 std::string unitOf(const std::string& file) { return fs::path(file).replace_extension().generic_string(); }
 
-std::string roomOf(const std::string& file) { return file.substr(0, file.find('/')); }
+// "model/frame_table.h" -> "model"; "ui/update/update_dialog.h" -> "ui/update".
+std::string roomOf(const std::string& file) {
+    const std::size_t slash = file.find('/');
+    if (file.compare(0, slash, "ui") != 0) return file.substr(0, slash);
+    return file.substr(0, file.find('/', slash + 1));
+}
 
 struct Tree {
     std::map<std::string, std::set<std::string>> includes;  // by file, relative to src/

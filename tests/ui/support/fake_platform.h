@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tests/support/manual_clock.h"
-#include "ui/device_platform.h"
+#include "ui/update/device_platform.h"
 
 namespace raduvaviri::testing {
 

@@ -1,0 +1,99 @@
+#include "ui/dialogs/new_project_dialog.h"
+#include "ui/dialogs/enter_key.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShowEvent>
+#include <QStyle>
+
+#include "model/project_store.h"
+#include "ui/widgets/dialog_look.h"
+#include "ui/widgets/elided_text.h"
+#include "ui/widgets/flat_button.h"
+#include "ui/widgets/qt_convert.h"
+#include "ui/widgets/screen_fit.h"
+
+namespace raduvaviri {
+
+namespace {
+
+constexpr int kClientWidth = 331;
+constexpr int kClientHeight = 162;
+
+}  // namespace
+
+TFNew_Project::TFNew_Project(AppContext& context, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      ctx_(context) {
+    setObjectName(QStringLiteral("FNew_Project"));
+    FormCreate();
+}
+
+void TFNew_Project::FormCreate() {
+    applyWindowLook(this);
+    setDesignSize(this, QSize(kClientWidth, kClientHeight));
+
+    Label1 = plainLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(16, 70, 297, 18);
+
+    E_New_Proj = new QLineEdit(this);
+    E_New_Proj->setObjectName(QStringLiteral("E_New_Proj"));
+    E_New_Proj->setGeometry(16, 94, 297, 22);
+    E_New_Proj->installEventFilter(this);
+
+    createTitlePanel(this, kClientWidth);
+
+    P_Button = makeButtonPanel(this, kClientWidth);
+    P_Button->move(0, kClientHeight - Button_Panel_Height);
+
+    Btn_OK = makeFlatButton(P_Button, "Btn_OK", QRect(85, 6, 110, 28), QStyle::SP_DialogApplyButton);
+    Btn_Cancel = makeFlatButton(P_Button, "Btn_Cancel", QRect(203, 6, 110, 28), QStyle::SP_DialogCancelButton);
+    // Enter in the name box is handled on its release, never by a default button.
+    for (FlatButton* b : {Btn_OK, Btn_Cancel}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    connect(Btn_OK, &QPushButton::clicked, this, &TFNew_Project::Btn_OKClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    Set_Lang();
+}
+
+void TFNew_Project::Set_Lang() {
+    setWindowTitle(toQ(ctx_.text(100)));
+    setFittedText(L_SW_Desc, toQ(ctx_.text(101)));
+    setFittedText(Label1, toQ(ctx_.text(102)));
+    setFittedText(Btn_OK, toQ(ctx_.text(103)), toQ(ctx_.text(109)));
+    setFittedText(Btn_Cancel, toQ(ctx_.text(104)), toQ(ctx_.text(110)));
+    E_New_Proj->setToolTip(toQ(ctx_.text(108)));
+}
+
+void TFNew_Project::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) fitToScreen(this, Placement::Screen);
+    FormShow();
+}
+
+void TFNew_Project::FormShow() {
+    E_New_Proj->clear();
+    E_New_Proj->setFocus();
+    enterPressedInName_ = false;
+}
+
+bool TFNew_Project::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == E_New_Proj && onEnterReleased(event, enterPressedInName_, [this] { Btn_OKClick(); })) return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFNew_Project::Btn_OKClick() {
+    const CreateProjectResult result = createProject(ctx_.workspace, ctx_.texts, fromQ(E_New_Proj->text()));
+    if (!result.created()) {
+        ctx_.interaction.error(result.message);
+        return;
+    }
+    accept();
+}
+
+}  // namespace raduvaviri

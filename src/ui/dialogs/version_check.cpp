@@ -1,0 +1,49 @@
+#include "ui/dialogs/version_check.h"
+
+#include <QCoreApplication>
+#include <QLibrary>
+
+#include "http/http_get10.h"
+#include "model/product.h"
+#include "model/version.h"
+#include "ui/widgets/qt_convert.h"
+
+#ifdef RADUVAVIRI_HTTP_LINKED
+extern "C" bool raduvaviri_httpGet10(const QUrl& url, int timeoutMs, QByteArray& body);
+#endif
+
+namespace raduvaviri {
+
+bool httpGet10(const QUrl& url, int timeoutMs, QByteArray& body) {
+    body.clear();
+#ifdef RADUVAVIRI_HTTP_LINKED
+    return raduvaviri_httpGet10(url, timeoutMs, body);
+#else
+    // Loaded beside the program (by its full path, never a search) at the first
+    // query and kept for the rest of the run.
+    static const HttpGet10Function transfer = [] {
+        QLibrary module(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                        QStringLiteral(RADUVAVIRI_HTTP_MODULE));
+        return reinterpret_cast<HttpGet10Function>(module.resolve(Http_Get10_Symbol));
+    }();
+    return transfer && transfer(url, timeoutMs, body);
+#endif
+}
+
+VersionCheck::VersionCheck() : base_(toQ(std::string(Maker_Site))) {}
+
+QUrl VersionCheck::queryUrl() const {
+    QString base = base_;
+    while (base.endsWith(QLatin1Char('/'))) base.chop(1);
+    return QUrl(base + toQ(versionQueryTarget(SW_Code)));
+}
+
+bool VersionCheck::fetchReply(QByteArray& body) const { return httpGet10(queryUrl(), timeoutMs_, body); }
+
+bool VersionCheck::Check_Version() const {
+    QByteArray reply;
+    if (!fetchReply(reply)) reply.clear();
+    return isNewerVersion(reply.toStdString(), Program_Version);
+}
+
+}  // namespace raduvaviri

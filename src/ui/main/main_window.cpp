@@ -1,0 +1,589 @@
+#include "ui/main/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QMouseEvent>
+#include <QShowEvent>
+#include <QStyle>
+
+#include "model/atomic_file.h"
+#include "model/general_parameters_reader.h"
+#include "model/product.h"
+#include "model/project_layout.h"
+#include "model/project_store.h"
+#include "model/start_up.h"
+#include "platform/system_program_starter.h"
+#include "ui/update/updater_wait_indicator.h"
+#include "ui/widgets/dialog_look.h"
+#include "ui/widgets/elided_text.h"
+#include "ui/widgets/flat_button.h"
+#include "ui/widgets/qt_convert.h"
+#include "ui/widgets/screen_fit.h"
+#include "update/update_operations.h"
+#include "update/updater_outcome.h"
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
+#include <cerrno>
+#include <csignal>
+#include <sys/wait.h>
+#endif
+
+namespace raduvaviri {
+
+// Reads an updater's status document again only when its time or size has
+// changed, and not more often than asked.
+class UpdateStatusWatch {
+public:
+    explicit UpdateStatusWatch(std::filesystem::path binFolder) : binFolder_(std::move(binFolder)) {}
+
+    // True when the document has changed since the last look (it may also have
+    // gone); a look sooner than minInterval after the last one does nothing.
+    bool look(std::chrono::milliseconds minInterval) {
+        if (binFolder_.empty()) return false;
+        if (lookedAt_.isValid() && lookedAt_.elapsed() < minInterval.count()) return false;
+        lookedAt_.start();
+        const std::filesystem::path path = updateStatusPath(binFolder_);
+        std::error_code timeError;
+        std::error_code sizeError;
+        const auto time = std::filesystem::last_write_time(path, timeError);
+        const auto size = std::filesystem::file_size(path, sizeError);
+        if (timeError || sizeError) {
+            const bool had = status_.has_value();
+            status_.reset();
+            stamp_.reset();
+            return had;
+        }
+        if (stamp_ && stamp_->first == time && stamp_->second == size) return false;
+        std::optional<UpdateStatus> read = readUpdateStatus(binFolder_);
+        if (!read) {
+            stamp_.reset();  // looked at again next time
+            return false;
+        }
+        stamp_ = std::pair(time, size);
+        if (read == status_) return false;
+        status_ = std::move(read);
+        return true;
+    }
+    const std::optional<UpdateStatus>& status() const { return status_; }
+
+private:
+    std::filesystem::path binFolder_;
+    std::optional<std::pair<std::filesystem::file_time_type, std::uintmax_t>> stamp_;
+    std::optional<UpdateStatus> status_;
+    QElapsedTimer lookedAt_;
+};
+
+namespace {
+
+constexpr int kClientWidth = 694;
+
+// How often the status document is looked at while the windows wait for an updater.
+constexpr std::chrono::milliseconds kStatusLookInterval{100};
+
+// The texts of the updater's progress and outcome.
+constexpr int kStepText = 740;           // "Step " n " of " m, then the step's name
+constexpr int kStepOfText = 741;
+constexpr int kStepNameTexts = 742;      // FW, FR, PW, PR
+constexpr int kWaitingForStepText = 746;
+constexpr int kUpdateCompleteText = 747;
+constexpr int kUpdateFailedText = 748;
+constexpr int kNoResultText = 749;
+constexpr int kExitCodeText = 750;
+constexpr int kNotStartedText = 751;
+constexpr int kStillRunningText = 752;
+constexpr int kNoLongerWaitingText = 753;
+constexpr int kExitNameTexts = 758;      // the updaters' exit codes 0, 2 to 6, then any other
+
+// The meaning of an updater's exit code, from the text table.
+std::string exitCodeName(const AppContext& ctx, int exitCode) {
+    static constexpr UpdaterExit named[] = {UpdaterExit::Done,    UpdaterExit::Bad_Arguments, UpdaterExit::File_Problem,
+                                            UpdaterExit::No_Answer, UpdaterExit::Refused,     UpdaterExit::Readback_Differs};
+    for (std::size_t i = 0; i < std::size(named); ++i) {
+        if (exitCode == exitCodeOf(named[i])) return ctx.text(kExitNameTexts + static_cast<int>(i));
+    }
+    return ctx.text(kExitNameTexts + static_cast<int>(std::size(named)));
+}
+
+enum class ProcessState { Running, Ended, Unknown };
+
+struct ProcessLook {
+    ProcessState state = ProcessState::Unknown;
+    int exitCode = -1;  // when ended: as ProgramRun::exitCode, -1 when it cannot be known
+};
+
+// Whether a process left running at the limit has ended, without reaping it:
+// the starter that made it reaps it.
+ProcessLook lookAtProcess(std::int64_t processId) {
+    ProcessLook look;
+    if (processId <= 0) return look;
+#ifdef _WIN32
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(processId));
+    if (!process) {
+        if (GetLastError() == ERROR_INVALID_PARAMETER) look.state = ProcessState::Ended;  // no such process
+        return look;
+    }
+    if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0) {
+        look.state = ProcessState::Ended;
+        DWORD code = 0;
+        if (GetExitCodeProcess(process, &code)) look.exitCode = static_cast<int>(code);
+    } else {
+        look.state = ProcessState::Running;
+    }
+    CloseHandle(process);
+#else
+    siginfo_t info{};
+    int result;
+    do {
+        result = ::waitid(P_PID, static_cast<id_t>(processId), &info, WEXITED | WNOHANG | WNOWAIT);
+    } while (result < 0 && errno == EINTR);
+    if (result == 0) {
+        if (info.si_pid == 0) {
+            look.state = ProcessState::Running;
+        } else {
+            look.state = ProcessState::Ended;
+            if (info.si_code == CLD_EXITED) look.exitCode = info.si_status;
+            if (info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED) look.exitCode = 128 + info.si_status;
+        }
+    } else if (errno == ECHILD) {
+        // Not a child of this process, or reaped already: only whether it exists can be told.
+        look.state = ::kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM ? ProcessState::Running
+                                                                                      : ProcessState::Ended;
+    }
+#endif
+    return look;
+}
+constexpr int kCreateBinTop = 288;
+
+QLabel* makeLabel(QWidget* parent, const char* name, int left, int top, bool bold = false) {
+    auto* label = plainLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFont(programFont(11, bold));
+    label->move(left, top);
+    return label;
+}
+
+FlatButton* makeButton(QWidget* parent, const char* name, int left, int top, int width, int height,
+                       const QColor& hot, QStyle::StandardPixmap glyph) {
+    FlatButton* button = makeFlatButton(parent, name, QRect(left, top, width, height), glyph, hot);
+    if (width == 50) button->setIconSize(QSize(28, 28));
+    return button;
+}
+
+}  // namespace
+
+TFVozoruvuravIdidEdez::TFVozoruvuravIdidEdez(AppContext& context, const std::filesystem::path& programDir,
+                                             QWidget* parent)
+    : TFVozoruvuravIdidEdez(context, portableFolders(programDir), parent) {}
+
+TFVozoruvuravIdidEdez::TFVozoruvuravIdidEdez(AppContext& context, const WorkspaceFolders& folders, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      ctx_(context) {
+    setObjectName(QStringLiteral("FVozoruvuravIdidEdez"));
+    FormCreate(folders);
+}
+
+TFVozoruvuravIdidEdez::~TFVozoruvuravIdidEdez() = default;
+
+void TFVozoruvuravIdidEdez::FormCreate(const WorkspaceFolders& folders) {
+    layOut();
+    startUp(ctx_.workspace, ctx_.texts, folders);
+    applyTimerRule();
+    setWindowTitle(toQ(ctx_.workspace.Window_Title));
+    L_SW_Code->setText(toQ(std::string(SW_Code)));
+    L_SW_Code->adjustSize();
+    L_SW_Desc->setText(toQ(std::string(SW_Desc)));
+    L_SW_Desc->adjustSize();
+    showOpenConfiguration();
+    Set_Lang();
+}
+
+void TFVozoruvuravIdidEdez::layOut() {
+    applyWindowLook(this);
+    setDesignSize(this, QSize(kClientWidth, kCreateBinTop + 152));
+
+    L_SW_Code = makeLabel(this, "L_SW_Code", 16, 4);
+    L_SW_Code->setFont(programFont(32));
+    setTextColour(L_SW_Code, Qt::gray);
+    L_SW_Desc = makeLabel(this, "L_SW_Desc", 16, 46, true);
+    setTextColour(L_SW_Desc, Qt::gray);
+
+    Shape2 = new QFrame(this);
+    Shape2->setObjectName(QStringLiteral("Shape2"));
+    Shape2->setGeometry(80, 70, 348, 36);
+    Shape2->setFrameShape(QFrame::Box);
+    Shape2->setLineWidth(1);
+    setTextColour(Shape2, QColor(192, 192, 192));
+    L_Name_Conf = makeLabel(this, "L_Name_Conf", 87, 73);
+    L_Name_Conf_L2 = makeLabel(this, "L_Name_Conf_L2", 87, 88, true);
+    L_Name_Conf->setFixedWidth(336);
+    L_Name_Conf_L2->setFixedWidth(336);
+
+    L_Begin = makeLabel(this, "L_Begin", 16, 84, true);
+    for (int i = 0; i < 8; ++i) {
+        const QByteArray name = "L_Step_" + QByteArray::number(i + 1);
+        L_Step[static_cast<std::size_t>(i)] = makeLabel(this, name.constData(), 16, 128 + 44 * i, true);
+        L_Step[static_cast<std::size_t>(i)]->setVisible(i < 5);
+    }
+
+    Shape1 = new QFrame(this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setGeometry(10, kCreateBinTop + 51, 674, 1);
+    Shape1->setAutoFillBackground(true);
+    {
+        QPalette palette = Shape1->palette();
+        palette.setColor(QPalette::Window, QColor(160, 160, 160));
+        Shape1->setPalette(palette);
+    }
+
+    L_Norvek = makeLabel(this, "L_Norvek", 565, 304);
+    L_Norvek->setText(QStringLiteral("www.norvek.it"));
+    setTextColour(L_Norvek, QColor(0, 0, 160));
+    {
+        QFont font = L_Norvek->font();
+        font.setUnderline(true);
+        L_Norvek->setFont(font);
+    }
+    L_Norvek->setCursor(Qt::PointingHandCursor);
+    L_Norvek->adjustSize();
+    L_Norvek->installEventFilter(this);
+
+    LL_Update = makeLabel(this, "LL_Update", 208, 19);
+    LL_Update->setTextFormat(Qt::RichText);
+    LL_Update->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    LL_Update->setOpenExternalLinks(false);
+    LL_Update->hide();
+    connect(LL_Update, &QLabel::linkActivated, this,
+            [this](const QString& link) { ctx_.interaction.openUrl(fromQ(link)); });
+
+    const QColor sky = FlatButton::skyBlue();
+    const QColor yellow = FlatButton::yellow();
+    Btn_Info = makeButton(this, "Btn_Info", 516, 8, 50, 50, yellow, QStyle::SP_MessageBoxInformation);
+    Btn_CreateBin = makeButton(this, "Btn_CreateBin", 80, kCreateBinTop, 170, 36, sky, QStyle::SP_ArrowDown);
+    Btn_New = makeButton(this, "Btn_New", 80, 112, 170, 36, sky, QStyle::SP_FileIcon);
+    Btn_Open = makeButton(this, "Btn_Open", 258, 112, 170, 36, sky, QStyle::SP_DialogOpenButton);
+    Btn_Prm_Gen = makeButton(this, "Btn_Prm_Gen", 80, 156, 170, 36, yellow, QStyle::SP_FileDialogDetailedView);
+    Btn_Receive_Frames = makeButton(this, "Btn_Receive_Frames", 80, 200, 170, 36, yellow, QStyle::SP_ArrowLeft);
+    Btn_Close = makeButton(this, "Btn_Close", 632, 8, 50, 50, yellow, QStyle::SP_DialogCloseButton);
+    Btn_Opz = makeButton(this, "Btn_Opz", 574, 8, 50, 50, yellow, QStyle::SP_FileDialogContentsView);
+    Btn_Transmit_Frames = makeButton(this, "Btn_Transmit_Frames", 80, 244, 170, 36, yellow, QStyle::SP_ArrowRight);
+
+    for (FlatButton* b : {Btn_Info, Btn_CreateBin, Btn_New, Btn_Open, Btn_Prm_Gen, Btn_Receive_Frames, Btn_Close,
+                          Btn_Opz, Btn_Transmit_Frames}) {
+        connect(b, &QPushButton::clicked, this, [this, b] { Btn_Click(b); });
+    }
+
+    Timer_Update = new QTimer(this);
+    Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
+    Timer_Update->setInterval(timerFirstMs_);
+    connect(Timer_Update, &QTimer::timeout, this, &TFVozoruvuravIdidEdez::Timer_UpdateTimer);
+}
+
+void TFVozoruvuravIdidEdez::Set_Lang() {
+    // The step names end before the buttons at x 80.
+    constexpr int stepRight = 76;
+    setSizedText(L_Begin, toQ(ctx_.text(0)), QString(), stepRight);
+    for (int i = 0; i < 8; ++i) setSizedText(L_Step[static_cast<std::size_t>(i)], toQ(ctx_.text(1 + i)), QString(), stepRight);
+    Btn_Info->setToolTip(toQ(ctx_.text(12)));
+    Btn_Opz->setToolTip(toQ(ctx_.text(13)));
+    Btn_Close->setToolTip(toQ(ctx_.text(14)));
+    setFittedText(Btn_New, toQ(ctx_.text(15)), toQ(ctx_.text(23)));
+    setFittedText(Btn_Open, toQ(ctx_.text(16)), toQ(ctx_.text(24)));
+    setFittedText(Btn_CreateBin, toQ(ctx_.text(17)), toQ(ctx_.text(28)));
+    setFittedText(Btn_Prm_Gen, toQ(ctx_.text(20)), toQ(ctx_.text(25)));
+    setFittedText(Btn_Receive_Frames, toQ(ctx_.text(21)), toQ(ctx_.text(26)));
+    setFittedText(Btn_Transmit_Frames, toQ(ctx_.text(22)), toQ(ctx_.text(27)));
+}
+
+void TFVozoruvuravIdidEdez::Set_Files() { raduvaviri::Set_Files(ctx_.workspace); }
+
+bool TFVozoruvuravIdidEdez::Save_Setting() {
+    std::string error;
+    if (raduvaviri::Save_Setting(ctx_.workspace, error)) return true;
+    ctx_.interaction.error(error);
+    return false;
+}
+
+void TFVozoruvuravIdidEdez::showOpenConfiguration() {
+    const Workspace& ws = ctx_.workspace;
+    if (ws.projectOpen()) {
+        setFittedText(L_Name_Conf, toQ(ctx_.text(11)));
+        setFittedText(L_Name_Conf_L2, toQ(ws.projectname));
+    } else {
+        setFittedText(L_Name_Conf, toQ(ctx_.text(9)));
+        setFittedText(L_Name_Conf_L2, toQ(ctx_.text(10)));
+    }
+}
+
+void TFVozoruvuravIdidEdez::addLanguageAware(LanguageAware* window) { languageAware_.push_back(window); }
+
+void TFVozoruvuravIdidEdez::Change_Language() {
+    Set_Lang();
+    for (LanguageAware* window : languageAware_) window->Set_Lang();
+}
+
+void TFVozoruvuravIdidEdez::applyTimerRule() {
+    const Workspace& ws = ctx_.workspace;
+    if (ws.enable_internet && ws.enable_update) {
+        Timer_Update->setInterval(timerFirstMs_);
+        Timer_Update->start();
+    } else {
+        Timer_Update->stop();
+    }
+}
+
+void TFVozoruvuravIdidEdez::Timer_UpdateTimer() {
+    Timer_Update->stop();
+    // The wait repaints through the event loop, where the timer still fires;
+    // the query may block for seconds, so it waits for the updater's end.
+    if (waitingForUpdater_) {
+        versionCheckDue_ = true;
+        return;
+    }
+    const bool newer = updateCheck_ && updateCheck_();
+    if (newer) {
+        LL_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>")
+                               .arg(toQ(downloadPageUrl()).toHtmlEscaped(), toQ(ctx_.text(19)).toHtmlEscaped()));
+        LL_Update->adjustSize();
+        LL_Update->show();
+    } else {
+        LL_Update->hide();
+    }
+    // From now on every two hours, whatever the settings say, until the rule is applied again.
+    Timer_Update->setInterval(timerRepeatMs_);
+    Timer_Update->start();
+}
+
+void TFVozoruvuravIdidEdez::Btn_Click(QObject* sender) {
+    if (sender == Btn_New) return Create_New_Project();
+    if (sender == Btn_Open) return Open_Project();
+    if (sender == Btn_Close) {
+        close();
+        return;
+    }
+    if (sender == Btn_Info) {
+        if (showAboutDialog) showAboutDialog();
+        return;
+    }
+    if (sender == Btn_Opz) {
+        if (showOptionsDialog && showOptionsDialog()) {
+            Save_Setting();
+            applyTimerRule();
+        }
+        return;
+    }
+    if (!ctx_.workspace.projectOpen()) {
+        ctx_.interaction.error(ctx_.text(18));
+        return;
+    }
+    if (sender == Btn_Prm_Gen) {
+        if (showParGenDialog) showParGenDialog();
+    } else if (sender == Btn_Receive_Frames) {
+        if (showReceiveDialog) showReceiveDialog();
+    } else if (sender == Btn_Transmit_Frames) {
+        if (showTransmitDialog) showTransmitDialog();
+    } else if (sender == Btn_CreateBin) {
+        Update_Device();
+    }
+}
+
+void TFVozoruvuravIdidEdez::Create_New_Project() {
+    if (showNewDialog && showNewDialog()) showOpenConfiguration();
+}
+
+void TFVozoruvuravIdidEdez::Open_Project() {
+    std::string name;
+    if (!showOpenDialog || !showOpenDialog(name)) return;
+    openProject(ctx_.workspace, name);
+    showOpenConfiguration();
+}
+
+void TFVozoruvuravIdidEdez::Update_Device() {
+    if (buildImages) {
+        std::string error;
+        if (!buildImages(error)) {
+            ctx_.interaction.error(error);
+            return;
+        }
+    }
+    const int formType = Select_Hard_Type();
+    if (showUpdateDialog) showUpdateDialog(formType);
+}
+
+ProgramRun TFVozoruvuravIdidEdez::Start_Program(const std::filesystem::path& NomeSW, const std::string& Parameter,
+                                                std::uint8_t tipo) {
+    if (!starter_) return {};
+    // A new update: an earlier one left running is no longer followed, and its
+    // document, or that of any earlier run, is not taken for this run's.
+    stopFollowingUpdater();
+    updaterBinFolder_ = ctx_.workspace.projectOpen() ? binFolder(ctx_.workspace.Project_Dir) : std::filesystem::path();
+    if (!updaterBinFolder_.empty()) removeUpdateStatus(updaterBinFolder_);
+
+    QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
+    const auto limitSeconds = static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(updaterLimit_).count());
+    UpdaterWaitIndicator indicator(owner, pathToQ(NomeSW.filename()), limitSeconds, ctx_.texts);
+    indicator.showStep(toQ(updaterStepCaption(nullptr)), 0, 0);
+    indicator.show();
+    UpdateStatusWatch watch(updaterBinFolder_);
+    WaitOptions wait;
+    wait.limit = updaterLimit_;
+    wait.onTick = [this, &indicator, &watch] {
+        if (watch.look(kStatusLookInterval)) {
+            const std::optional<UpdateStatus>& status = watch.status();
+            indicator.showStep(toQ(updaterStepCaption(status ? &*status : nullptr)), status ? status->done : 0,
+                               status ? status->total : 0);
+        }
+        indicator.tick();
+    };
+    waitingForUpdater_ = true;
+    ProgramRun run = starter_->Start_Program(NomeSW, Parameter, tipo, wait);
+    waitingForUpdater_ = false;
+    if (versionCheckDue_) {
+        versionCheckDue_ = false;
+        // After the caller has dealt with the updater's end, not before.
+        QTimer::singleShot(0, this, &TFVozoruvuravIdidEdez::Timer_UpdateTimer);
+    }
+    return run;
+}
+
+std::string TFVozoruvuravIdidEdez::updaterStepCaption(const UpdateStatus* status) const {
+    if (!status || status->stepNumber <= 0) return ctx_.text(kWaitingForStepText);
+    std::string caption = ctx_.text(kStepText) + std::to_string(status->stepNumber);
+    if (status->stepCount > 0) caption += ctx_.text(kStepOfText) + std::to_string(status->stepCount);
+    // The step names' texts follow one another in the order the steps take.
+    for (std::size_t i = 0; i < std::size(All_Update_Steps); ++i) {
+        if (status->step == stepToken(All_Update_Steps[i])) caption += ctx_.text(kStepNameTexts + static_cast<int>(i));
+    }
+    return caption;
+}
+
+void TFVozoruvuravIdidEdez::reportUpdaterOutcome(const std::filesystem::path& NomeSW, const ProgramRun& run) {
+    if (!run.started) {
+        std::string message = ctx_.text(kNotStartedText) + pathText(NomeSW);
+        if (!run.error.empty()) message += "\n" + run.error;
+        ctx_.interaction.error(message);
+        return;
+    }
+    if (run.timedOut()) {
+        ctx_.interaction.showMessage(UserInteraction::Icon::Information, ctx_.text(kStillRunningText));
+        // Followed from here on, with the windows free again.
+        if (!Timer_Updater_Result) {
+            Timer_Updater_Result = new QTimer(this);
+            connect(Timer_Updater_Result, &QTimer::timeout, this, &TFVozoruvuravIdidEdez::Timer_Updater_ResultTimer);
+        }
+        followedStatus_ = std::make_unique<UpdateStatusWatch>(updaterBinFolder_);
+        followedProcess_ = run.processId;
+        followedFor_.start();
+        Timer_Updater_Result->start(followUpIntervalMs_);
+        return;
+    }
+    if (const std::optional<UpdateStatus> status = updaterFinalStatus(run.processId)) {
+        showUpdaterResult(*status);
+    } else {
+        showUpdaterEndedWithoutResult(run.exitCode);
+    }
+}
+
+std::optional<UpdateStatus> TFVozoruvuravIdidEdez::updaterFinalStatus(std::int64_t processId) const {
+    if (updaterBinFolder_.empty()) return std::nullopt;
+    std::optional<UpdateStatus> status = readUpdateStatus(updaterBinFolder_);
+    if (!status || !status->ended()) return std::nullopt;
+    // Another updater's, e.g. one an earlier update left running.
+    if (status->processId != 0 && processId != 0 && status->processId != processId) return std::nullopt;
+    return status;
+}
+
+void TFVozoruvuravIdidEdez::showUpdaterResult(const UpdateStatus& status) {
+    if (status.state == UpdateState::Succeeded) {
+        std::string message = ctx_.text(kUpdateCompleteText);
+        if (!status.message.empty()) message += "\n" + status.message;
+        ctx_.interaction.showMessage(UserInteraction::Icon::Information, message);
+        return;
+    }
+    std::string message = ctx_.text(kUpdateFailedText) +
+                          (status.message.empty() ? exitCodeName(ctx_, status.exitCode) : status.message);
+    if (status.exitCode >= 0) {
+        message += "\n" + ctx_.text(kExitCodeText) + std::to_string(status.exitCode) + " (" +
+                   exitCodeName(ctx_, status.exitCode) + ")";
+    }
+    ctx_.interaction.error(message);
+}
+
+void TFVozoruvuravIdidEdez::showUpdaterEndedWithoutResult(int exitCode) {
+    std::string message = ctx_.text(kNoResultText);
+    if (exitCode >= 0) {
+        message += "\n" + ctx_.text(kExitCodeText) + std::to_string(exitCode) + " (" +
+                   exitCodeName(ctx_, exitCode) + ")";
+    }
+    ctx_.interaction.error(message);
+}
+
+void TFVozoruvuravIdidEdez::Timer_Updater_ResultTimer() {
+    if (!followedStatus_) return;
+    const std::int64_t processId = followedProcess_;
+    if (followedStatus_->look(std::chrono::milliseconds(0))) {
+        if (const std::optional<UpdateStatus> status = updaterFinalStatus(processId)) {
+            stopFollowingUpdater();
+            showUpdaterResult(*status);
+            return;
+        }
+    }
+    const ProcessLook process = lookAtProcess(processId);
+    if (process.state == ProcessState::Ended) {
+        stopFollowingUpdater();
+        // The process the starter left running is reaped now rather than at the next update.
+        if (auto* system = dynamic_cast<SystemProgramStarter*>(starter_)) system->reapFinished();
+        // Its last document may have come after the look above.
+        if (const std::optional<UpdateStatus> status = updaterFinalStatus(processId)) {
+            showUpdaterResult(*status);
+        } else {
+            showUpdaterEndedWithoutResult(process.exitCode);
+        }
+        return;
+    }
+    if (followedFor_.elapsed() >= followUpBound_.count()) {
+        stopFollowingUpdater();
+        ctx_.interaction.showMessage(UserInteraction::Icon::Information, ctx_.text(kNoLongerWaitingText));
+    }
+}
+
+void TFVozoruvuravIdidEdez::stopFollowingUpdater() {
+    if (Timer_Updater_Result) Timer_Updater_Result->stop();
+    followedStatus_.reset();
+    followedProcess_ = 0;
+}
+
+int TFVozoruvuravIdidEdez::Select_Hard_Type() { return readHardwareType(ctx_.workspace.File_ParGen); }
+
+void TFVozoruvuravIdidEdez::L_NorvekClick() { ctx_.interaction.openUrl(homePageUrl()); }
+
+bool TFVozoruvuravIdidEdez::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == L_Norvek && event->type() == QEvent::MouseButtonRelease) {
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) L_NorvekClick();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFVozoruvuravIdidEdez::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) fitToScreen(this, Placement::Screen);
+    if (Btn_Prm_Gen->isEnabled()) Btn_Prm_Gen->setFocus();
+}
+
+void TFVozoruvuravIdidEdez::closeEvent(QCloseEvent* event) {
+    // Settings are written at every orderly end; a failure is reported, and the
+    // program still ends.
+    Save_Setting();
+    event->accept();
+}
+
+}  // namespace raduvaviri

@@ -1,0 +1,155 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+#include "ui/widgets/app_context.h"
+#include "update/program_starter.h"
+#include "update/update_status.h"
+
+class QFrame;
+
+namespace raduvaviri {
+
+class FlatButton;
+class UpdateStatusWatch;
+
+// The main window: the column of steps, the open configuration, and the
+// buttons that open every dialog.
+class TFVozoruvuravIdidEdez : public QWidget, public LanguageAware {
+    Q_OBJECT
+public:
+    // programDir is the folder of the executable, a portable program folder; tests give a temporary one.
+    TFVozoruvuravIdidEdez(AppContext& context, const std::filesystem::path& programDir, QWidget* parent = nullptr);
+    // With the workspace where the folders say (an installed program's is the per-user one).
+    TFVozoruvuravIdidEdez(AppContext& context, const WorkspaceFolders& folders, QWidget* parent = nullptr);
+    ~TFVozoruvuravIdidEdez() override;
+
+    void Set_Lang() override;
+    void Set_Files();
+    bool Save_Setting();
+    void Create_New_Project();
+    void Open_Project();
+    void Change_Language();
+    void Update_Device();
+    int Select_Hard_Type();
+    // Runs an updater program and waits for it, showing which one runs, for how
+    // long, and the step and progress it reports in the status document of the
+    // open project's bin folder (a document left by an earlier run is removed
+    // first); the windows take no input meanwhile.
+    ProgramRun Start_Program(const std::filesystem::path& NomeSW, const std::string& Parameter, std::uint8_t tipo);
+    void setProgramStarter(ProgramStarter* starter, std::chrono::milliseconds limit) {
+        starter_ = starter;
+        updaterLimit_ = limit;
+    }
+    // Tells the user how the run of the last Start_Program ended: the result of
+    // the updater's status document, its exit code when it left none, or why it
+    // could not be started. One still running at the limit is followed
+    // (Timer_Updater_Result) until its document reports the end or it is gone,
+    // and its result is told then.
+    void reportUpdaterOutcome(const std::filesystem::path& NomeSW, const ProgramRun& run);
+    // True while an updater left running at the limit is followed.
+    bool followingUpdater() const { return Timer_Updater_Result && Timer_Updater_Result->isActive(); }
+    // How often a followed updater's document is read, and how long it is
+    // followed at most; tests shorten them.
+    void setUpdaterFollowUp(int intervalMs, std::chrono::milliseconds bound) {
+        followUpIntervalMs_ = intervalMs;
+        followUpBound_ = bound;
+    }
+
+    // Windows whose texts Change_Language re-applies, in the order it calls them.
+    void addLanguageAware(LanguageAware* window);
+
+    // The version check of the periodic timer: true when a newer version is published.
+    void setUpdateCheck(std::function<bool()> check) { updateCheck_ = std::move(check); }
+    // Arms the update timer (first tick after 60 s) when both internet switches
+    // are on, else stops it.
+    void applyTimerRule();
+    // The timer's two intervals; tests shorten them.
+    void setTimerIntervals(int firstMs, int repeatMs) { timerFirstMs_ = firstMs; timerRepeatMs_ = repeatMs; }
+    // The labels of the open configuration box follow the workspace.
+    void showOpenConfiguration();
+
+    AppContext& context() { return ctx_; }
+
+    QLabel* L_SW_Code = nullptr;
+    QLabel* L_SW_Desc = nullptr;
+    QFrame* Shape2 = nullptr;
+    QLabel* L_Name_Conf = nullptr;
+    QLabel* L_Name_Conf_L2 = nullptr;
+    QLabel* L_Begin = nullptr;
+    std::array<QLabel*, 8> L_Step{};  // L_Step_1 to L_Step_8
+    QFrame* Shape1 = nullptr;
+    QLabel* L_Norvek = nullptr;
+    QLabel* LL_Update = nullptr;
+    FlatButton* Btn_Info = nullptr;
+    FlatButton* Btn_CreateBin = nullptr;
+    FlatButton* Btn_New = nullptr;
+    FlatButton* Btn_Open = nullptr;
+    FlatButton* Btn_Prm_Gen = nullptr;
+    FlatButton* Btn_Receive_Frames = nullptr;
+    FlatButton* Btn_Close = nullptr;
+    FlatButton* Btn_Opz = nullptr;
+    QTimer* Timer_Update = nullptr;
+    QTimer* Timer_Updater_Result = nullptr;  // made when an updater is first left running at the limit
+    FlatButton* Btn_Transmit_Frames = nullptr;
+
+    // The dialogs, opened by the buttons; each is set by the application.
+    std::function<bool()> showNewDialog;           // true for OK
+    std::function<bool(std::string&)> showOpenDialog;  // true for OK, with the chosen name
+    std::function<bool()> showOptionsDialog;       // true for OK
+    std::function<void()> showAboutDialog;
+    std::function<void()> showParGenDialog;
+    std::function<void()> showReceiveDialog;
+    std::function<void()> showTransmitDialog;
+    std::function<void(int)> showUpdateDialog;     // with the form type
+    // Builds and writes both images; false with the message when the build stops.
+    std::function<bool(std::string&)> buildImages;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate(const WorkspaceFolders& folders);
+    void layOut();
+    void Btn_Click(QObject* sender);
+    void L_NorvekClick();
+    void Timer_UpdateTimer();
+    // The updater's status: the step line of the wait indicator, the result messages.
+    std::string updaterStepCaption(const UpdateStatus* status) const;
+    void showUpdaterResult(const UpdateStatus& status);
+    void showUpdaterEndedWithoutResult(int exitCode);
+    // The followed updater's document when it reports the end of that updater's run.
+    std::optional<UpdateStatus> updaterFinalStatus(std::int64_t processId) const;
+    void Timer_Updater_ResultTimer();
+    void stopFollowingUpdater();
+
+    AppContext& ctx_;
+    std::vector<LanguageAware*> languageAware_;
+    std::function<bool()> updateCheck_;
+    ProgramStarter* starter_ = nullptr;
+    std::chrono::milliseconds updaterLimit_{150000};
+    bool waitingForUpdater_ = false;
+    std::filesystem::path updaterBinFolder_;  // where the last started updater keeps its status document
+    std::unique_ptr<UpdateStatusWatch> followedStatus_;
+    std::int64_t followedProcess_ = 0;
+    QElapsedTimer followedFor_;
+    int followUpIntervalMs_ = 500;
+    std::chrono::milliseconds followUpBound_{std::chrono::minutes(30)};
+    bool versionCheckDue_ = false;  // the timer fell due while an updater ran
+    int timerFirstMs_ = 60000;
+    int timerRepeatMs_ = 7200000;
+};
+
+}  // namespace raduvaviri

@@ -1,0 +1,253 @@
+#include "ui/update/update_dialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShowEvent>
+#include <QStyle>
+
+#include "ui/update/device_platform.h"
+#include "ui/widgets/address_keys.h"
+#include "ui/widgets/dialog_look.h"
+#include "ui/widgets/elided_text.h"
+#include "ui/widgets/flat_button.h"
+#include "ui/widgets/qt_convert.h"
+#include "ui/widgets/screen_fit.h"
+#include "update/reachability_check.h"
+#include "update/updater_command_line.h"
+
+namespace raduvaviri {
+
+namespace {
+
+constexpr int kWidth = 449;
+constexpr int kUnfitFolderText = 738;
+// 765 + the system's reason + 766: the question when no ICMP echo may be sent.
+constexpr int kEchoNotAllowedText = 765;
+constexpr int kUpdateWithoutCheckText = 766;
+
+QWidget* makePanel(QWidget* parent, const char* name, int height) {
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->resize(kWidth, height);
+    return panel;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, int left, int top, int width = 420) {
+    auto* label = plainLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(left, top, width, 16);
+    return label;
+}
+
+}  // namespace
+
+TFBoot::TFBoot(AppContext& context, DevicePlatform& platform, StartProgram startProgram, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      ctx_(context),
+      platform_(platform),
+      startProgram_(std::move(startProgram)) {
+    setObjectName(QStringLiteral("FBoot"));
+    applyWindowLook(this);
+    setModal(true);
+
+    createTitlePanel(this, kWidth);
+
+    P_Button = makeButtonPanel(this, kWidth);
+    Btn_Cancel = makeFlatButton(P_Button, "Btn_Cancel", QRect(16, 6, 110, 28), QStyle::SP_DialogCancelButton);
+    Btn_Update = makeFlatButton(P_Button, "Btn_Update", QRect(132, 6, 228, 28), QStyle::SP_ArrowDown);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_Update, &QPushButton::clicked, this, &TFBoot::Btn_UpdateClick);
+
+    P_IP_Address = makePanel(this, "P_IP_Address", 49);
+    L_IP_Address = makeLabel(P_IP_Address, "L_IP_Address", 16, 4);
+    const int lefts[4] = {35, 91, 147, 203};
+    for (int i = 0; i < 4; ++i) {
+        auto* edit = new QLineEdit(QStringLiteral("0"), P_IP_Address);
+        edit->setObjectName(QStringLiteral("E_IP%1").arg(i + 1));
+        edit->setGeometry(lefts[i], 23, 41, 21);
+        edit->installEventFilter(this);
+        E_IP[static_cast<std::size_t>(i)] = edit;
+        if (i > 0) {
+            auto* dot = plainLabel(P_IP_Address, QStringLiteral("."));
+            dot->setObjectName(QStringLiteral("Label%1").arg(i + 1));
+            dot->setGeometry(lefts[i] - 12, 26, 8, 16);
+            dot->setAlignment(Qt::AlignCenter);
+        }
+    }
+
+    P_Options = makePanel(this, "P_Options", 72);
+    L_Update_Option = makeLabel(P_Options, "L_Update_Option", 16, 4);
+    CB_Update_Options = new QComboBox(P_Options);
+    CB_Update_Options->setObjectName(QStringLiteral("CB_Update_Options"));
+    CB_Update_Options->setGeometry(35, 23, 382, 22);
+    CB_Update_Option_Read_Back = new QCheckBox(P_Options);
+    CB_Update_Option_Read_Back->setObjectName(QStringLiteral("CB_Update_Option_Read_Back"));
+    CB_Update_Option_Read_Back->setGeometry(16, 50, 400, 18);
+
+    P_Serial = makePanel(this, "P_Serial", 51);
+    L_COM_Port = makeLabel(P_Serial, "L_COM_Port", 16, 4);
+    CB_COM_Port = new QComboBox(P_Serial);
+    CB_COM_Port->setObjectName(QStringLiteral("CB_COM_Port"));
+    CB_COM_Port->setGeometry(35, 23, 342, 22);
+    Btn_COM_List = makeFlatButton(P_Serial, "Btn_COM_List", QRect(383, 18, 34, 28), QStyle::SP_BrowserReload,
+                                  FlatButton::skyBlue());
+    connect(Btn_COM_List, &QPushButton::clicked, this, &TFBoot::Btn_COM_ListClick);
+
+    P_IP_Address->hide();
+    P_Options->hide();
+    P_Serial->hide();
+    stack({});
+}
+
+void TFBoot::Set_Lang() {
+    if (Form_Type == 0) {
+        setWindowTitle(toQ(ctx_.text(700)));
+        setFittedText(L_SW_Desc, toQ(ctx_.text(701)));
+    } else if (Form_Type == 1) {
+        setWindowTitle(toQ(ctx_.text(702)));
+        setFittedText(L_SW_Desc, toQ(ctx_.text(703)));
+    }
+    setFittedText(L_IP_Address, toQ(ctx_.text(706)));
+    setFittedText(L_COM_Port, toQ(ctx_.text(707)));
+    setFittedText(L_Update_Option, toQ(ctx_.text(714)));
+    CB_Update_Options->clear();
+    CB_Update_Options->addItems({toQ(ctx_.text(715)), toQ(ctx_.text(716)), toQ(ctx_.text(717))});
+    CB_Update_Options->setCurrentIndex(0);
+    setFittedText(CB_Update_Option_Read_Back, toQ(ctx_.text(718)), toQ(ctx_.text(733)));
+    setFittedText(Btn_Cancel, toQ(ctx_.text(719)), toQ(ctx_.text(734)));
+    setFittedText(Btn_Update, toQ(ctx_.text(720)), toQ(ctx_.text(735)));
+    for (int i = 0; i < 4; ++i) E_IP[static_cast<std::size_t>(i)]->setToolTip(toQ(ctx_.text(721 + i)));
+    CB_COM_Port->setToolTip(toQ(ctx_.text(725)));
+    Btn_COM_List->setToolTip(toQ(ctx_.text(727)));
+    fitListEntries(CB_Update_Options, toQ(ctx_.text(732)));
+}
+
+void TFBoot::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) FormShow();
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) fitToScreen(this, Placement::Screen);
+}
+
+void TFBoot::stack(std::initializer_list<QWidget*> panels) {
+    int top = 69;
+    for (QWidget* panel : panels) {
+        panel->move(0, top);
+        panel->show();
+        top += panel->height();
+    }
+    P_Button->move(0, top);
+    setDesignSize(this, QSize(kWidth, top + P_Button->height()));
+}
+
+void TFBoot::selectUpdateOption() {
+    const int option = ctx_.workspace.updateoption;
+    // An option outside the list selects nothing.
+    CB_Update_Options->setCurrentIndex(option >= 0 && option <= 2 ? option : -1);
+    CB_Update_Option_Read_Back->setChecked(ctx_.workspace.readback);
+}
+
+void TFBoot::FormShow() {
+    Set_Lang();
+    P_IP_Address->hide();
+    P_Options->hide();
+    P_Serial->hide();
+    if (Form_Type == 0) {
+        stack({P_Serial, P_Options});
+        setTabOrder(CB_COM_Port, Btn_COM_List);
+        setTabOrder(Btn_COM_List, CB_Update_Options);
+        setTabOrder(CB_Update_Options, CB_Update_Option_Read_Back);
+        setTabOrder(CB_Update_Option_Read_Back, Btn_Cancel);
+        setTabOrder(Btn_Cancel, Btn_Update);
+        selectUpdateOption();
+        update_ComPort();
+        CB_COM_Port->setFocus();
+    } else if (Form_Type == 1) {
+        stack({P_IP_Address, P_Options});
+        setTabOrder(E_IP[0], E_IP[1]);
+        setTabOrder(E_IP[1], E_IP[2]);
+        setTabOrder(E_IP[2], E_IP[3]);
+        setTabOrder(E_IP[3], CB_Update_Options);
+        setTabOrder(CB_Update_Options, CB_Update_Option_Read_Back);
+        setTabOrder(CB_Update_Option_Read_Back, Btn_Cancel);
+        setTabOrder(Btn_Cancel, Btn_Update);
+        if (const auto parts = splitIpAddress(ctx_.workspace.ipaddress)) {
+            for (std::size_t i = 0; i < 4; ++i) E_IP[i]->setText(toQ((*parts)[i]));
+        }
+        selectUpdateOption();
+        E_IP[0]->setFocus();
+    } else {
+        stack({});
+    }
+}
+
+bool TFBoot::eventFilter(QObject* watched, QEvent* event) {
+    if (moveOnFullStop(event, qobject_cast<QLineEdit*>(watched), E_IP, NextAddressBox::Always)) return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFBoot::update_ComPort() {
+    CB_COM_Port->clear();
+    // The item shows the port's label ("pts/3 (Raduvaviri simulator)") and
+    // holds its name, which the parameter text takes.
+    for (const std::string& port : platform_.ports->ports())
+        CB_COM_Port->addItem(toQ(platform_.ports->label(port)), toQ(port));
+    if (CB_COM_Port->count() > 0) CB_COM_Port->setCurrentIndex(0);
+}
+
+std::string TFBoot::Update_Options(const std::string& s_opt, int item, bool readBack) {
+    return raduvaviri::Update_Options(s_opt, item, readBack);
+}
+
+bool TFBoot::Send_Ping() {
+    const std::string host = joinIpAddress(fromQ(E_IP[0]->text()), fromQ(E_IP[1]->text()), fromQ(E_IP[2]->text()),
+                                           fromQ(E_IP[3]->text()));
+    const PingResult result =
+        raduvaviri::Send_Ping(*platform_.echo, *platform_.clock, host, [] { QApplication::processEvents(); });
+    ping_res = result.ping_res;
+    pingNotAllowed_ = result.notAllowed;
+    pingError_ = result.error;
+    return result.success;
+}
+
+void TFBoot::Btn_UpdateClick() {
+    Workspace& ws = ctx_.workspace;
+    if (const std::optional<std::string> folder = folderUnfitForUpdater(ws)) {
+        ctx_.interaction.error(ctx_.text(kUnfitFolderText) + *folder);
+        return;
+    }
+    if (Form_Type == 0) {
+        ws.updateoption = CB_Update_Options->currentIndex();
+        ws.readback = CB_Update_Option_Read_Back->isChecked();
+        const QVariant portName = CB_COM_Port->currentData();
+        const QString port = portName.isValid() ? portName.toString() : CB_COM_Port->currentText();
+        const std::string parameter = serialParameterText(ws, fromQ(port), ws.updateoption, ws.readback);
+        if (startProgram_) startProgram_(serialUpdaterPath(ws), parameter, 0);
+    } else if (Form_Type == 1) {
+        ping_res = 0;
+        // Where the system lets no ICMP echo out, the address is not known to
+        // be wrong: the user is told why, and may go on without the check.
+        const bool reachable = Send_Ping();
+        const bool goOn = reachable || (pingNotAllowed_ && ctx_.interaction.askYesNo(
+                                                               ctx_.text(kEchoNotAllowedText) + pingError_ +
+                                                               ctx_.text(kUpdateWithoutCheckText)));
+        if (goOn) {
+            ws.ipaddress = joinIpAddress(fromQ(E_IP[0]->text()), fromQ(E_IP[1]->text()), fromQ(E_IP[2]->text()),
+                                         fromQ(E_IP[3]->text()));
+            ws.updateoption = CB_Update_Options->currentIndex();
+            ws.readback = CB_Update_Option_Read_Back->isChecked();
+            const std::string parameter = tcpParameterText(ws, ws.ipaddress, ws.updateoption, ws.readback);
+            if (startProgram_) startProgram_(tcpUpdaterPath(ws), parameter, 0);
+        } else if (pingNotAllowed_) {
+            // The user chose not to go on.
+        } else if (ping_res == 2) {
+            ctx_.interaction.warning(ctx_.text(736));
+        } else {
+            ctx_.interaction.error(ctx_.text(737));
+        }
+    }
+}
+
+}  // namespace raduvaviri

@@ -1,0 +1,76 @@
+#pragma once
+
+// TFBoot: the update dialog, which starts the serial or the TCP/IP updater.
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include <QDialog>
+
+#include "ui/widgets/app_context.h"
+#include "ui/widgets/dialog_look.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace raduvaviri {
+
+class FlatButton;
+struct DevicePlatform;
+
+// The update dialog: serial form (form type 0) or TCP/IP form (form type 1);
+// builds the updater's command line and starts it.
+class TFBoot : public QDialog, public LanguageAware, public TitlePanel {
+    Q_OBJECT
+public:
+    // Runs an updater program and waits for it (the main window's Start_Program).
+    using StartProgram = std::function<void(const std::filesystem::path&, const std::string&, std::uint8_t)>;
+
+    TFBoot(AppContext& context, DevicePlatform& platform, StartProgram startProgram, QWidget* parent = nullptr);
+
+    void Set_Lang() override;
+    void update_ComPort();
+    bool Send_Ping();
+    static std::string Update_Options(const std::string& s_opt, int item, bool readBack);
+
+    int Form_Type = 0;
+    int ping_res = 0;
+    // The last check could not be made: the system lets no ICMP echo out (with its reason).
+    bool pingNotAllowed_ = false;
+    std::string pingError_;
+
+    QWidget* P_Button = nullptr;
+    FlatButton* Btn_Cancel = nullptr;
+    FlatButton* Btn_Update = nullptr;
+    QWidget* P_IP_Address = nullptr;
+    QLabel* L_IP_Address = nullptr;
+    std::array<QLineEdit*, 4> E_IP{};  // E_IP1 to E_IP4
+    QWidget* P_Options = nullptr;
+    QLabel* L_Update_Option = nullptr;
+    QComboBox* CB_Update_Options = nullptr;
+    QCheckBox* CB_Update_Option_Read_Back = nullptr;
+    QWidget* P_Serial = nullptr;
+    QLabel* L_COM_Port = nullptr;
+    QComboBox* CB_COM_Port = nullptr;
+    FlatButton* Btn_COM_List = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormShow();
+    void Btn_UpdateClick();
+    void Btn_COM_ListClick() { update_ComPort(); }
+    void stack(std::initializer_list<QWidget*> panels);
+    void selectUpdateOption();
+
+    AppContext& ctx_;
+    DevicePlatform& platform_;
+    StartProgram startProgram_;
+};
+
+}  // namespace raduvaviri

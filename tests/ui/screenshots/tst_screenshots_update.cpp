@@ -1,0 +1,70 @@
+#include <QTest>
+
+#include <filesystem>
+
+#include "screenshots/screenshot_language.h"
+#include "support/fake_interaction.h"
+#include "support/screenshot.h"
+#include "support/temp_program_dir.h"
+#include "ui/main/configurator.h"
+#include "ui/update/update_dialog.h"
+#include "ui/update/updater_wait_indicator.h"
+#include "ui/widgets/qt_convert.h"
+
+using namespace raduvaviri;
+
+namespace {
+
+void checkAndSave(QWidget* window, const QString& name) {
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QStringList cut = testing::textsCutWithoutSign(window) +
+                            (testing::translatedScreenshots() ? QStringList() : testing::unclippedTexts(window));
+    QVERIFY2(cut.isEmpty(), qPrintable(name + ": " + cut.join('\n')));
+    testing::saveScreenshot(window, name);
+}
+
+}  // namespace
+
+// Renders the update dialog in its serial and TCP/IP forms and the wait
+// indicator over it, busy and with a step's progress; without
+// RADUVAVIRI_SCREENSHOTS it only checks that no text is cut off.
+class TestScreenshotsUpdate : public QObject {
+    Q_OBJECT
+private slots:
+    void updateDialogAndWaitIndicator() {
+        testing::TempProgramDir dir;
+        std::filesystem::create_directories(dir / "PROJECTS" / "Plant_A" / "bin");
+        testing::writeFile(
+            dir / "Raduvaviri.xml",
+            testing::withScreenshotLanguage(
+                dir.path(), "<Conf_Settings><lastproj><projectname>Plant_A</projectname></lastproj></Conf_Settings>"));
+        testing::FakeInteraction ui;
+        Configurator app(ui, dir.path());
+        TFBoot& boot = app.bootDialog();
+        for (const int form : {0, 1}) {
+            boot.Form_Type = form;
+            boot.show();
+            checkAndSave(&boot, form == 0 ? QStringLiteral("update_serial") : QStringLiteral("update_tcp"));
+            boot.hide();
+        }
+
+        boot.Form_Type = 0;
+        boot.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&boot));
+        const AppContext& ctx = app.context();
+        UpdaterWaitIndicator indicator(&boot, QStringLiteral("Ser_43916_Update"), 150, ctx.texts);
+        indicator.showStep(toQ(ctx.text(746)), 0, 0);
+        indicator.show();
+        QTest::qWait(300);
+        indicator.tick();
+        checkAndSave(&indicator, QStringLiteral("update_wait_busy"));
+        indicator.showStep(toQ(ctx.text(740) + "2" + ctx.text(741) + "4" + ctx.text(743)), 620, 1000);
+        indicator.tick();
+        checkAndSave(&indicator, QStringLiteral("update_wait_progress"));
+        indicator.hide();
+        boot.hide();
+    }
+};
+
+QTEST_MAIN(TestScreenshotsUpdate)
+#include "tst_screenshots_update.moc"

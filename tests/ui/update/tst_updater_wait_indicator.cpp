@@ -1,0 +1,127 @@
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+
+#include "texts/text_table.h"
+#include "ui/update/updater_wait_indicator.h"
+#include "ui/widgets/dialog_look.h"
+
+using namespace raduvaviri;
+
+namespace {
+
+// The colours across the middle row of the bar, as painted.
+QList<QRgb> barRow(const UpdaterProgressBar* bar) {
+    const QImage image = const_cast<UpdaterProgressBar*>(bar)->grab().toImage();
+    QList<QRgb> row;
+    const int y = image.height() / 2;
+    for (int x = 0; x < image.width(); ++x) row << image.pixel(x, y);
+    return row;
+}
+
+int countOf(const QList<QRgb>& row, QRgb colour) { return static_cast<int>(row.count(colour)); }
+
+const QRgb kFill = qRgb(0, 120, 215);
+
+}  // namespace
+
+class TestUpdaterWaitIndicator : public QObject {
+    Q_OBJECT
+private slots:
+    void framedWithACaptionOfItsOwn();
+    void textsComeFromTheTable();
+    void busyBarMovesAsItTicks();
+    void reportedProgressFillsTheBar();
+};
+
+void TestUpdaterWaitIndicator::framedWithACaptionOfItsOwn() {
+    QWidget owner;
+    UpdaterWaitIndicator indicator(&owner, QStringLiteral("Ser_43916_Update"), 150);
+    indicator.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&indicator));
+    const auto* frame = indicator.findChild<QFrame*>(QStringLiteral("P_Updater_Frame"));
+    QVERIFY(frame);
+    QCOMPARE(frame->frameShape(), QFrame::Box);
+    QVERIFY(frame->lineWidth() >= 2);
+    QCOMPARE(frame->geometry(), indicator.rect());
+    // Its face is not the dialogs' window colour, and its frame line is drawn.
+    const QImage image = indicator.grab().toImage();
+    QCOMPARE(QColor(image.pixel(0, image.height() / 2)), QColor(0, 84, 147));
+    QVERIFY(QColor(image.pixel(image.width() - 12, image.height() - 6)) != windowColour());
+    QCOMPARE(indicator.captionText(), QStringLiteral("Update in progress"));
+    const auto* caption = indicator.findChild<QLabel*>(QStringLiteral("L_Updater_Caption"));
+    QVERIFY(caption && caption->isVisible());
+    QVERIFY(caption->geometry().top() < indicator.findChild<QLabel*>(QStringLiteral("L_Updater_Step"))->geometry().top());
+}
+
+void TestUpdaterWaitIndicator::textsComeFromTheTable() {
+    TextTable texts;
+    texts.setText(UpdaterWaitIndicator::Caption_Text, "Mise \xC3\xA0 jour en cours");
+    texts.setText(UpdaterWaitIndicator::Running_Text, " tourne depuis ");
+    texts.setText(UpdaterWaitIndicator::Seconds_Of_Text, " s sur ");
+    texts.setText(UpdaterWaitIndicator::Seconds_Text, " s.");
+    QWidget owner;
+    UpdaterWaitIndicator indicator(&owner, QStringLiteral("TCP_43916_Update"), 150, texts);
+    QCOMPARE(indicator.captionText(), QStringLiteral("Mise à jour en cours"));
+    QCOMPARE(indicator.text(), QStringLiteral("TCP_43916_Update tourne depuis 0 s sur 150 s."));
+
+    UpdaterWaitIndicator english(&owner, QStringLiteral("TCP_43916_Update"), 150);
+    QCOMPARE(english.text(), QStringLiteral("TCP_43916_Update is running: 0 s of 150 s"));
+}
+
+// Offscreen as on a desktop: a busy bar that only ticks still moves.
+void TestUpdaterWaitIndicator::busyBarMovesAsItTicks() {
+    QWidget owner;
+    UpdaterWaitIndicator indicator(&owner, QStringLiteral("Ser_43916_Update"), 150);
+    indicator.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&indicator));
+    indicator.showStep(QStringLiteral("Waiting"), 0, 0);
+    const UpdaterProgressBar* bar = indicator.stepBar();
+    QVERIFY(bar->busy());
+
+    QList<int> lefts;
+    QList<QList<QRgb>> rows;
+    for (int i = 0; i < 4; ++i) {
+        indicator.tick();
+        lefts << bar->busyBlockLeft();
+        const QList<QRgb> row = barRow(bar);
+        // The block is painted, a quarter of the bar wide.
+        QVERIFY2(countOf(row, kFill) >= bar->busyBlockWidth() - 1, qPrintable(QString::number(countOf(row, kFill))));
+        QVERIFY(countOf(row, kFill) < bar->width() / 2);
+        rows << row;
+        QTest::qWait(UpdaterProgressBar::Sweep_Ms / 6);
+    }
+    QVERIFY2(lefts.first() != lefts.last(), qPrintable(QStringLiteral("block stayed at %1").arg(lefts.first())));
+    QVERIFY(rows.first() != rows.last());
+    for (const int left : lefts) QVERIFY(left >= 0 && left + bar->busyBlockWidth() <= bar->width());
+}
+
+void TestUpdaterWaitIndicator::reportedProgressFillsTheBar() {
+    QWidget owner;
+    UpdaterWaitIndicator indicator(&owner, QStringLiteral("Ser_43916_Update"), 150);
+    indicator.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&indicator));
+    const UpdaterProgressBar* bar = indicator.stepBar();
+    const int inner = bar->width() - 4;
+    struct Case {
+        std::uint64_t done, total;
+        int perMille;
+    };
+    for (const Case c : {Case{0, 1000, 0}, Case{500, 1000, 500}, Case{3, 4, 750}, Case{9, 4, 1000},
+                         Case{std::uint64_t(1) << 40, std::uint64_t(1) << 41, 500}}) {
+        indicator.showStep(QStringLiteral("Step"), c.done, c.total);
+        QVERIFY(!bar->busy());
+        QCOMPARE(bar->value(), c.perMille);
+        const int filled = countOf(barRow(bar), kFill);
+        // The per cent text covers a few pixels of the fill.
+        QVERIFY2(filled <= inner * c.perMille / 1000 && filled >= inner * c.perMille / 1000 - 30,
+                 qPrintable(QStringLiteral("%1 of %2 filled at %3").arg(filled).arg(inner).arg(c.perMille)));
+    }
+    // Back to busy when a step of unknown size follows.
+    indicator.showStep(QStringLiteral("Next"), 0, 0);
+    QVERIFY(bar->busy());
+}
+
+QTEST_MAIN(TestUpdaterWaitIndicator)
+#include "tst_updater_wait_indicator.moc"
