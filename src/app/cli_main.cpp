@@ -15,19 +15,19 @@
 
 #include "image/image_builder.h"
 #include "image/image_dump.h"
-#include "model/atomic_file.h"
 #include "model/file_set.h"
 #include "model/frame_analysis.h"
 #include "model/frame_map_report.h"
 #include "model/frame_table.h"
 #include "model/general_parameters.h"
 #include "model/project_layout.h"
-#include "model/project_store.h"
 #include "model/project_name.h"
+#include "model/project_store.h"
 #include "model/workspace.h"
 #include "model/workspace_location.h"
 #include "program_arguments.h"
 #include "texts/text_table.h"
+#include "texts/utf8_path.h"
 
 namespace fs = std::filesystem;
 using namespace raduvaviri;

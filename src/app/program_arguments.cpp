@@ -1,6 +1,6 @@
 #include "program_arguments.h"
 
-#include "model/atomic_file.h"
+#include "texts/utf8_path.h"
 
 #ifdef _WIN32
 #include <windows.h>

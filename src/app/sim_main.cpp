@@ -19,14 +19,13 @@
 #include <thread>
 #include <vector>
 
-#include "platform/asio_serial_channel.h"
-#include "model/atomic_file.h"
 #include "model/integer.h"
+#include "platform/asio_serial_channel.h"
 #include "program_arguments.h"
-#include "texts/utf8_path.h"
-#include "update/serial_link.h"
 #include "simulator/simulated_device.h"
 #include "simulator/tftp_server.h"
+#include "texts/utf8_path.h"
+#include "update/serial_link.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -9,12 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "model/integer.h"
+#include "model/workspace_location.h"
 #include "platform/asio_serial_channel.h"
 #include "platform/curl_tftp_link.h"
 #include "platform/this_process.h"
-#include "model/atomic_file.h"
-#include "model/integer.h"
-#include "model/workspace_location.h"
 #include "program_arguments.h"
 #include "texts/utf8_path.h"
 #include "update/ipv4_address.h"

@@ -4,7 +4,6 @@
 
 #include "image/frame_record.h"
 #include "image/text_join.h"
-#include "model/atomic_file.h"
 #include "model/frame_layout.h"
 #include "texts/utf8_path.h"
 

@@ -3,10 +3,10 @@
 #include <system_error>
 
 #include "image/text_join.h"
-#include "model/atomic_file.h"
 #include "model/file_set.h"
 #include "model/workspace.h"
 #include "model/xml_document.h"
+#include "texts/utf8_path.h"
 
 namespace raduvaviri {
 

@@ -5,12 +5,12 @@
 
 #include <pugixml.hpp>
 
-#include "model/atomic_file.h"
 #include "model/file_set.h"
 #include "model/frame_table.h"
 #include "model/general_parameter_table.h"
 #include "model/integer.h"
 #include "model/xml_document.h"
+#include "texts/utf8_path.h"
 
 namespace raduvaviri {
 

@@ -1,9 +1,8 @@
 #include "model/workspace_location.h"
 
-#include "model/atomic_file.h"
-#include "texts/utf8_path.h"
 #include "model/project_layout.h"
 #include "texts/language_folder.h"
+#include "texts/utf8_path.h"
 
 #include <cstdlib>
 #include <system_error>

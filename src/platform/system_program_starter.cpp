@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "model/atomic_file.h"
+#include "texts/utf8_path.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -16,7 +16,6 @@
 #include <unistd.h>
 
 #include "update/command_line_arguments.h"
-#include "texts/utf8_path.h"
 
 extern char** environ;
 #endif

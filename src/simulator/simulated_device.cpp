@@ -6,7 +6,6 @@
 #include "image/bank2_fields.h"
 #include "image/image_buffer.h"
 #include "image/image_decoder.h"
-#include "model/atomic_file.h"
 #include "model/file_set.h"
 #include "texts/utf8_path.h"
 

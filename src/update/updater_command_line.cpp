@@ -1,9 +1,9 @@
 #include "update/updater_command_line.h"
 
-#include "model/atomic_file.h"
 #include "model/integer.h"
 #include "model/project_layout.h"
 #include "model/workspace.h"
+#include "texts/utf8_path.h"
 #include "update/device_files.h"
 
 namespace raduvaviri {

@@ -4,11 +4,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "model/atomic_file.h"
 #include "model/file_set.h"
 #include "model/project_layout.h"
-#include "update/outside_text.h"
 #include "texts/utf8_path.h"
+#include "update/outside_text.h"
 
 namespace raduvaviri {
 

@@ -10,8 +10,8 @@
 #include <QShowEvent>
 #include <QStyle>
 
-#include "model/atomic_file.h"
 #include "model/product.h"
+#include "texts/utf8_path.h"
 #include "ui/widgets/dialog_look.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/qt_convert.h"

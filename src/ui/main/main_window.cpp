@@ -7,13 +7,13 @@
 #include <QShowEvent>
 #include <QStyle>
 
-#include "model/atomic_file.h"
 #include "model/general_parameters_reader.h"
 #include "model/product.h"
 #include "model/project_layout.h"
 #include "model/project_store.h"
 #include "model/start_up.h"
 #include "platform/system_program_starter.h"
+#include "texts/utf8_path.h"
 #include "ui/update/updater_wait_indicator.h"
 #include "ui/widgets/dialog_look.h"
 #include "ui/widgets/elided_text.h"

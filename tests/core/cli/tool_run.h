@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../image/image_test_support.h"
-#include "model/atomic_file.h"
+#include "texts/utf8_path.h"
 
 #ifndef _WIN32
 #include <csignal>

@@ -17,9 +17,9 @@
 #include "image/frame_record.h"
 #include "image/image_builder.h"
 #include "image/project_documents.h"
-#include "model/atomic_file.h"
 #include "model/workspace.h"
 #include "tests/support/temp_folder.h"
+#include "texts/utf8_path.h"
 
 namespace raduvaviri {
 

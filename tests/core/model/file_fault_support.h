@@ -13,7 +13,6 @@
 #include <vector>
 #include <algorithm>
 
-#include "model/atomic_file.h"
 #include "model/file_fault.h"
 #include "model/file_set.h"
 #include "texts/utf8_path.h"

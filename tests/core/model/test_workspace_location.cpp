@@ -7,8 +7,8 @@
 
 #include "model/workspace.h"
 #include "model/workspace_location.h"
-#include "model/atomic_file.h"
 #include "tests/support/temp_folder.h"
+#include "texts/utf8_path.h"
 #include "update/updater_command_line.h"
 
 namespace fs = std::filesystem;

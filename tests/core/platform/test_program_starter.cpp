@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "model/atomic_file.h"
 #include "platform/system_program_starter.h"
-#include "update/updater_command_line.h"
 #include "tests/core/update/update_test_support.h"
+#include "texts/utf8_path.h"
+#include "update/updater_command_line.h"
 
 #ifndef _WIN32
 #include <csignal>

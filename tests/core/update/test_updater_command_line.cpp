@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "model/atomic_file.h"
 #include "model/workspace.h"
+#include "texts/utf8_path.h"
 #include "update/command_line_arguments.h"
 #include "update/ipv4_address.h"
 #include "update/updater_command_line.h"

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "image/image_builder.h"
-#include "model/atomic_file.h"
 #include "model/file_set.h"
 #include "platform/system_program_starter.h"
+#include "texts/utf8_path.h"
 #include "update/update_status.h"
 #include "update/updater_command_line.h"
 #include "update_test_support.h"

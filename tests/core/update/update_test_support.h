@@ -11,9 +11,9 @@
 #include <system_error>
 #include <vector>
 
-#include "model/atomic_file.h"
 #include "model/workspace.h"
 #include "tests/support/temp_folder.h"
+#include "texts/utf8_path.h"
 
 #ifdef _WIN32
 #include <winsock2.h>

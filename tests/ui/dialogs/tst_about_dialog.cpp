@@ -4,8 +4,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "model/atomic_file.h"
 #include "model/product.h"
+#include "texts/utf8_path.h"
 #include "support/fake_interaction.h"
 #include "support/temp_program_dir.h"
 #include "ui/main/configurator.h"

@@ -9,8 +9,8 @@
 
 #include <map>
 
-#include "model/atomic_file.h"
 #include "model/workspace_location.h"
+#include "texts/utf8_path.h"
 #include "support/fake_interaction.h"
 #include "support/temp_program_dir.h"
 #include "ui/main/configurator.h"

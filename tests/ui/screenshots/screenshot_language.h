@@ -23,7 +23,6 @@
 #include <filesystem>
 #include <string>
 
-#include "model/atomic_file.h"
 #include "texts/language.h"
 #include "texts/text_table.h"
 #include "texts/utf8_path.h"

@@ -20,8 +20,8 @@
 #include <thread>
 #include <vector>
 
-#include "model/atomic_file.h"
 #include "model/workspace.h"
+#include "texts/utf8_path.h"
 #include "update/update_status.h"
 #include "update/updater_arguments.h"
 

@@ -12,7 +12,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "model/atomic_file.h"
+#include "texts/utf8_path.h"
 #include "support/fake_interaction.h"
 #include "support/fake_platform.h"
 #include "support/temp_program_dir.h"
