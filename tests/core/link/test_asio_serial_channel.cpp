@@ -161,8 +161,11 @@ TEST_F(AsioOverSocat, ReadsWithinItsTimeOutWritesAndPurges) {
     }
     EXPECT_EQ(got, (Bytes{'a', 'b', 0, 0xFF}));
 
-    ASSERT_TRUE(far.write(Bytes{'s', 't', 'a', 'l', 'e'}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // through socat
+    // Bytes written at once go through socat at once: the first of them read
+    // proves that the rest wait in the port, which the purge then drops.
+    ASSERT_TRUE(far.write(Bytes{'>', 's', 't', 'a', 'l', 'e'}));
+    ASSERT_EQ(host_.read(buffer, 1, 1000), 1u);
+    EXPECT_EQ(buffer[0], '>');
     host_.purge();
     ASSERT_TRUE(far.write(Bytes{'n'}));
     ASSERT_EQ(host_.read(buffer, sizeof buffer, 1000), 1u);
