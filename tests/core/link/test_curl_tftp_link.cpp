@@ -25,10 +25,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Clock = std::chrono::steady_clock;
 
-Bytes fileBytes(const fs::path& path) {
-    const std::string text = test::readText(path);
-    return Bytes(text.begin(), text.end());
-}
+using test::fileBytes;
 
 // The last progress report of each file.
 struct ProgressLog {

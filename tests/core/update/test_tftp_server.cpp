@@ -19,10 +19,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes fileBytes(const fs::path& path) {
-    const std::string text = test::readText(path);
-    return Bytes(text.begin(), text.end());
-}
+using test::fileBytes;
 
 class TftpServerTest : public testing::Test {
 protected:
