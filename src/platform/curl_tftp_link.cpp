@@ -1,7 +1,6 @@
 #include "platform/curl_tftp_link.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -41,8 +40,9 @@ struct TransferState {
     std::optional<std::string> deviceError;  // the text of the server's error packet
     // libcurl's own TFTP time-outs follow the whole transfer's limit; the
     // device falling silent is noticed here: no block moved for this long.
-    std::chrono::milliseconds silenceLimit{0};
-    std::chrono::steady_clock::time_point lastMove = std::chrono::steady_clock::now();
+    Clock* clock = nullptr;
+    std::int64_t silenceLimitMs = 0;
+    std::int64_t lastMoveMs = 0;
     bool silent = false;
 };
 
@@ -71,12 +71,12 @@ int onProgress(void* user, curl_off_t downTotal, curl_off_t downNow, curl_off_t 
     const bool write = state.source != nullptr;
     const auto now = static_cast<std::uint64_t>(std::max<curl_off_t>(write ? upNow : downNow, 0));
     const auto total = static_cast<std::uint64_t>(std::max<curl_off_t>(write ? upTotal : downTotal, 0));
-    const auto clock = std::chrono::steady_clock::now();
+    const std::int64_t clock = state.clock->milliseconds();
     if (now != state.done) {
         state.done = now;
-        state.lastMove = clock;
+        state.lastMoveMs = clock;
         if (state.progress && *state.progress) (*state.progress)(*state.name, now, total);
-    } else if (clock - state.lastMove > state.silenceLimit) {
+    } else if (clock - state.lastMoveMs > state.silenceLimitMs) {
         state.silent = true;
         return 1;  // ends the transfer
     }
@@ -166,7 +166,10 @@ LinkResult CurlTftpLink::transfer(const std::string& name, const Bytes* outgoing
     state.source = outgoing;
     state.sink = incoming;
     state.sinkLimit = deviceFileLimit(name);
-    state.silenceLimit = std::chrono::milliseconds(options_.answerTimeoutMs);
+    SteadyClock steady;
+    Clock& clock = options_.clock ? *options_.clock : steady;
+    state.clock = &clock;
+    state.silenceLimitMs = options_.answerTimeoutMs;
     if (state.progress && *state.progress) (*state.progress)(name, 0, write ? outgoing->size() : 0);
 
     char errorText[CURL_ERROR_SIZE] = {};
@@ -201,10 +204,10 @@ LinkResult CurlTftpLink::transfer(const std::string& name, const Bytes* outgoing
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
     }
 
-    const auto started = std::chrono::steady_clock::now();
+    const std::int64_t started = clock.milliseconds();
+    state.lastMoveMs = started;
     const CURLcode code = curl_easy_perform(curl);
-    const auto elapsedMs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    const std::int64_t elapsedMs = clock.milliseconds() - started;
 
     const std::string action = std::string(write ? "writing " : "reading ") + name;
     if (code == CURLE_OK) return {};

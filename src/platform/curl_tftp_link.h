@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "update/clock.h"
 #include "update/device_files.h"
 #include "update/device_link.h"
 
@@ -14,6 +15,9 @@ struct CurlTftpOptions {
     int blockSize = Device_Tftp_Block_Size;            // asked with blksize; a server that takes no options gets 512
     int answerTimeoutMs = 5000;      // the first answer to a request, and between two blocks
     int transferTimeoutMs = 300000;  // one whole file
+    // The clock of the link's own look at silence and at the whole time; the
+    // system's monotonic clock when none is given (libcurl's waits keep theirs).
+    Clock* clock = nullptr;
 };
 
 // The TCP/IP link to the converter: libcurl's TFTP client (RFC 1350 with the

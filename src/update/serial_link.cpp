@@ -1,7 +1,6 @@
 #include "update/serial_link.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "update/device_files.h"
 #include "update/outside_text.h"
@@ -9,8 +8,6 @@
 namespace raduvaviri {
 
 namespace {
-
-using SteadyTime = std::chrono::steady_clock;
 
 constexpr std::uint8_t SOH = 0x01;
 constexpr std::uint8_t STX = 0x02;
@@ -28,8 +25,9 @@ std::string duration(int ms) {
     return std::to_string(ms) + " ms";
 }
 
-int remainingMs(SteadyTime::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyTime::now()).count();
+// The milliseconds left until the deadline on the clock, 0 once it has passed.
+int remainingMs(Clock& clock, std::int64_t deadline) {
+    const std::int64_t left = deadline - clock.milliseconds();
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
@@ -80,8 +78,9 @@ std::string okAnswer(UpdateStep step) { return "OK " + std::string(stepToken(ste
 // cost. It stops looking for repeats at the first byte of the batch itself.
 class SessionChannel : public ByteChannel {
 public:
-    SessionChannel(ByteChannel& inner, const std::atomic<bool>& stop, UpdateStep step, const SessionLog& log)
-        : inner_(inner), stop_(stop), step_(step), log_(log) {}
+    SessionChannel(ByteChannel& inner, Clock& clock, const std::atomic<bool>& stop, UpdateStep step,
+                   const SessionLog& log)
+        : inner_(inner), clock_(clock), stop_(stop), step_(step), log_(log) {}
 
     bool write(std::span<const std::uint8_t> bytes) override {
         if (stop_) return false;
@@ -89,15 +88,15 @@ public:
     }
 
     std::size_t read(std::uint8_t* buffer, std::size_t size, int timeoutMs) override {
-        const auto deadline = SteadyTime::now() + std::chrono::milliseconds(timeoutMs);
+        const std::int64_t deadline = clock_.milliseconds() + timeoutMs;
         for (;;) {
             if (stop_) return 0;
-            const std::size_t n = inner_.read(buffer, size, std::min(remainingMs(deadline), Stop_Check_Ms));
+            const std::size_t n = inner_.read(buffer, size, std::min(remainingMs(clock_, deadline), Stop_Check_Ms));
             if (n > 0) {
                 watch(buffer, n);
                 return n;
             }
-            if (remainingMs(deadline) == 0) return 0;
+            if (remainingMs(clock_, deadline) == 0) return 0;
         }
     }
 
@@ -123,6 +122,7 @@ private:
     }
 
     ByteChannel& inner_;
+    Clock& clock_;
     const std::atomic<bool>& stop_;
     UpdateStep step_;
     const SessionLog& log_;
@@ -137,14 +137,14 @@ void logLine(const SessionLog& log, const std::string& line) {
     if (log) log(outsideText(line, 2 * Outside_Text_Limit));
 }
 
-void serveWrite(ByteChannel& channel, DeviceStore& store, const std::atomic<bool>& stop, UpdateStep step,
+void serveWrite(ByteChannel& channel, Clock& clock, DeviceStore& store, const std::atomic<bool>& stop, UpdateStep step,
                 const SerialSessionOptions& options, const SessionLog& log) {
     const std::string token(stepToken(step));
     const std::vector<std::string_view> names = serialStepFiles(step);
     if (!writeText(channel, okAnswer(step))) return;
     logLine(log, token + ": OK, receiving");
 
-    SessionChannel session(channel, stop, step, log);
+    SessionChannel session(channel, clock, stop, step, log);
     std::vector<DeviceFile> received;
     const auto refuse = [&](const std::string& reason) {
         logLine(log, token + ": refused " + reason);
@@ -193,7 +193,7 @@ void serveWrite(ByteChannel& channel, DeviceStore& store, const std::atomic<bool
     if (received.empty()) logLine(log, token + ": empty batch; nothing kept");
 }
 
-void serveRead(ByteChannel& channel, DeviceStore& store, const std::atomic<bool>& stop, UpdateStep step,
+void serveRead(ByteChannel& channel, Clock& clock, DeviceStore& store, const std::atomic<bool>& stop, UpdateStep step,
                const SerialSessionOptions& options, const SessionLog& log) {
     const std::string token(stepToken(step));
     std::vector<YmodemFile> files;
@@ -209,7 +209,7 @@ void serveRead(ByteChannel& channel, DeviceStore& store, const std::atomic<bool>
     }
     if (!writeText(channel, okAnswer(step))) return;
     logLine(log, token + ": OK, sending");
-    SessionChannel session(channel, stop, step, log);
+    SessionChannel session(channel, clock, stop, step, log);
     const YmodemResult result = sendYmodem(session, files, options.ymodem);
     logLine(log, token + (result.ok() ? ": sent" : ": batch ended: " + result.reason));
 }
@@ -224,7 +224,12 @@ std::vector<std::string_view> serialStepFiles(UpdateStep step) {
 // ---- host ----
 
 SerialDeviceLink::SerialDeviceLink(ByteChannel& channel, std::string portName, SerialLinkOptions options)
-    : channel_(channel), portName_(std::move(portName)), options_(options) {}
+    : channel_(channel),
+      portName_(std::move(portName)),
+      options_(options),
+      clock_(options.clock ? *options.clock : steady_) {
+    if (!options_.ymodem.clock) options_.ymodem.clock = &clock_;
+}
 
 LinkResult SerialDeviceLink::command(UpdateStep step) {
     const std::string token(stepToken(step));
@@ -236,11 +241,11 @@ LinkResult SerialDeviceLink::command(UpdateStep step) {
             return {UpdaterExit::No_Answer, "cannot write to " + portName_};
         // Answer lines end with LF; CR is dropped, and a control byte (a stray
         // byte of the line) starts the line afresh.
-        const auto deadline = SteadyTime::now() + std::chrono::milliseconds(options_.answerTimeoutMs);
+        const std::int64_t deadline = clock_.milliseconds() + options_.answerTimeoutMs;
         std::string line;
         for (;;) {
             std::uint8_t b = 0;
-            const int left = remainingMs(deadline);
+            const int left = remainingMs(clock_, deadline);
             if (left == 0 || channel_.read(&b, 1, left) == 0) break;
             if (b == '\n') {
                 if (line == ok) return {};
@@ -360,6 +365,10 @@ LinkResult SerialDeviceLink::receive(UpdateStep step, std::vector<DeviceFile>& f
 
 void serveSerialSession(ByteChannel& channel, DeviceStore& store, const std::atomic<bool>& stop,
                         const SerialSessionOptions& options, const SessionLog& log) {
+    SteadyClock steady;
+    Clock& clock = options.clock ? *options.clock : steady;
+    SerialSessionOptions batch = options;
+    if (!batch.ymodem.clock) batch.ymodem.clock = &clock;
     CommandLines lines;
     while (!stop) {
         // One byte at a time: what follows a command line belongs to its batch.
@@ -368,9 +377,9 @@ void serveSerialSession(ByteChannel& channel, DeviceStore& store, const std::ato
         const std::optional<UpdateStep> step = lines.feed(b);
         if (!step) continue;
         if (deviceReceives(*step))
-            serveWrite(channel, store, stop, *step, options, log);
+            serveWrite(channel, clock, store, stop, *step, batch, log);
         else
-            serveRead(channel, store, stop, *step, options, log);
+            serveRead(channel, clock, store, stop, *step, batch, log);
         lines = CommandLines{};
     }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "update/byte_channel.h"
+#include "update/clock.h"
 #include "update/device_link.h"
 #include "update/ymodem.h"
 
@@ -24,7 +25,11 @@ struct SerialLinkOptions {
     int answerTimeoutMs = 2000;
     // Command lines sent before the host gives up on an answer.
     int commandTries = 3;
+    // The batches' waits; a limit of the whole transfer is set for each step.
     YmodemOptions ymodem;
+    // The clock of the answer's wait and of the transfer's limit (unless
+    // ymodem names one); the system's monotonic clock when none is given.
+    Clock* clock = nullptr;
 };
 
 // The host side, as the serial updater runs it over an opened port. portName
@@ -47,6 +52,8 @@ private:
     ByteChannel& channel_;
     std::string portName_;
     SerialLinkOptions options_;
+    SteadyClock steady_;
+    Clock& clock_;
 };
 
 struct SerialSessionOptions {
@@ -55,6 +62,9 @@ struct SerialSessionOptions {
     // receiver as soon as it has the answer) but outlasts the host's answer
     // time-out, after which a lost 'C' comes again.
     YmodemOptions ymodem{.startTimeoutMs = 30000};
+    // The clock of the look at stop inside a batch; the system's monotonic
+    // clock when none is given.
+    Clock* clock = nullptr;
 };
 
 // One line for the simulator's log.

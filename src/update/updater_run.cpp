@@ -156,8 +156,13 @@ UpdateOutcome runUpdateSteps(const UpdaterArguments& args, const UpdateFiles& fi
 }
 
 ConsoleStatusReporter::ConsoleStatusReporter(std::string program, std::int64_t processId, fs::path binFolder,
-                                             std::FILE* out, bool terminal, std::chrono::milliseconds interval)
-    : binFolder_(std::move(binFolder)), out_(out), terminal_(terminal), interval_(interval) {
+                                             std::FILE* out, bool terminal, std::chrono::milliseconds interval,
+                                             Clock* clock)
+    : binFolder_(std::move(binFolder)),
+      out_(out),
+      terminal_(terminal),
+      interval_(interval),
+      clock_(clock ? *clock : steady_) {
     status_.program = std::move(program);
     status_.processId = processId;
     status_.message = "Starting";
@@ -169,7 +174,7 @@ void ConsoleStatusReporter::publish() {
         statusWarned_ = true;
         std::fprintf(stderr, "%s: the status document cannot be written: %s\n", status_.program.c_str(), error.c_str());
     }
-    lastPublished_ = std::chrono::steady_clock::now();
+    lastPublishedMs_ = clock_.milliseconds();
 }
 
 void ConsoleStatusReporter::endBar() {
@@ -211,7 +216,7 @@ void ConsoleStatusReporter::progress(std::uint64_t done, std::uint64_t total) {
     // not the last report an interval happened to let through.
     const bool newPercent = percent != lastPercent_;
     lastPercent_ = percent;
-    if (newPercent || std::chrono::steady_clock::now() - lastPublished_ >= interval_) publish();
+    if (newPercent || clock_.milliseconds() - lastPublishedMs_ >= interval_.count()) publish();
 }
 
 void ConsoleStatusReporter::stepDone(int number, int count, UpdateStep step) {

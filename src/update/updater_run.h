@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "update/clock.h"
 #include "update/device_link.h"
 #include "update/update_status.h"
 #include "update/updater_arguments.h"
@@ -51,12 +52,15 @@ std::string stepAction(UpdateStep step);
 
 // Reports to the console (a line per step; on a terminal a progress bar that
 // redraws itself) and to the status document in the bin folder, replaced at
-// every step and at most every interval while bytes move. processId is the
-// updater's own, written into the status document for whoever follows it.
+// every step, at each whole percent and otherwise at most every interval on
+// the clock (the system's monotonic clock when none is given) while bytes
+// move. processId is the updater's own, written into the status document for
+// whoever follows it.
 class ConsoleStatusReporter : public UpdateReporter {
 public:
     ConsoleStatusReporter(std::string program, std::int64_t processId, std::filesystem::path binFolder, std::FILE* out,
-                          bool terminal, std::chrono::milliseconds interval = std::chrono::milliseconds(200));
+                          bool terminal, std::chrono::milliseconds interval = std::chrono::milliseconds(200),
+                          Clock* clock = nullptr);
 
     void stepStarted(int number, int count, UpdateStep step, const std::string& action) override;
     void progress(std::uint64_t done, std::uint64_t total) override;
@@ -76,7 +80,9 @@ private:
     bool barShown_ = false;
     bool statusWarned_ = false;
     std::chrono::milliseconds interval_;
-    std::chrono::steady_clock::time_point lastPublished_{};
+    SteadyClock steady_;
+    Clock& clock_;
+    std::int64_t lastPublishedMs_ = 0;
     int lastPercent_ = -1;
 };
 

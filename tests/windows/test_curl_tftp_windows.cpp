@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/file_contents.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -32,10 +34,7 @@ std::string patternBytes(std::size_t size, unsigned seed) {
     return bytes;
 }
 
-std::string fileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using raduvaviri::test::readText;
 
 // One transfer's state: the bytes going out or coming in, libcurl's text
 // lines and the last progress report.
@@ -155,7 +154,7 @@ TEST_P(CurlTftpWindowsSizes, UploadedBytesComeBackTheSame) {
     ASSERT_EQ(run(name, up, true), CURLE_OK) << up.text;
     EXPECT_EQ(up.sent, size);
     EXPECT_EQ(up.lastUpload, static_cast<curl_off_t>(size));
-    EXPECT_TRUE(fileBytes(folder_ / name) == bytes) << "the server's copy differs from what was sent";
+    EXPECT_TRUE(readText(folder_ / name) == bytes) << "the server's copy differs from what was sent";
 
     Transfer down;
     ASSERT_EQ(run(name, down, false), CURLE_OK) << down.text;

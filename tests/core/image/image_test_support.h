@@ -18,6 +18,7 @@
 #include "image/image_builder.h"
 #include "image/project_documents.h"
 #include "model/workspace.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/temp_folder.h"
 #include "texts/utf8_path.h"
 
@@ -48,11 +49,6 @@ inline std::array<std::uint16_t, 8> positions(std::initializer_list<std::uint16_
 inline void writeText(const fs::path& p, const std::string& text) {
     std::ofstream out(p, std::ios::binary);
     out << text;
-}
-
-inline std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Bytes from hex text such as "0C 00 00 00"; blanks are ignored.

@@ -23,7 +23,7 @@ namespace raduvaviri {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::readFile;
+using testing::readText;
 using testing::TempFolderTest;
 using test_faults::FailNth;
 
@@ -49,10 +49,10 @@ TEST_P(AtomicWriteStep, AFailedStepKeepsTheEarlierDocument) {
             fired = fault.fired();
         }
         if (saved) {
-            EXPECT_EQ(readFile(path("doc.xml")), "<new/>");
+            EXPECT_EQ(readText(path("doc.xml")), "<new/>");
         } else {
             ++failures;
-            EXPECT_EQ(readFile(path("doc.xml")), "<old/>");
+            EXPECT_EQ(readText(path("doc.xml")), "<old/>");
             EXPECT_NE(error.find("\"" + pathText(path("doc.xml")) + "\""), std::string::npos) << error;
             EXPECT_NE(error.find(std::strerror(EIO)), std::string::npos) << error;
         }

@@ -29,7 +29,7 @@ namespace raduvaviri {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::readFile;
+using testing::readText;
 using testing::TempFolderTest;
 using test_faults::FailNth;
 using test_faults::namedFiles;
@@ -62,7 +62,7 @@ Contents read(const fs::path& dir, const Contents& like) {
     Contents out;
     for (const auto& [name, text] : like) {
         std::error_code ec;
-        out[name] = fs::exists(fs::symlink_status(dir / name, ec)) ? std::optional(readFile(dir / name)) : std::nullopt;
+        out[name] = fs::exists(fs::symlink_status(dir / name, ec)) ? std::optional(readText(dir / name)) : std::nullopt;
     }
     return out;
 }
@@ -284,13 +284,13 @@ TEST_P(DamagedJournal, LeavesEveryFileAloneAndStopsTheNextSet) {
     ASSERT_FALSE(fs::exists(path("a.xml")));
     const fs::path journal = commitJournalPath(dir_);
     {
-        const std::string damaged = GetParam().damage(readFile(journal));
+        const std::string damaged = GetParam().damage(readText(journal));
         std::ofstream out(journal, std::ios::binary | std::ios::trunc);
         out << damaged;
     }
     const std::vector<std::string> before = listing(dir_);
     std::map<std::string, std::string> contents;
-    for (const std::string& name : before) contents[name] = readFile(dir_ / name);
+    for (const std::string& name : before) contents[name] = readText(dir_ / name);
 
     recoverInterruptedCommit(dir_);
     pugi::xml_document doc;
@@ -306,7 +306,7 @@ TEST_P(DamagedJournal, LeavesEveryFileAloneAndStopsTheNextSet) {
     std::vector<std::string> after = listing(dir_);
     after.erase(std::remove(after.begin(), after.end(), "c.xml"), after.end());
     EXPECT_EQ(after, before);
-    for (const std::string& name : before) EXPECT_EQ(readFile(dir_ / name), contents[name]) << name;
+    for (const std::string& name : before) EXPECT_EQ(readText(dir_ / name), contents[name]) << name;
 }
 
 std::string replaceFirst(std::string text, const std::string& from, const std::string& to) {
@@ -345,15 +345,15 @@ TEST_P(RolledBackCommit, RemovesOnlyTheNewFileItsCommitCreated) {
         (void)commitFileSet(set, error);
     });
     ASSERT_EQ(end, test_faults::ChildEnd::Killed);
-    ASSERT_NE(readFile(commitJournalPath(dir_)).find("phase rollback"), std::string::npos);
-    ASSERT_EQ(readFile(path("b.xml")), "<b>new</b>");
+    ASSERT_NE(readText(commitJournalPath(dir_)).find("phase rollback"), std::string::npos);
+    ASSERT_EQ(readText(path("b.xml")), "<b>new</b>");
     if (usersOwn) put(dir_, {{"b.xml", "<b>the user's own</b>"}});
     recoverInterruptedCommit(dir_);
-    EXPECT_EQ(readFile(path("a.xml")), "<a>old</a>");
-    EXPECT_EQ(readFile(path("c.xml")), "<c>old</c>");
+    EXPECT_EQ(readText(path("a.xml")), "<a>old</a>");
+    EXPECT_EQ(readText(path("c.xml")), "<c>old</c>");
     EXPECT_EQ(fs::exists(path("b.xml")), usersOwn);
     if (usersOwn) {
-        EXPECT_EQ(readFile(path("b.xml")), "<b>the user's own</b>");
+        EXPECT_EQ(readText(path("b.xml")), "<b>the user's own</b>");
     }
     EXPECT_FALSE(fs::exists(commitJournalPath(dir_)));
 }
@@ -374,12 +374,12 @@ TEST_F(TempFolderTest, ACommitThatCannotBeFinishedStopsTheNextSetWithTheReason) 
         << error;
     EXPECT_TRUE(fs::exists(commitJournalPath(dir_)));
     // The journal was past its point of no return: what could go forward did, the set's third version did not.
-    EXPECT_EQ(readFile(path("b.xml")), "<b>new</b>");
+    EXPECT_EQ(readText(path("b.xml")), "<b>new</b>");
     // Once the way is clear, the interrupted commit is finished.
     fs::remove_all(path("a.xml"));
     recoverInterruptedCommit(dir_);
-    EXPECT_EQ(readFile(path("a.xml")), "<a>new</a>");
-    EXPECT_EQ(readFile(path("b.xml")), "<b>new</b>");
+    EXPECT_EQ(readText(path("a.xml")), "<a>new</a>");
+    EXPECT_EQ(readText(path("b.xml")), "<b>new</b>");
     EXPECT_FALSE(fs::exists(commitJournalPath(dir_)));
 }
 
@@ -389,8 +389,8 @@ TEST_F(TempFolderTest, TheNextSaveFinishesAPendingCommitBeforeItClearsLeftovers)
     ASSERT_EQ(killCommitOfTwo(dir_, "a.xml", "b.xml"), test_faults::ChildEnd::Killed);
     std::string error;
     ASSERT_TRUE(writeFileAtomically(path("c.xml"), "<c/>", error)) << error;
-    EXPECT_EQ(readFile(path("a.xml")), "<a>new</a>");
-    EXPECT_EQ(readFile(path("b.xml")), "<b>new</b>");
+    EXPECT_EQ(readText(path("a.xml")), "<a>new</a>");
+    EXPECT_EQ(readText(path("b.xml")), "<b>new</b>");
     EXPECT_EQ(listing(dir_), (std::vector<std::string>{"a.xml", "b.xml", "c.xml"}));
 }
 
@@ -402,8 +402,8 @@ TEST_F(TempFolderTest, FileNamesWithBlanksAndPercentSignsRecover) {
     ASSERT_EQ(killCommitOfTwo(dir_, first, second), test_faults::ChildEnd::Killed);
     ASSERT_FALSE(fs::exists(path(first)));
     recoverInterruptedCommit(dir_);
-    EXPECT_EQ(readFile(path(first)), "<a>new</a>");
-    EXPECT_EQ(readFile(path(second)), "<b>new</b>");
+    EXPECT_EQ(readText(path(first)), "<a>new</a>");
+    EXPECT_EQ(readText(path(second)), "<b>new</b>");
     for (const std::string& name : {first, second}) prepareFolderForSave(dir_, name);
     std::vector<std::string> expected{first, second};
     std::sort(expected.begin(), expected.end());
@@ -430,8 +430,8 @@ TEST_F(SaveMeets, AReadOnlyDocumentStopsThePairEvenForRoot) {
         EXPECT_FALSE(Save_Frame_Table(table, paths(), error));
         EXPECT_NE(error.find("\"" + pathText(path(readOnly)) + "\""), std::string::npos) << error;
         EXPECT_NE(error.find("read-only"), std::string::npos) << error;
-        EXPECT_EQ(readFile(path("frame.xml")), "old frame");
-        EXPECT_EQ(readFile(path("info.xml")), "old info");
+        EXPECT_EQ(readText(path("frame.xml")), "old frame");
+        EXPECT_EQ(readText(path("info.xml")), "old info");
         EXPECT_EQ(listing(dir_), (std::vector<std::string>{"frame.xml", "info.xml"}));
         EXPECT_FALSE(writeFileAtomically(path(readOnly), "x", error));
         EXPECT_NE(error.find("read-only"), std::string::npos) << error;
@@ -452,7 +452,7 @@ TEST_F(SaveMeets, ReplacedDocumentsKeepTheirPermissions) {
     EXPECT_EQ(fs::status(path("frame.xml")).permissions(), frameMode);
     EXPECT_EQ(fs::status(path("info.xml")).permissions(), infoMode);
     EXPECT_EQ(fs::status(path("ParGen.xml")).permissions(), frameMode);
-    EXPECT_EQ(readFile(path("frame.xml")), frameDocumentText(table));
+    EXPECT_EQ(readText(path("frame.xml")), frameDocumentText(table));
 }
 
 TEST_F(SaveMeets, RootKeepsTheOwnerOfTheDocumentsItReplaces) {
@@ -467,7 +467,7 @@ TEST_F(SaveMeets, RootKeepsTheOwnerOfTheDocumentsItReplaces) {
         EXPECT_EQ(st.st_uid, 65534u) << name;
         EXPECT_EQ(st.st_gid, 65534u) << name;
     }
-    EXPECT_EQ(readFile(path("info.xml")), infoDocumentText(table));
+    EXPECT_EQ(readText(path("info.xml")), infoDocumentText(table));
 }
 
 TEST_F(SaveMeets, LinksAreWrittenThroughAndStayLinks) {
@@ -486,8 +486,8 @@ TEST_F(SaveMeets, LinksAreWrittenThroughAndStayLinks) {
     EXPECT_TRUE(fs::is_symlink(path("store") / "frame-chain.xml"));
     EXPECT_TRUE(fs::is_symlink(path("info.xml")));
     EXPECT_EQ(fs::read_symlink(path("frame.xml")), "store/frame-chain.xml");
-    EXPECT_EQ(readFile(path("store") / "frame-real.xml"), frameDocumentText(table));
-    EXPECT_EQ(readFile(path("elsewhere") / "info-real.xml"), infoDocumentText(table));
+    EXPECT_EQ(readText(path("store") / "frame-real.xml"), frameDocumentText(table));
+    EXPECT_EQ(readText(path("elsewhere") / "info-real.xml"), infoDocumentText(table));
     EXPECT_EQ(listing(path("store")), (std::vector<std::string>{"frame-chain.xml", "frame-real.xml"}));
     EXPECT_EQ(listing(path("elsewhere")), (std::vector<std::string>{"info-real.xml"}));
     EXPECT_EQ(listing(dir_), (std::vector<std::string>{"elsewhere", "frame.xml", "info.xml", "store"}));
@@ -520,7 +520,7 @@ TEST_F(SaveMeets, ALinkToAnythingButADocumentOfItsKindStopsTheSave) {
                   std::string::npos)
             << error;
         EXPECT_EQ(read(path("home"), {{"victim", std::nullopt}}), (Contents{{"victim", c.victim}}));
-        EXPECT_EQ(readFile(path("info.xml")), "old info");
+        EXPECT_EQ(readText(path("info.xml")), "old info");
         // A single document too.
         EXPECT_FALSE(writeFileAtomically(path("frame.xml"), frameDocumentText(table), error));
         EXPECT_NE(error.find("it is a symbolic link to"), std::string::npos) << error;
@@ -536,7 +536,7 @@ TEST_F(SaveMeets, ALinkLoopIsRefused) {
     std::string error;
     EXPECT_FALSE(Save_Frame_Table(table, paths(), error));
     EXPECT_NE(error.find(std::strerror(ELOOP)), std::string::npos) << error;
-    EXPECT_EQ(readFile(path("info.xml")), "old info");
+    EXPECT_EQ(readText(path("info.xml")), "old info");
 }
 #endif
 
@@ -547,7 +547,7 @@ TEST_F(SaveMeets, AFolderInPlaceOfTheSecondDocumentStopsThePair) {
     EXPECT_FALSE(Save_Frame_Table(table, paths(), error));
     EXPECT_NE(error.find("\"" + pathText(path("info.xml")) + "\""), std::string::npos) << error;
     EXPECT_NE(error.find(std::generic_category().message(EISDIR)), std::string::npos) << error;
-    EXPECT_EQ(readFile(path("frame.xml")), "old frame");
+    EXPECT_EQ(readText(path("frame.xml")), "old frame");
     EXPECT_TRUE(fs::is_directory(path("info.xml") / "inside"));
     EXPECT_EQ(listing(dir_), (std::vector<std::string>{"frame.xml", "info.xml"}));
 }
@@ -634,7 +634,7 @@ protected:
         std::map<std::string, std::string> files;
         for (const fs::path& folder : {project, outside}) {
             for (const auto& e : fs::recursive_directory_iterator(folder)) {
-                if (e.is_regular_file()) files[pathText(e.path())] = readFile(e.path());
+                if (e.is_regular_file()) files[pathText(e.path())] = readText(e.path());
             }
         }
         return files;
@@ -781,8 +781,8 @@ TEST_F(TempFolderTest, ACommitAcrossFoldersKeepsAJournalInEachAndRecovers) {
     std::string sharedJournal;
     setFileFaultHook([&](FileStep s, const fs::path&, const fs::path&) {
         if (s == FileStep::Rename && ++renames == 6) {
-            workJournal = readFile(commitJournalPath(work));
-            sharedJournal = readFile(commitJournalPath(shared));
+            workJournal = readText(commitJournalPath(work));
+            sharedJournal = readText(commitJournalPath(shared));
         }
         return 0;
     });

@@ -13,7 +13,7 @@
 namespace raduvaviri {
 namespace {
 
-using testing::readFile;
+using testing::readText;
 using testing::TempFolderTest;
 using testing::testData;
 
@@ -43,8 +43,8 @@ protected:
 TEST_F(FrameTableSave, ReceiveDocumentsAreWrittenExactly) {
     std::string error;
     ASSERT_TRUE(Save_Frame_Table(receiveSample(), paths(), error)) << error;
-    EXPECT_EQ(readFile(path("frame.xml")), testData("Receive_Frame_expected.xml"));
-    EXPECT_EQ(readFile(path("info.xml")), testData("Receive_Info_expected.xml"));
+    EXPECT_EQ(readText(path("frame.xml")), testData("Receive_Frame_expected.xml"));
+    EXPECT_EQ(readText(path("info.xml")), testData("Receive_Info_expected.xml"));
 }
 
 TEST_F(FrameTableSave, TransmitDocumentsAreWrittenExactly) {
@@ -53,8 +53,8 @@ TEST_F(FrameTableSave, TransmitDocumentsAreWrittenExactly) {
                         "7", ""});
     std::string error;
     ASSERT_TRUE(Save_Frame_Table(table, paths(), error)) << error;
-    EXPECT_EQ(readFile(path("frame.xml")), testData("Send_Frame_expected.xml"));
-    EXPECT_EQ(readFile(path("info.xml")), testData("Send_Info_expected.xml"));
+    EXPECT_EQ(readText(path("frame.xml")), testData("Send_Frame_expected.xml"));
+    EXPECT_EQ(readText(path("info.xml")), testData("Send_Info_expected.xml"));
 }
 
 TEST_F(FrameTableSave, TableWithoutRulesWritesOnlyRootAndComment) {
@@ -62,8 +62,8 @@ TEST_F(FrameTableSave, TableWithoutRulesWritesOnlyRootAndComment) {
     table.row(2)[RuleField::CobID] = "7";  // after the empty row 1: not a rule
     std::string error;
     ASSERT_TRUE(Save_Frame_Table(table, paths(), error)) << error;
-    EXPECT_EQ(readFile(path("frame.xml")), "<Transmit_Frames/><!--SW_VERSION = 2.002-->");
-    EXPECT_EQ(readFile(path("info.xml")), "<Transmit_Frames_Info/><!--SW_VERSION = 2.002-->");
+    EXPECT_EQ(readText(path("frame.xml")), "<Transmit_Frames/><!--SW_VERSION = 2.002-->");
+    EXPECT_EQ(readText(path("info.xml")), "<Transmit_Frames_Info/><!--SW_VERSION = 2.002-->");
 }
 
 TEST_F(FrameTableSave, RulesAfterTheFirstEmptyCobIdAreGoneAfterReopening) {
@@ -143,7 +143,7 @@ TEST_F(FrameTableSave, FailedInfoWriteLeavesBothPreviousDocuments) {
     EXPECT_FALSE(Save_Frame_Table(receiveSample(), broken, error));
     EXPECT_NE(error.find("info.xml"), std::string::npos) << error;
     EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
-    EXPECT_EQ(readFile(path("frame.xml")), "old frame");
+    EXPECT_EQ(readText(path("frame.xml")), "old frame");
     // No temporary file is left behind.
     int files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_)) ++files;

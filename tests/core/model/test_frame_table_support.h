@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/file_contents.h"
 #include "tests/support/temp_folder.h"
 
 namespace raduvaviri::testing {
@@ -34,15 +35,10 @@ protected:
     std::filesystem::path dir_;
 };
 
-inline std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::readText;
 
 inline std::string testData(const std::string& name) {
-    return readFile(std::filesystem::path(RADUVAVIRI_TEST_DATA) / "model" / name);
+    return readText(std::filesystem::path(RADUVAVIRI_TEST_DATA) / "model" / name);
 }
 
 }  // namespace raduvaviri::testing

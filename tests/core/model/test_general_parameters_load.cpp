@@ -139,7 +139,7 @@ TEST_F(GeneralParametersLoad, NotWellFormedDocumentIsReportedWithFileAndReason) 
     EXPECT_NE(r.message.find("ParGen.xml"), std::string::npos) << r.message;
     EXPECT_NE(r.message.find("mismatch"), std::string::npos) << r.message;  // pugixml's own words
     EXPECT_EQ(p, GeneralParameters{});
-    EXPECT_EQ(testing::readFile(path("ParGen.xml")), text);  // loading never writes
+    EXPECT_EQ(testing::readText(path("ParGen.xml")), text);  // loading never writes
 }
 
 TEST_F(GeneralParametersLoad, EmptyFileIsNotWellFormed) {

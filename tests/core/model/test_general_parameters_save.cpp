@@ -9,7 +9,7 @@
 namespace raduvaviri {
 namespace {
 
-using testing::readFile;
+using testing::readText;
 using testing::TempFolderTest;
 using testing::testData;
 
@@ -19,7 +19,7 @@ TEST_F(GeneralParametersSave, NewProjectDocumentIsWrittenInTheFixedForm) {
     const auto target = path("ParGen.xml");
     std::string error;
     ASSERT_TRUE(saveGeneralParameters(GeneralParameters{}, target, error)) << error;
-    EXPECT_EQ(readFile(target), testData("ParGen_new_project.xml"));
+    EXPECT_EQ(readText(target), testData("ParGen_new_project.xml"));
 }
 
 // The dialog's whole road: load a document in another order with an index
@@ -33,7 +33,7 @@ TEST_F(GeneralParametersSave, LoadCheckSaveRewritesInTheFixedOrder) {
     ASSERT_TRUE(Controllo_Dati(p, TextTable{}).ok);
     std::string error;
     ASSERT_TRUE(saveGeneralParameters(p, target, error)) << error;
-    EXPECT_EQ(readFile(target), testData("ParGen_unordered_saved.xml"));
+    EXPECT_EQ(readText(target), testData("ParGen_unordered_saved.xml"));
 }
 
 TEST_F(GeneralParametersSave, SavedRecordLoadsBackUnchanged) {
@@ -80,11 +80,11 @@ TEST_F(GeneralParametersSave, FailedSaveLeavesThePreviousDocument) {
     const std::string longName = std::string(250, 'p') + ".xml";
     const std::string previous = "<GeneralParameter><Net_In>7</Net_In></GeneralParameter>";
     const auto target = write(longName, previous);
-    ASSERT_EQ(readFile(target), previous);
+    ASSERT_EQ(readText(target), previous);
     std::string error;
     EXPECT_FALSE(saveGeneralParameters(GeneralParameters{}, target, error));
     EXPECT_FALSE(error.empty());
-    EXPECT_EQ(readFile(target), previous);
+    EXPECT_EQ(readText(target), previous);
 }
 
 }  // namespace

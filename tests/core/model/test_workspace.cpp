@@ -6,6 +6,7 @@
 
 #include "model/workspace.h"
 #include "model/xml_document.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -20,10 +21,7 @@ void writeText(const fs::path& p, const std::string& text) {
     out << text;
 }
 
-std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using raduvaviri::test::readText;
 
 std::string settingsWith(const std::string& lastipadd, const std::string& lastinternet) {
     return "<Conf_Settings><lastproj><projectname>Plant_A</projectname></lastproj><lastipadd>" + lastipadd +

@@ -6,16 +6,15 @@
 #ifndef _WIN32
 
 #include <atomic>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/asio_serial_channel.h"
-#include "pty_pair_support.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/pty_pair.h"
+#include "tests/support/random_bytes.h"
 #include "tests/support/temp_folder.h"
 #include "platform/fd_byte_channel.h"
 #include "platform/pty_port.h"
@@ -31,22 +30,9 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Clock = std::chrono::steady_clock;
 
-Bytes randomBytes(std::size_t size, unsigned seed) {
-    std::mt19937 random(seed);
-    Bytes bytes(size);
-    for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
-    return bytes;
-}
-
-Bytes readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::string readText(const fs::path& path) {
-    const Bytes bytes = readFile(path);
-    return std::string(bytes.begin(), bytes.end());
-}
+using test::fileBytes;
+using test::randomBytes;
+using test::readText;
 
 SerialLinkOptions hostOptions() {
     SerialLinkOptions o;
@@ -94,7 +80,7 @@ void firmwareRoundTrip(ByteChannel& host, const std::string& port, const Device&
     ASSERT_TRUE(r.ok()) << r.reason;
     EXPECT_EQ(back[0].bytes, firmware);
     // Kept before the device read the next command line.
-    EXPECT_EQ(readFile(device.folder() / "firmware.sim"), firmware);
+    EXPECT_EQ(fileBytes(device.folder() / "firmware.sim"), firmware);
 }
 
 TEST(AsioSerialChannel, OpeningWhatIsNoPortFailsWithTheReason) {
@@ -161,8 +147,11 @@ TEST_F(AsioOverSocat, ReadsWithinItsTimeOutWritesAndPurges) {
     }
     EXPECT_EQ(got, (Bytes{'a', 'b', 0, 0xFF}));
 
-    ASSERT_TRUE(far.write(Bytes{'s', 't', 'a', 'l', 'e'}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // through socat
+    // Bytes written at once go through socat at once: the first of them read
+    // proves that the rest wait in the port, which the purge then drops.
+    ASSERT_TRUE(far.write(Bytes{'>', 's', 't', 'a', 'l', 'e'}));
+    ASSERT_EQ(host_.read(buffer, 1, 1000), 1u);
+    EXPECT_EQ(buffer[0], '>');
     host_.purge();
     ASSERT_TRUE(far.write(Bytes{'n'}));
     ASSERT_EQ(host_.read(buffer, sizeof buffer, 1000), 1u);
@@ -195,7 +184,7 @@ TEST_F(AsioOverSocat, RzReceivesWhatOurSenderSends) {
     const std::string log = readText(pair_.folder() / "rz.log");
     EXPECT_TRUE(result.ok()) << result.reason << "\n" << log;
     EXPECT_EQ(rz.wait(std::chrono::seconds(20)), 0) << log;
-    for (const YmodemFile& file : files) EXPECT_EQ(readFile(target / file.name), file.bytes) << file.name;
+    for (const YmodemFile& file : files) EXPECT_EQ(fileBytes(target / file.name), file.bytes) << file.name;
 }
 
 // The simulator's own port: a pseudo-terminal it makes, which the updater

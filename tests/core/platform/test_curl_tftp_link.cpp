@@ -13,6 +13,7 @@
 
 #include "platform/curl_tftp_link.h"
 #include "tests/core/simulator/tftp_test_support.h"
+#include "tests/support/manual_clock.h"
 #include "tests/core/update/ymodem_test_support.h"
 #include "simulator/simulated_device.h"
 
@@ -24,10 +25,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Clock = std::chrono::steady_clock;
 
-Bytes fileBytes(const fs::path& path) {
-    const std::string text = test::readText(path);
-    return Bytes(text.begin(), text.end());
-}
+using test::fileBytes;
 
 // The last progress report of each file.
 struct ProgressLog {
@@ -191,6 +189,54 @@ TEST(CurlTftpLinkSilence, ServerSilentAfterTheRequestIsNoAnswer) {
     EXPECT_EQ(result.reason, "no answer from 127.0.0.1 port " + std::to_string(port) +
                                  " within 1 s (writing firmware.sim, after 512 of 4000 bytes)");
     EXPECT_LT(elapsed, std::chrono::milliseconds(4000));
+}
+
+// The link's own watch for silence runs on its clock, well before libcurl's
+// repeat of a block (its interval follows the long answer time): the block
+// the server left unacknowledged is never sent again.
+TEST(CurlTftpLinkSilence, ASilenceOnTheLinksClockEndsTheTransfer) {
+    const auto [fd, port] = loopbackUdpSocket();
+    ASSERT_GE(fd, 0);
+    std::atomic<bool> done{false};
+    std::atomic<int> firstBlocks{0};
+    std::thread fake([fd, &done, &firstBlocks] {
+        timeval wait{0, 100 * 1000};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+        unsigned char packet[600];
+        sockaddr_in client{};
+        socklen_t clientLength = sizeof(client);
+        bool answered = false;
+        while (!done) {
+            const auto n =
+                ::recvfrom(fd, packet, sizeof(packet), 0, reinterpret_cast<sockaddr*>(&client), &clientLength);
+            if (n < 4) continue;
+            if (!answered && packet[1] == 2) {
+                const unsigned char ack0[] = {0, 4, 0, 0};  // no OACK: 512-byte blocks
+                ::sendto(fd, ack0, sizeof(ack0), 0, reinterpret_cast<sockaddr*>(&client), clientLength);
+                answered = true;
+            } else if (packet[1] == 3 && packet[2] == 0 && packet[3] == 1) {
+                ++firstBlocks;  // left unacknowledged
+            }
+        }
+    });
+
+    test::ManualClock clock;
+    CurlTftpOptions options;
+    options.answerTimeoutMs = 30000;
+    options.clock = &clock;
+    CurlTftpLink link("127.0.0.1", port, options);
+    // Once the first block has gone, the line is silent for longer than the answer time.
+    const TransferProgress silence = [&clock](const std::string&, std::uint64_t done, std::uint64_t) {
+        if (done == 512) clock.now += 30001;
+    };
+    const LinkResult result = link.send(UpdateStep::WriteFirmware, {{"firmware.sim", Bytes(4000, 1)}}, silence);
+    done = true;
+    fake.join();
+    ::close(fd);
+    EXPECT_EQ(result.code, UpdaterExit::No_Answer);
+    EXPECT_EQ(result.reason, "no answer from 127.0.0.1 port " + std::to_string(port) +
+                                 " within 30 s (writing firmware.sim, after 512 of 4000 bytes)");
+    EXPECT_EQ(firstBlocks.load(), 1);
 }
 
 // A server that answers a read of bank2.bin with more full blocks than the

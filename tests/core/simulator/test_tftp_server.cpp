@@ -19,10 +19,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes fileBytes(const fs::path& path) {
-    const std::string text = test::readText(path);
-    return Bytes(text.begin(), text.end());
-}
+using test::fileBytes;
 
 class TftpServerTest : public testing::Test {
 protected:
@@ -245,16 +242,22 @@ public:
         return packet;
     }
 
-    // Everything that comes within the time.
-    std::vector<Packet> receiveAll(int timeoutMs) {
+    // The packets that have come already, without waiting for more: on
+    // loopback a packet sent is in the socket before its sender goes on.
+    std::vector<Packet> pending() {
         std::vector<Packet> packets;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) break;
-            if (auto packet = receive(static_cast<int>(left.count()))) packets.push_back(std::move(*packet));
+            Packet packet;
+            packet.bytes.resize(70000);
+            sockaddr_in from{};
+            socklen_t length = sizeof(from);
+            const auto n = ::recvfrom(fd_, packet.bytes.data(), packet.bytes.size(), MSG_DONTWAIT,
+                                      reinterpret_cast<sockaddr*>(&from), &length);
+            if (n < 0) return packets;
+            packet.bytes.resize(static_cast<std::size_t>(n));
+            packet.port = ntohs(from.sin_port);
+            packets.push_back(std::move(packet));
         }
-        return packets;
     }
 
 private:
@@ -353,7 +356,9 @@ TEST_F(TftpServerTest, ReadIgnoresRepeatedAcksAndStrangers) {
     EXPECT_EQ(strangerAnswer->opcode(), Error);
     EXPECT_EQ(strangerAnswer->number(), 5);
 
-    const auto answers = client.receiveAll(300);  // well within the server's 1 s before a repeat
+    // The stranger's packet came to the transfer's port after the two ACKs, so
+    // the server had answered them before it answered the stranger.
+    const auto answers = client.pending();
     ASSERT_EQ(answers.size(), 1u) << "a repeated ACK was answered";
     EXPECT_EQ(answers[0].opcode(), Data);
     EXPECT_EQ(answers[0].number(), 2);
@@ -424,7 +429,8 @@ TEST_F(TftpServerTest, SilentClientIsGivenUpAndTheNextServed) {
     EXPECT_EQ(busy->opcode(), Error);
     EXPECT_NE(busy->text().find("busy"), std::string::npos) << busy->text();
 
-    const auto repeats = silent.receiveAll(900);
+    ASSERT_TRUE(server_->waitForLog("gave up", std::chrono::seconds(10))) << server_->log();
+    const auto repeats = silent.pending();
     EXPECT_EQ(repeats.size(), 3u) << "repeats of block 1";
     for (const auto& packet : repeats) EXPECT_EQ(packet.bytes, first->bytes);
     EXPECT_NE(server_->log().find("gave up"), std::string::npos) << server_->log();

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -101,6 +102,7 @@ public:
         options.log = [this](const std::string& line) {
             std::lock_guard lock(mutex_);
             log_ += line + "\n";
+            logged_.notify_all();
         };
         opened_ = server_.open(options, store, error_);
         if (opened_) thread_ = std::thread([this] { server_.run(stop_); });
@@ -119,6 +121,11 @@ public:
         std::lock_guard lock(mutex_);
         return log_;
     }
+    // Waits until the server has logged the text, at most the limit; whether it has.
+    bool waitForLog(std::string_view text, std::chrono::milliseconds limit) {
+        std::unique_lock lock(mutex_);
+        return logged_.wait_for(lock, limit, [&] { return log_.find(text) != std::string::npos; });
+    }
 
 private:
     TftpServer server_;
@@ -127,6 +134,7 @@ private:
     bool opened_ = false;
     std::string error_;
     mutable std::mutex mutex_;
+    std::condition_variable logged_;
     std::string log_;
 };
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 
 #include "language_test_support.h"
+#include "tests/support/random_bytes.h"
 #include "texts/language.h"
 
 namespace raduvaviri {
@@ -12,14 +12,6 @@ namespace {
 using test::isValidUtf8;
 using test::TempFolder;
 using test::utf16Bytes;
-
-std::string randomBytes(std::size_t count, unsigned seed) {
-    std::mt19937 generator(seed);
-    std::uniform_int_distribution<int> byte(0, 255);
-    std::string bytes(count, '\0');
-    for (char& b : bytes) b = static_cast<char>(byte(generator));
-    return bytes;
-}
 
 struct GarbageCase {
     const char* name;
@@ -35,7 +27,7 @@ TEST_P(LanguageGarbage, IsReadWithoutHarm) {
     const TempFolder folder;
     const auto& c = GetParam();
     for (unsigned seed = 1; seed <= 4; ++seed) {
-        std::string garbage = randomBytes(64 * 1024, seed);
+        std::string garbage = test::randomText(64 * 1024, seed);
         for (const std::size_t at : {100u, 5000u, 30000u}) garbage.replace(at, 7, "STR20 =");  // entries with junk texts
         const auto file = folder.write("Garbage.lng", c.mark + garbage + c.trailer);
         TextTable table;

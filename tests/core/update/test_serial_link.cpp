@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "update/serial_link.h"
 #include "simulator/simulated_device.h"
 #include "update/ymodem.h"
+#include "tests/support/manual_clock.h"
 #include "update_test_support.h"
 #include "ymodem_test_support.h"
 
@@ -16,7 +17,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using Clock = std::chrono::steady_clock;
 
 SerialLinkOptions hostOptions() {
     SerialLinkOptions o;
@@ -40,17 +40,58 @@ SerialSessionOptions deviceOptions() {
 
 Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
+// The simulated device whose keeping of a batch's files fails, as a full
+// flash would: it takes and checks every file, and keeps none.
+class StoreThatFails : public DeviceStore {
+public:
+    StoreThatFails(DeviceStore& inner, std::string reason) : inner_(inner), reason_(std::move(reason)) {}
+    std::optional<std::string> acceptsWrite(const std::string& name, std::optional<std::uint64_t> size) override {
+        return inner_.acceptsWrite(name, size);
+    }
+    std::optional<std::string> check(const DeviceFile& file) override { return inner_.check(file); }
+    std::optional<std::string> store(const std::vector<DeviceFile>&) override { return reason_; }
+    std::optional<std::vector<std::uint8_t>> load(const std::string& name, std::string& reason) override {
+        return inner_.load(name, reason);
+    }
+
+private:
+    DeviceStore& inner_;
+    std::string reason_;
+};
+
+// The device's end of the line as the session uses it: the longest wait it
+// asks for, and the reads it starts once stop has been set.
+class WatchedLine : public ByteChannel {
+public:
+    WatchedLine(ByteChannel& inner, const std::atomic<bool>& stop) : inner_(inner), stop_(stop) {}
+    bool write(std::span<const std::uint8_t> bytes) override { return inner_.write(bytes); }
+    std::size_t read(std::uint8_t* buffer, std::size_t size, int timeoutMs) override {
+        if (stop_) ++readsAfterStop;
+        if (timeoutMs > longestWaitMs) longestWaitMs = timeoutMs;
+        return inner_.read(buffer, size, timeoutMs);
+    }
+    void purge() override { inner_.purge(); }
+
+    std::atomic<int> readsAfterStop{0};
+    std::atomic<int> longestWaitMs{0};
+
+private:
+    ByteChannel& inner_;
+    const std::atomic<bool>& stop_;
+};
+
 // The updater's end (a) and the simulated device serving the other end (b)
 // of an in-memory line.
 class SerialLink : public testing::Test {
 protected:
-    void startDevice() {
-        device_ = std::thread([this] {
-            serveSerialSession(pair_.b, store_, stop_, deviceOptions(), [this](const std::string& line) {
+    // Serves the line with the simulated device, or with the store given.
+    void startDevice(DeviceStore* store = nullptr) {
+        DeviceStore& served = store ? *store : store_;
+        device_ = std::thread([this, &served] {
+            serveSerialSession(deviceLine_, served, stop_, deviceOptions(), [this](const std::string& line) {
                 std::lock_guard lock(logMutex_);
                 log_ += line + "\n";
             });
-            ended_ = Clock::now();
             deviceEnded_ = true;
         });
     }
@@ -63,17 +104,9 @@ protected:
         std::lock_guard lock(logMutex_);
         return log_;
     }
+    // The device keeps a batch's files before it acknowledges the batch's
+    // end, so they are there as soon as the host's write returns.
     Bytes stateFile(std::string_view name) const { return bytesOf(test::readText(folder_ / name)); }
-    // The device keeps the files of a batch once the batch has ended, which
-    // the host may see before it does.
-    bool stateBecomes(std::string_view name, const Bytes& expected) const {
-        const auto deadline = Clock::now() + std::chrono::seconds(2);
-        while (stateFile(name) != expected) {
-            if (Clock::now() > deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
-    }
     void putState(std::string_view name, const Bytes& bytes) const { test::writeBytes(folder_ / name, bytes); }
 
     LinkResult send(UpdateStep step, const std::vector<DeviceFile>& files) {
@@ -84,10 +117,10 @@ protected:
     test::TemporaryFolder folder_{"serial-link"};
     SimulatedDevice store_{folder_.path()};
     test::PipePair pair_;
-    SerialDeviceLink link_{pair_.a, "/dev/ttyTEST", hostOptions()};
     std::atomic<bool> stop_{false};
+    WatchedLine deviceLine_{pair_.b, stop_};
+    SerialDeviceLink link_{pair_.a, "/dev/ttyTEST", hostOptions()};
     std::atomic<bool> deviceEnded_{false};
-    Clock::time_point ended_;
     std::thread device_;
     std::mutex logMutex_;
     std::string log_;
@@ -107,13 +140,13 @@ TEST_F(SerialLink, WritesAndReadsBackTheFirmwareAndTheConfiguration) {
     };
     LinkResult r = link_.send(UpdateStep::WriteFirmware, {{"firmware.sim", firmware}}, progress);
     ASSERT_TRUE(r.ok()) << r.reason << "\n" << deviceLog();
-    EXPECT_TRUE(stateBecomes("firmware.sim", firmware));
+    EXPECT_EQ(stateFile("firmware.sim"), firmware);
 
     r = link_.send(UpdateStep::WriteConfiguration,
                    {{"bank.bin", test::validBank()}, {"bank2.bin", test::validBank2()}}, progress);
     ASSERT_TRUE(r.ok()) << r.reason << "\n" << deviceLog();
-    EXPECT_TRUE(stateBecomes("bank.bin", test::validBank()));
-    EXPECT_TRUE(stateBecomes("bank2.bin", test::validBank2()));
+    EXPECT_EQ(stateFile("bank.bin"), test::validBank());
+    EXPECT_EQ(stateFile("bank2.bin"), test::validBank2());
 
     std::vector<DeviceFile> fw{{"firmware.sim", {}}};
     r = link_.receive(UpdateStep::ReadFirmware, fw, progress);
@@ -218,16 +251,33 @@ TEST_F(SerialLink, ReadingWhatTheDeviceLacksGivesItsReason) {
     EXPECT_EQ(r.reason, "the device refused PR: no bank2.bin on the device");
 }
 
-TEST_F(SerialLink, ASilentDeviceIsNoAnswerAfterTheTries) {
-    const auto start = Clock::now();
-    const LinkResult r = send(UpdateStep::WriteFirmware, {{"firmware.sim", firmware}});
-    const auto took = Clock::now() - start;
+// A line nobody answers on: each read waits its whole time-out on the clock
+// and brings nothing.
+class SilentLine : public ByteChannel {
+public:
+    bool write(std::span<const std::uint8_t> bytes) override {
+        written.insert(written.end(), bytes.begin(), bytes.end());
+        return true;
+    }
+    std::size_t read(std::uint8_t*, std::size_t, int timeoutMs) override {
+        clock.now += timeoutMs;
+        return 0;
+    }
+    test::ManualClock clock;
+    Bytes written;
+};
+
+TEST(SerialLinkSilence, ASilentDeviceIsNoAnswerAfterTheTries) {
+    SilentLine line;
+    SerialLinkOptions o = hostOptions();
+    o.clock = &line.clock;
+    SerialDeviceLink link(line, "/dev/ttyTEST", o);
+    const LinkResult r = link.send(UpdateStep::WriteFirmware, {{"firmware.sim", firmware}}, {});
     EXPECT_EQ(r.code, UpdaterExit::No_Answer);
     EXPECT_EQ(r.reason, "no answer from /dev/ttyTEST within 300 ms to FW (3 tries)");
-    EXPECT_GE(took, std::chrono::milliseconds(850));
-    Bytes sent(64);
-    sent.resize(pair_.b.read(sent.data(), sent.size(), 100));
-    EXPECT_EQ(sent, bytesOf("FW\rFW\rFW\r"));
+    // Each try waited its whole answer time, and no longer.
+    EXPECT_EQ(line.clock.now, 3 * 300);
+    EXPECT_EQ(line.written, bytesOf("FW\rFW\rFW\r"));
 }
 
 TEST_F(SerialLink, AnAnswerForAnotherCommandIsNoAnswer) {
@@ -391,11 +441,11 @@ TEST_P(SerialLinkLineFault, StillCompletes) {
     if (f.step == UpdateStep::WriteFirmware) {
         const Bytes other = test::randomBytes(3000, 99);
         r = send(f.step, {{"firmware.sim", other}});
-        EXPECT_TRUE(stateBecomes("firmware.sim", other));
+        EXPECT_EQ(stateFile("firmware.sim"), other);
     } else if (f.step == UpdateStep::WriteConfiguration) {
         putState("bank.bin", bytesOf("old"));
         r = send(f.step, {{"bank.bin", test::validBank()}, {"bank2.bin", test::validBank2()}});
-        EXPECT_TRUE(stateBecomes("bank.bin", test::validBank()));
+        EXPECT_EQ(stateFile("bank.bin"), test::validBank());
     } else {
         std::vector<DeviceFile> files{{"firmware.sim", {}}};
         if (f.step == UpdateStep::ReadConfiguration) files = {{"bank.bin", {}}, {"bank2.bin", {}}};
@@ -430,25 +480,82 @@ INSTANTIATE_TEST_SUITE_P(
                   }}),
     [](const testing::TestParamInfo<LineFault>& info) { return std::string(info.param.name); });
 
+// Stop is looked at between the session's reads, each of which waits a
+// bounded time, so a session told to stop in the middle of a batch ends
+// within one such wait.
 TEST_F(SerialLink, StopEndsTheSessionInABatchToo) {
     startDevice();
     SerialLinkOptions o = hostOptions();
     o.ymodem.retries = 2;
     SerialDeviceLink link(pair_.a, "/dev/ttyTEST", o);
-    Clock::time_point stopped{};
     const TransferProgress stopMidway = [&](const std::string&, std::uint64_t done, std::uint64_t) {
-        if (done >= 4096 && !stop_) {
-            stopped = Clock::now();
-            stop_ = true;
-        }
+        if (done >= 4096) stop_ = true;
     };
     const LinkResult r = link.send(UpdateStep::WriteFirmware, {{"firmware.sim", test::randomBytes(40000, 3)}},
                                    stopMidway);
     EXPECT_EQ(r.code, UpdaterExit::No_Answer) << r.reason;
     device_.join();
     ASSERT_TRUE(deviceEnded_);
-    EXPECT_LT(ended_ - stopped, std::chrono::milliseconds(400));
+    // At most the read that had begun as stop was set, none started after it.
+    EXPECT_LE(deviceLine_.readsAfterStop.load(), 1);
+    EXPECT_LE(deviceLine_.longestWaitMs.load(), 200);
     EXPECT_FALSE(fs::exists(folder_ / "firmware.sim"));
 }
+
+// ---- What the device keeps, when the host hears of it ----------------------
+
+struct Kept {
+    const char* name;
+    UpdateStep step;
+    std::vector<DeviceFile> files;
+};
+
+const Kept keptCases[] = {
+    {"Firmware", UpdateStep::WriteFirmware, {{"firmware.sim", test::randomBytes(3000, 5)}}},
+    {"Configuration", UpdateStep::WriteConfiguration, {{"bank.bin", test::validBank()}, {"bank2.bin", test::validBank2()}}},
+};
+
+class SerialLinkKeeping : public SerialLink, public testing::WithParamInterface<Kept> {
+protected:
+    void SetUp() override {
+        putState("firmware.sim", bytesOf("old firmware"));
+        putState("bank.bin", bytesOf("old bank"));
+        putState("bank2.bin", bytesOf("old bank2"));
+    }
+};
+
+// A write reported done has its files on the device already: the device
+// acknowledges the batch's end only once it has kept them.
+TEST_P(SerialLinkKeeping, TheFilesAreKeptWhenTheWriteReportsDone) {
+    startDevice();
+    const LinkResult r = send(GetParam().step, GetParam().files);
+    ASSERT_TRUE(r.ok()) << r.reason << "\n" << deviceLog();
+    for (const DeviceFile& f : GetParam().files) EXPECT_EQ(stateFile(f.name), f.bytes) << f.name;
+}
+
+// A device that cannot keep the batch refuses its end: the host reports the
+// write as refused with the device's reason, and the old files stay.
+TEST_P(SerialLinkKeeping, AStoreThatFailsAtTheEndOfTheBatchFailsTheWrite) {
+    StoreThatFails full(store_, "the flash is full");
+    startDevice(&full);
+    const LinkResult r = send(GetParam().step, GetParam().files);
+    EXPECT_EQ(r.code, UpdaterExit::Refused) << r.reason;
+    EXPECT_EQ(r.reason, "the device refused cannot keep the files: the flash is full");
+    EXPECT_EQ(stateFile("firmware.sim"), bytesOf("old firmware"));
+    EXPECT_EQ(stateFile("bank.bin"), bytesOf("old bank"));
+    EXPECT_EQ(stateFile("bank2.bin"), bytesOf("old bank2"));
+    const std::string log = deviceLog();
+    EXPECT_NE(log.find("cannot keep the files: the flash is full"), std::string::npos) << log;
+    EXPECT_EQ(log.find(": kept"), std::string::npos) << log;
+
+    // The device is back at its command lines.
+    std::vector<DeviceFile> fw{{"firmware.sim", {}}};
+    const LinkResult again = receive(UpdateStep::ReadFirmware, fw);
+    EXPECT_TRUE(again.ok()) << again.reason << "\n" << deviceLog();
+    EXPECT_EQ(fw[0].bytes, bytesOf("old firmware"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SerialLinkKeeping, testing::ValuesIn(keptCases),
+                         [](const testing::TestParamInfo<Kept>& info) { return std::string(info.param.name); });
 
 }  // namespace

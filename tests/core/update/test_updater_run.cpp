@@ -4,6 +4,7 @@
 
 #include "model/file_io.h"
 #include "model/file_set.h"
+#include "tests/support/manual_clock.h"
 #include "tests/support/temp_folder.h"
 #include "update/outside_text.h"
 #include "update/update_status.h"
@@ -340,6 +341,7 @@ TEST_F(UpdateSteps, ReporterKeepsTheStatusDocumentAndTheConsole) {
     auto mid = readUpdateStatus(dir / "bin");
     ASSERT_TRUE(mid);
     EXPECT_EQ(mid->state, UpdateState::Running);
+    EXPECT_EQ(mid->processId, 4321) << "the updater's own process id, handed in";
     EXPECT_EQ(mid->step, "PR");
     EXPECT_EQ(mid->stepNumber, 2);
     console.finished(outcome);
@@ -374,6 +376,31 @@ TEST_F(UpdateSteps, StatusDocumentFollowsEachWholePercent) {
         ASSERT_TRUE(status);
         EXPECT_EQ(status->done, shown) << done;
         EXPECT_EQ(status->total, 100000u) << done;
+    }
+    std::fclose(out);
+}
+
+// Within one percent the document is replaced only once the interval has
+// passed on the reporter's clock since it was last written.
+TEST_F(UpdateSteps, StatusDocumentFollowsTheIntervalWithinAPercent) {
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    test::ManualClock clock(5000);
+    ConsoleStatusReporter console("Ser_43916_Update", 4321, dir / "bin", out, false, std::chrono::milliseconds(200), &clock);
+    console.stepStarted(1, 4, UpdateStep::WriteFirmware, "Writing the firmware");
+    struct Move {
+        int afterMs;          // the clock moved since the last report
+        std::uint64_t done;   // the report
+        std::uint64_t shown;  // what the document then holds
+    };
+    const Move moves[] = {{0, 1000, 1000},   {150, 1100, 1000}, {49, 1200, 1000}, {1, 1300, 1300},
+                          {199, 1400, 1300}, {1, 1500, 1500},   {0, 2000, 2000}};
+    for (const Move& m : moves) {
+        clock.now += m.afterMs;
+        console.progress(m.done, 100000);
+        const auto status = readUpdateStatus(dir / "bin");
+        ASSERT_TRUE(status);
+        EXPECT_EQ(status->done, m.shown) << m.done;
     }
     std::fclose(out);
 }

@@ -351,12 +351,14 @@ TEST(YmodemBatchEnd, SilenceIsTheEndOnlyWhenAllowed) {
     for (const bool silenceEnds : {true, false}) {
         SCOPED_TRACE(silenceEnds ? "silence ends the batch" : "silence is a time-out");
         PipePair line;
-        std::atomic<bool> ended{false};
+        std::promise<void> senderReturned;
+        std::shared_future<void> ended = senderReturned.get_future().share();
         auto receiving = std::async(std::launch::async, [&] {
             YmodemReceiveHooks hooks;
-            // A receiver that takes longer to keep the files than the sender waits.
+            // A receiver that takes longer to keep the files than the sender
+            // waits: it answers the batch's end only once the sender has given up.
             hooks.onBatchEnd = [&]() -> std::optional<std::string> {
-                for (int i = 0; i < 100 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                ended.wait();
                 return std::nullopt;
             };
             return receiveYmodem(line.b, hooks, quickOptions());
@@ -365,7 +367,7 @@ TEST(YmodemBatchEnd, SilenceIsTheEndOnlyWhenAllowed) {
         o.endTimeoutMs = 200;
         o.silenceEndsBatch = silenceEnds;
         const YmodemResult sent = sendYmodem(line.a, {{"bank.bin", randomBytes(100, 3)}}, o);
-        ended = true;
+        senderReturned.set_value();
         receiving.wait();
         if (silenceEnds) {
             EXPECT_TRUE(sent.ok()) << sent.reason;

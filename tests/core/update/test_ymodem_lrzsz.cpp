@@ -5,19 +5,15 @@
 #ifndef _WIN32
 
 #include <chrono>
-#include <cstdlib>
-#include <thread>
 
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/fd_byte_channel.h"
 #include "update/ymodem.h"
 #include "update_test_support.h"
 #include "tests/support/child_process.h"
+#include "tests/support/pty_pair.h"
 #include "ymodem_test_support.h"
 
 
@@ -35,17 +31,8 @@ protected:
             if (!test::onPath(program))
                 GTEST_SKIP() << program << " is not installed (scripts/deps.sh installs socat and lrzsz)";
         }
-        socat_ = std::make_unique<test::ChildProcess>(
-            std::vector<std::string>{"socat", "-d", "-d", "pty,raw,echo=0,link=" + (folder_ / "a").string(),
-                                     "pty,raw,echo=0,link=" + (folder_ / "b").string()},
-            folder_ / "socat.log");
-        ASSERT_TRUE(socat_->started());
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!(fs::exists(folder_ / "a") && fs::exists(folder_ / "b"))) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "socat made no pseudo-terminals";
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        fd_ = ::open((folder_ / "a").c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_TRUE(pair_.ready()) << pair_.problem();
+        fd_ = ::open(pair_.a().c_str(), O_RDWR | O_NOCTTY);
         ASSERT_GE(fd_, 0);
         std::string error;
         ASSERT_TRUE(setRawTerminal(fd_, 115200, &error)) << error;
@@ -58,16 +45,16 @@ protected:
     // output on the far pseudo-terminal; coreutils' timeout bounds it.
     std::unique_ptr<test::ChildProcess> runOnFarEnd(const fs::path& folder, const std::string& command) {
         const std::string script = "cd '" + folder.string() + "' && exec timeout 60 " + command + " < '" +
-                                   (folder_ / "b").string() + "' > '" + (folder_ / "b").string() + "'";
+                                   pair_.b().string() + "' > '" + pair_.b().string() + "'";
         return std::make_unique<test::ChildProcess>(std::vector<std::string>{"/bin/sh", "-c", script}, folder_ / "lrzsz.log");
     }
 
     std::string log() const {
-        return test::readText(folder_ / "lrzsz.log") + "\n" + test::readText(folder_ / "socat.log");
+        return test::readText(folder_ / "lrzsz.log") + "\n" + pair_.log();
     }
 
+    test::PtyPair pair_;
     test::TemporaryFolder folder_{"ymodem-lrzsz"};
-    std::unique_ptr<test::ChildProcess> socat_;
     int fd_ = -1;
 };
 
@@ -86,7 +73,7 @@ TEST_F(YmodemLrzsz, RzReceivesWhatOurSenderSends) {
     const fs::path target = folder_ / "received";
     fs::create_directories(target);
     auto rz = std::make_unique<test::ChildProcess>(
-        std::vector<std::string>{"/bin/sh", "-c", test::rzScript(target, folder_ / "b")}, folder_ / "lrzsz.log");
+        std::vector<std::string>{"/bin/sh", "-c", test::rzScript(target, pair_.b())}, folder_ / "lrzsz.log");
     ASSERT_TRUE(rz->started());
     const auto files = batchFiles();
     YmodemOptions options;

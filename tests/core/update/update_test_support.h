@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "model/workspace.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/random_bytes.h"
 #include "tests/support/temp_folder.h"
 #include "texts/utf8_path.h"
 
@@ -28,18 +30,6 @@
 namespace raduvaviri::test {
 
 using TemporaryFolder = TempFolder;
-
-inline void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::string readText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A bank2.bin of a project without rules: unused frame entries, a general
 // block with its marker, closed by the byte sum of the general block.

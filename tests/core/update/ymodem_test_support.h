@@ -7,9 +7,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <vector>
 
+#include "tests/support/random_bytes.h"
 #include "update/byte_channel.h"
 #include "update/ymodem.h"
 
@@ -96,13 +96,6 @@ inline std::vector<std::uint8_t> ymodemBlock(std::uint8_t number, std::vector<st
     out.push_back(static_cast<std::uint8_t>(crc >> 8));
     out.push_back(static_cast<std::uint8_t>(crc & 0xFF));
     return out;
-}
-
-inline std::vector<std::uint8_t> randomBytes(std::size_t size, unsigned seed) {
-    std::mt19937 random(seed);
-    std::vector<std::uint8_t> bytes(size);
-    for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
-    return bytes;
 }
 
 }  // namespace raduvaviri::test

@@ -1,7 +1,7 @@
 #pragma once
 
-// Socat pseudo-terminal pairs for the tests of the serial
-// link against programs written elsewhere (socat, lrzsz). POSIX only.
+// The one socat pseudo-terminal pair of the tests that run the serial line
+// against programs written elsewhere (socat, lrzsz). POSIX only.
 #ifndef _WIN32
 
 #include <chrono>
@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "tests/support/child_process.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/temp_folder.h"
 
 namespace raduvaviri::test {
@@ -56,6 +57,8 @@ public:
     std::filesystem::path a() const { return folder_ / "a"; }
     std::filesystem::path b() const { return folder_ / "b"; }
     const TempFolder& folder() const { return folder_; }
+    // What socat reported, for a failure's message.
+    std::string log() const { return readText(folder_ / "socat.log"); }
 
 private:
     TempFolder folder_{"pty-pair"};
