@@ -72,6 +72,9 @@ const char* const Usage =
     "                       freeze the serial side once BYTES have been read from the\n"
     "                       line, until SIGUSR1: a transfer then stands still part way\n"
     "                       (within the updater's patience), to see it under way\n"
+    "  --hold-tftp-after BYTES\n"
+    "                       the same for a TFTP write: its next block is acknowledged\n"
+    "                       only after SIGUSR1 (one SIGUSR1 releases both holds)\n"
 #endif
     "  --help, -h           show this text\n"
     "\n"
@@ -155,6 +158,7 @@ struct Settings {
     std::vector<std::string> refused;
     long watchedPid = 0;
     std::optional<std::uint64_t> holdSerialAfter;
+    std::optional<std::uint64_t> holdTftpAfter;
 };
 
 // Whether a process is still there.
@@ -225,6 +229,11 @@ int main(int argc, char** argv) {
             const int bytes = v ? integerOr(*v, -1) : -1;
             if (bytes <= 0) return usageError("--hold-serial-after needs a number of bytes");
             settings.holdSerialAfter = static_cast<std::uint64_t>(bytes);
+        } else if (a == "--hold-tftp-after") {
+            const auto v = next();
+            const int bytes = v ? integerOr(*v, -1) : -1;
+            if (bytes <= 0) return usageError("--hold-tftp-after needs a number of bytes");
+            settings.holdTftpAfter = static_cast<std::uint64_t>(bytes);
 #endif
         } else {
             return usageError("unknown argument \"" + a + "\"");
@@ -264,6 +273,14 @@ int main(int argc, char** argv) {
         // No file of the device is larger than its firmware limit: a write
         // past it is refused as it grows, not after it was held in memory.
         options.maxFileSize = Simulated_Firmware_Limit;
+        if (settings.holdTftpAfter) {
+            options.onWriteBlock = [holdAfter = *settings.holdTftpAfter](std::uint64_t received) {
+                if (holdReleased || received < holdAfter) return;
+                say("tftp: held after " + std::to_string(received) + " bytes, until SIGUSR1");
+                while (!holdReleased && !stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                say("tftp: released");
+            };
+        }
         if (!tftp.open(options, device, error)) {
             std::fprintf(stderr, "raduvaviri-sim: TFTP: %s\n", error.c_str());
             return 1;

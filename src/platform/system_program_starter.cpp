@@ -26,7 +26,39 @@ namespace {
 
 constexpr std::chrono::milliseconds kPollInterval{10};
 
+// Enough for the processes a configurator follows at once.
+constexpr std::size_t Remembered_Ends = 16;
+
 }  // namespace
+
+void SystemProgramStarter::forget(std::int64_t processId) {
+    std::erase_if(ended_, [processId](const auto& end) { return end.first == processId; });
+}
+
+void SystemProgramStarter::remember(std::int64_t processId, int exitCode) {
+    forget(processId);
+    if (ended_.size() >= Remembered_Ends) ended_.erase(ended_.begin());
+    ended_.emplace_back(processId, exitCode);
+}
+
+void SystemProgramStarter::reapFinished() {
+    std::erase_if(leftRunning_, [this](LeftRunning& process) {
+        const std::optional<int> exitCode = endOf(process);
+        if (exitCode) remember(process.processId, *exitCode);
+        return exitCode.has_value();
+    });
+}
+
+ProcessStatus SystemProgramStarter::processState(std::int64_t processId) {
+    reapFinished();
+    for (const LeftRunning& process : leftRunning_) {
+        if (process.processId == processId) return {ProcessState::Running, -1};
+    }
+    for (const auto& [id, exitCode] : ended_) {
+        if (id == processId) return {ProcessState::Ended, exitCode};
+    }
+    return {};
+}
 
 #ifdef _WIN32
 
@@ -42,10 +74,20 @@ std::wstring widen(const std::string& text) {
 
 }  // namespace
 
-SystemProgramStarter::~SystemProgramStarter() = default;
+SystemProgramStarter::~SystemProgramStarter() {
+    for (const LeftRunning& process : leftRunning_) CloseHandle(static_cast<HANDLE>(process.handle));
+}
 
-void SystemProgramStarter::reapFinished() {
-    leftRunning_.clear();  // Windows keeps no zombies; the handles are closed after the wait
+std::optional<int> SystemProgramStarter::endOf(LeftRunning& process) {
+    const auto handle = static_cast<HANDLE>(process.handle);
+    // Asked of the handle rather than of the exit code, so an exit code of 259
+    // (STILL_ACTIVE) is not taken for a running program.
+    if (WaitForSingleObject(handle, 0) != WAIT_OBJECT_0) return std::nullopt;
+    DWORD code = 0;
+    const int exitCode = GetExitCodeProcess(handle, &code) ? static_cast<int>(code) : -1;
+    CloseHandle(handle);
+    process.handle = nullptr;
+    return exitCode;
 }
 
 ProgramRun SystemProgramStarter::Start_Program(const std::filesystem::path& NomeSW, const std::string& Parameter,
@@ -77,8 +119,10 @@ ProgramRun SystemProgramStarter::Start_Program(const std::filesystem::path& Nome
     if (event) ResetEvent(event);
 
     if (executed && request.hProcess) {
+        reapFinished();
         run.started = true;
         run.processId = static_cast<std::int64_t>(GetProcessId(request.hProcess));
+        forget(run.processId);
         const ULONGLONG start = GetTickCount64();
         for (;;) {
             // Asked of the handle rather than of the exit code, so an exit code
@@ -87,9 +131,14 @@ ProgramRun SystemProgramStarter::Start_Program(const std::filesystem::path& Nome
                 DWORD code = 0;
                 run.exited = true;
                 run.exitCode = GetExitCodeProcess(request.hProcess, &code) ? static_cast<int>(code) : -1;
+                remember(run.processId, run.exitCode);
                 break;
             }
-            if (GetTickCount64() - start >= static_cast<ULONGLONG>(wait.limit.count())) break;
+            if (GetTickCount64() - start >= static_cast<ULONGLONG>(wait.limit.count())) {
+                // Kept open, so its end and exit code can still be asked of it.
+                leftRunning_.push_back({run.processId, request.hProcess});
+                break;
+            }
             if (event) {
                 WaitForSingleObject(event, static_cast<DWORD>(kPollInterval.count()));
             } else {
@@ -97,7 +146,7 @@ ProgramRun SystemProgramStarter::Start_Program(const std::filesystem::path& Nome
             }
             if (wait.onTick) wait.onTick();
         }
-        CloseHandle(request.hProcess);
+        if (run.exited) CloseHandle(request.hProcess);
     } else {
         run.error = "Cannot start \"" + pathText(NomeSW) + "\" (error " + std::to_string(startError) + ")";
     }
@@ -108,16 +157,6 @@ ProgramRun SystemProgramStarter::Start_Program(const std::filesystem::path& Nome
 #else
 
 namespace {
-
-// Reaps pid when it has ended; true when it is gone (reaped now or earlier).
-bool reapIfEnded(pid_t pid) {
-    int status = 0;
-    pid_t result;
-    do {
-        result = ::waitpid(pid, &status, WNOHANG);
-    } while (result < 0 && errno == EINTR);
-    return result != 0;
-}
 
 int exitCodeOf(int status) {
     if (WIFEXITED(status)) return WEXITSTATUS(status);
@@ -157,8 +196,16 @@ SystemProgramStarter::~SystemProgramStarter() {
     reapFinished();
 }
 
-void SystemProgramStarter::reapFinished() {
-    std::erase_if(leftRunning_, [](std::int64_t pid) { return reapIfEnded(static_cast<pid_t>(pid)); });
+std::optional<int> SystemProgramStarter::endOf(LeftRunning& process) {
+    int status = 0;
+    pid_t result;
+    do {
+        result = ::waitpid(static_cast<pid_t>(process.processId), &status, WNOHANG);
+    } while (result < 0 && errno == EINTR);
+    if (result == 0) return std::nullopt;
+    // Reaped elsewhere (children ignored by the process): ended, with an exit
+    // status nobody can tell any more.
+    return result > 0 ? exitCodeOf(status) : -1;
 }
 
 ProgramRun SystemProgramStarter::Start_Program(const std::filesystem::path& NomeSW, const std::string& Parameter,
@@ -183,6 +230,7 @@ ProgramRun SystemProgramStarter::Start_Program(const std::filesystem::path& Nome
     }
     run.started = true;
     run.processId = pid;
+    forget(pid);
 
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
@@ -191,6 +239,7 @@ ProgramRun SystemProgramStarter::Start_Program(const std::filesystem::path& Nome
         if (result == pid) {
             run.exited = true;
             run.exitCode = exitCodeOf(status);
+            remember(pid, run.exitCode);
             break;
         }
         if (result < 0) {
@@ -198,10 +247,11 @@ ProgramRun SystemProgramStarter::Start_Program(const std::filesystem::path& Nome
             // Reaped elsewhere (children ignored by the process): it has ended,
             // with an exit status nobody can tell any more.
             run.exited = true;
+            remember(pid, run.exitCode);
             break;
         }
         if (std::chrono::steady_clock::now() - start >= wait.limit) {
-            leftRunning_.push_back(pid);
+            leftRunning_.push_back({pid, nullptr});
             break;
         }
         std::this_thread::sleep_for(kPollInterval);

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "update/program_starter.h"
@@ -17,10 +19,10 @@ namespace raduvaviri {
 // (splitCommandLine); the working folder and the environment are the
 // configurator's, and tipo has no meaning. The process is looked at every 10 ms
 // (waitpid without blocking). A program still running at the limit is
-// remembered and reaped, without blocking, by the next Start_Program, by
-// reapFinished and when this object is destroyed; one still running when the
-// configurator ends is adopted and reaped by the system, so no process is left
-// a zombie.
+// remembered (on Windows with its process handle) and reaped, without
+// blocking, by processState, the next Start_Program, reapFinished and when
+// this object is destroyed; one still running when the configurator ends is
+// adopted and reaped by the system, so no process is left a zombie.
 class SystemProgramStarter : public ProgramStarter {
 public:
     SystemProgramStarter() = default;
@@ -30,6 +32,7 @@ public:
 
     ProgramRun Start_Program(const std::filesystem::path& NomeSW, const std::string& Parameter, std::uint8_t tipo,
                              const WaitOptions& wait) override;
+    ProcessStatus processState(std::int64_t processId) override;
 
     // Reaps the programs left running at their limit that have ended since.
     void reapFinished();
@@ -37,7 +40,19 @@ public:
     std::size_t leftRunning() const { return leftRunning_.size(); }
 
 private:
-    std::vector<std::int64_t> leftRunning_;
+    struct LeftRunning {
+        std::int64_t processId = 0;
+        void* handle = nullptr;  // Windows: the process handle, closed once it has ended
+    };
+    // The exit code of a process left running once it has ended (reaping it).
+    static std::optional<int> endOf(LeftRunning& process);
+    void remember(std::int64_t processId, int exitCode);
+    // A new process that has the number of an ended one is not taken for it.
+    void forget(std::int64_t processId);
+
+    std::vector<LeftRunning> leftRunning_;
+    // The last processes seen to end, with their exit codes, newest last.
+    std::vector<std::pair<std::int64_t, int>> ended_;
 };
 
 }  // namespace raduvaviri

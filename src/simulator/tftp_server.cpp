@@ -263,6 +263,7 @@ struct TftpServer::Impl {
             }
             t.bytes.insert(t.bytes.end(), buffer.begin() + 4, buffer.begin() + 4 + static_cast<std::ptrdiff_t>(length));
             ++t.block;
+            if (options.onWriteBlock) options.onWriteBlock(t.bytes.size());
             if (length == t.blockSize) {
                 t.send(ackPacket(t.block));
                 return;

@@ -19,6 +19,10 @@ struct TftpServerOptions {
     int retries = 5;                    // repeats of one packet before the transfer is given up
     std::uint64_t maxFileSize = 64u * 1024u * 1024u;  // a write growing beyond it is refused
     std::function<void(const std::string&)> log;     // one line per request and per outcome
+    // Called with a write's bytes so far each time a block has been taken,
+    // before it is acknowledged; it may block, and the transfer then stands
+    // still (the simulator's hold).
+    std::function<void(std::uint64_t received)> onWriteBlock;
 };
 
 // The TFTP side of the converter's boot loader (RFC 1350 with the options of

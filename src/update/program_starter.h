@@ -29,6 +29,14 @@ struct ProgramRun {
     bool timedOut() const { return started && !exited; }
 };
 
+// Whether a started process still runs, as far as its starter can tell.
+enum class ProcessState { Running, Ended, Unknown };
+
+struct ProcessStatus {
+    ProcessState state = ProcessState::Unknown;
+    int exitCode = -1;  // when ended: as ProgramRun::exitCode, -1 when it cannot be known
+};
+
 // Runs an updater program and waits for it; the system in the program, a
 // recorder in tests of the update dialog.
 class ProgramStarter {
@@ -40,6 +48,11 @@ public:
     // still running then keeps running on its own. Never throws.
     virtual ProgramRun Start_Program(const std::filesystem::path& NomeSW, const std::string& Parameter, std::uint8_t tipo,
                                      const WaitOptions& wait) = 0;
+
+    // How a process this starter started stands now; one that has ended is
+    // reaped here, and asking again gives the same answer. Unknown for a
+    // process it did not start or no longer remembers. Never throws.
+    virtual ProcessStatus processState(std::int64_t processId) = 0;
 };
 
 }  // namespace raduvaviri

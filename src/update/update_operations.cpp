@@ -20,6 +20,13 @@ std::string_view stepToken(UpdateStep step) {
     return "NO";
 }
 
+std::optional<UpdateStep> stepFromToken(std::string_view token) {
+    for (const UpdateStep step : Steps) {
+        if (token == stepToken(step)) return step;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::vector<UpdateStep>> parseOperationTokens(const std::vector<std::string>& tokens, std::string& error) {
     if (tokens.size() != Steps.size()) {
         error = "expected four operation tokens (FW|NO FR|NO PW|NO PR|NO), got " + std::to_string(tokens.size());

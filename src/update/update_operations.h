@@ -14,6 +14,10 @@ enum class UpdateStep { WriteFirmware, ReadFirmware, WriteConfiguration, ReadCon
 // "FW", "FR", "PW", "PR".
 std::string_view stepToken(UpdateStep step);
 
+// The step a token names, nothing for any other text (a status document's
+// step is another program's word).
+std::optional<UpdateStep> stepFromToken(std::string_view token);
+
 // The four steps in the order an update takes them.
 inline constexpr UpdateStep All_Update_Steps[] = {UpdateStep::WriteFirmware, UpdateStep::ReadFirmware,
                                                   UpdateStep::WriteConfiguration, UpdateStep::ReadConfiguration};

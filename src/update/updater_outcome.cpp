@@ -1,17 +1,16 @@
 #include "update/updater_outcome.h"
 
+#include "texts/text_table.h"
+
 namespace raduvaviri {
 
-std::string_view updaterExitName(int exitCode) {
-    switch (static_cast<UpdaterExit>(exitCode)) {
-    case UpdaterExit::Done: return "done";
-    case UpdaterExit::Bad_Arguments: return "bad arguments";
-    case UpdaterExit::File_Problem: return "file problem";
-    case UpdaterExit::No_Answer: return "no answer";
-    case UpdaterExit::Refused: return "refused";
-    case UpdaterExit::Readback_Differs: return "read-back differs";
+int updaterExitText(int exitCode) {
+    for (const UpdaterExitMeaning& meaning : Updater_Exit_Meanings) {
+        if (exitCodeOf(meaning.code) == exitCode) return meaning.text;
     }
-    return "failed";
+    return Other_Exit_Text;
 }
+
+std::string_view updaterExitName(int exitCode) { return builtInText(updaterExitText(exitCode)); }
 
 }  // namespace raduvaviri

@@ -17,7 +17,26 @@ enum class UpdaterExit : int {
 
 inline constexpr int exitCodeOf(UpdaterExit e) { return static_cast<int>(e); }
 
-// "done", "bad arguments", "file problem", "no answer", "refused", "read-back differs".
+// An exit code and the text that tells its meaning.
+struct UpdaterExitMeaning {
+    UpdaterExit code;
+    int text;  // index in the text table
+};
+
+// Every exit code an updater gives, with its meaning's text.
+inline constexpr UpdaterExitMeaning Updater_Exit_Meanings[] = {
+    {UpdaterExit::Done, 758},      {UpdaterExit::Bad_Arguments, 759}, {UpdaterExit::File_Problem, 760},
+    {UpdaterExit::No_Answer, 761}, {UpdaterExit::Refused, 762},       {UpdaterExit::Readback_Differs, 763},
+};
+
+// The meaning of an exit code no updater gives (a crash, a signal): "failed".
+inline constexpr int Other_Exit_Text = 764;
+
+// The text table's index of an exit code's meaning.
+int updaterExitText(int exitCode);
+
+// The built-in English meaning: "done", "bad arguments", "file problem", "no
+// answer", "refused", "read-back differs", else "failed".
 std::string_view updaterExitName(int exitCode);
 
 }  // namespace raduvaviri

@@ -84,7 +84,7 @@ public:
     // on Windows, where the simulator is ended).
     int stop() { return child_->stop(); }
 #ifndef _WIN32
-    // Lets a simulator started with --hold-serial-after go on (SIGUSR1).
+    // Lets a simulator started with --hold-serial-after or --hold-tftp-after go on (SIGUSR1).
     bool release() { return child_->signal(SIGUSR1); }
 #endif
 

@@ -19,6 +19,7 @@ Configurator::Configurator(UserInteraction& interaction, const WorkspaceFolders&
     showToolTipsAsPlainText();
     main_ = std::make_unique<TFVozoruvuravIdidEdez>(ctx_, folders);
     main_->setProgramStarter(platform_.starter.get(), platform_.updaterLimit);
+    if (platform_.clock) main_->setClock(*platform_.clock);
     main_->buildImages = [this](std::string& error) {
         return buildAndWriteImages(imageBuilder(), ctx_.workspace, error);
     };

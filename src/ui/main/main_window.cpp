@@ -12,7 +12,6 @@
 #include "model/project_layout.h"
 #include "model/project_store.h"
 #include "model/start_up.h"
-#include "platform/system_program_starter.h"
 #include "texts/utf8_path.h"
 #include "ui/update/updater_wait_indicator.h"
 #include "ui/widgets/dialog_look.h"
@@ -22,145 +21,17 @@
 #include "ui/widgets/screen_fit.h"
 #include "update/update_operations.h"
 #include "update/updater_outcome.h"
-
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#else
-#include <cerrno>
-#include <csignal>
-#include <sys/wait.h>
-#endif
+#include "update/updater_report.h"
 
 namespace raduvaviri {
-
-// Reads an updater's status document again only when its time or size has
-// changed, and not more often than asked.
-class UpdateStatusWatch {
-public:
-    explicit UpdateStatusWatch(std::filesystem::path binFolder) : binFolder_(std::move(binFolder)) {}
-
-    // True when the document has changed since the last look (it may also have
-    // gone); a look sooner than minInterval after the last one does nothing.
-    bool look(std::chrono::milliseconds minInterval) {
-        if (binFolder_.empty()) return false;
-        if (lookedAt_.isValid() && lookedAt_.elapsed() < minInterval.count()) return false;
-        lookedAt_.start();
-        const std::filesystem::path path = updateStatusPath(binFolder_);
-        std::error_code timeError;
-        std::error_code sizeError;
-        const auto time = std::filesystem::last_write_time(path, timeError);
-        const auto size = std::filesystem::file_size(path, sizeError);
-        if (timeError || sizeError) {
-            const bool had = status_.has_value();
-            status_.reset();
-            stamp_.reset();
-            return had;
-        }
-        if (stamp_ && stamp_->first == time && stamp_->second == size) return false;
-        std::optional<UpdateStatus> read = readUpdateStatus(binFolder_);
-        if (!read) {
-            stamp_.reset();  // looked at again next time
-            return false;
-        }
-        stamp_ = std::pair(time, size);
-        if (read == status_) return false;
-        status_ = std::move(read);
-        return true;
-    }
-    const std::optional<UpdateStatus>& status() const { return status_; }
-
-private:
-    std::filesystem::path binFolder_;
-    std::optional<std::pair<std::filesystem::file_time_type, std::uintmax_t>> stamp_;
-    std::optional<UpdateStatus> status_;
-    QElapsedTimer lookedAt_;
-};
 
 namespace {
 
 constexpr int kClientWidth = 694;
 
 // How often the status document is looked at while the windows wait for an updater.
-constexpr std::chrono::milliseconds kStatusLookInterval{100};
+constexpr std::chrono::milliseconds Status_Look_Interval{100};
 
-// The texts of the updater's progress and outcome.
-constexpr int kStepText = 740;           // "Step " n " of " m, then the step's name
-constexpr int kStepOfText = 741;
-constexpr int kStepNameTexts = 742;      // FW, FR, PW, PR
-constexpr int kWaitingForStepText = 746;
-constexpr int kUpdateCompleteText = 747;
-constexpr int kUpdateFailedText = 748;
-constexpr int kNoResultText = 749;
-constexpr int kExitCodeText = 750;
-constexpr int kNotStartedText = 751;
-constexpr int kStillRunningText = 752;
-constexpr int kNoLongerWaitingText = 753;
-constexpr int kExitNameTexts = 758;      // the updaters' exit codes 0, 2 to 6, then any other
-
-// The meaning of an updater's exit code, from the text table.
-std::string exitCodeName(const AppContext& ctx, int exitCode) {
-    static constexpr UpdaterExit named[] = {UpdaterExit::Done,    UpdaterExit::Bad_Arguments, UpdaterExit::File_Problem,
-                                            UpdaterExit::No_Answer, UpdaterExit::Refused,     UpdaterExit::Readback_Differs};
-    for (std::size_t i = 0; i < std::size(named); ++i) {
-        if (exitCode == exitCodeOf(named[i])) return ctx.text(kExitNameTexts + static_cast<int>(i));
-    }
-    return ctx.text(kExitNameTexts + static_cast<int>(std::size(named)));
-}
-
-enum class ProcessState { Running, Ended, Unknown };
-
-struct ProcessLook {
-    ProcessState state = ProcessState::Unknown;
-    int exitCode = -1;  // when ended: as ProgramRun::exitCode, -1 when it cannot be known
-};
-
-// Whether a process left running at the limit has ended, without reaping it:
-// the starter that made it reaps it.
-ProcessLook lookAtProcess(std::int64_t processId) {
-    ProcessLook look;
-    if (processId <= 0) return look;
-#ifdef _WIN32
-    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(processId));
-    if (!process) {
-        if (GetLastError() == ERROR_INVALID_PARAMETER) look.state = ProcessState::Ended;  // no such process
-        return look;
-    }
-    if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0) {
-        look.state = ProcessState::Ended;
-        DWORD code = 0;
-        if (GetExitCodeProcess(process, &code)) look.exitCode = static_cast<int>(code);
-    } else {
-        look.state = ProcessState::Running;
-    }
-    CloseHandle(process);
-#else
-    siginfo_t info{};
-    int result;
-    do {
-        result = ::waitid(P_PID, static_cast<id_t>(processId), &info, WEXITED | WNOHANG | WNOWAIT);
-    } while (result < 0 && errno == EINTR);
-    if (result == 0) {
-        if (info.si_pid == 0) {
-            look.state = ProcessState::Running;
-        } else {
-            look.state = ProcessState::Ended;
-            if (info.si_code == CLD_EXITED) look.exitCode = info.si_status;
-            if (info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED) look.exitCode = 128 + info.si_status;
-        }
-    } else if (errno == ECHILD) {
-        // Not a child of this process, or reaped already: only whether it exists can be told.
-        look.state = ::kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM ? ProcessState::Running
-                                                                                      : ProcessState::Ended;
-    }
-#endif
-    return look;
-}
 constexpr int kCreateBinTop = 288;
 
 QLabel* makeLabel(QWidget* parent, const char* name, int left, int top, bool bold = false) {
@@ -429,17 +300,17 @@ ProgramRun TFVozoruvuravIdidEdez::Start_Program(const std::filesystem::path& Nom
 
     QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
     const auto limitSeconds = static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(updaterLimit_).count());
-    UpdaterWaitIndicator indicator(owner, pathToQ(NomeSW.filename()), limitSeconds, ctx_.texts);
-    indicator.showStep(toQ(updaterStepCaption(nullptr)), 0, 0);
+    UpdaterWaitIndicator indicator(owner, pathToQ(NomeSW.filename()), limitSeconds, ctx_.texts, clock_);
+    indicator.showStep(toQ(updaterStepCaption(ctx_.texts, nullptr)), 0, 0);
     indicator.show();
-    UpdateStatusWatch watch(updaterBinFolder_);
+    UpdateStatusWatch watch(updaterBinFolder_, *clock_);
     WaitOptions wait;
     wait.limit = updaterLimit_;
     wait.onTick = [this, &indicator, &watch] {
-        if (watch.look(kStatusLookInterval)) {
+        if (watch.look(Status_Look_Interval)) {
             const std::optional<UpdateStatus>& status = watch.status();
-            indicator.showStep(toQ(updaterStepCaption(status ? &*status : nullptr)), status ? status->done : 0,
-                               status ? status->total : 0);
+            indicator.showStep(toQ(updaterStepCaption(ctx_.texts, status ? &*status : nullptr)),
+                               status ? status->done : 0, status ? status->total : 0);
         }
         indicator.tick();
     };
@@ -454,111 +325,53 @@ ProgramRun TFVozoruvuravIdidEdez::Start_Program(const std::filesystem::path& Nom
     return run;
 }
 
-std::string TFVozoruvuravIdidEdez::updaterStepCaption(const UpdateStatus* status) const {
-    if (!status || status->stepNumber <= 0) return ctx_.text(kWaitingForStepText);
-    std::string caption = ctx_.text(kStepText) + std::to_string(status->stepNumber);
-    if (status->stepCount > 0) caption += ctx_.text(kStepOfText) + std::to_string(status->stepCount);
-    // The step names' texts follow one another in the order the steps take.
-    for (std::size_t i = 0; i < std::size(All_Update_Steps); ++i) {
-        if (status->step == stepToken(All_Update_Steps[i])) caption += ctx_.text(kStepNameTexts + static_cast<int>(i));
-    }
-    return caption;
-}
-
 void TFVozoruvuravIdidEdez::reportUpdaterOutcome(const std::filesystem::path& NomeSW, const ProgramRun& run) {
     if (!run.started) {
-        std::string message = ctx_.text(kNotStartedText) + pathText(NomeSW);
-        if (!run.error.empty()) message += "\n" + run.error;
-        ctx_.interaction.error(message);
+        tell(updaterNotStartedReport(ctx_.texts, NomeSW, run.error));
         return;
     }
     if (run.timedOut()) {
-        ctx_.interaction.showMessage(UserInteraction::Icon::Information, ctx_.text(kStillRunningText));
+        tell(updaterStillRunningReport(ctx_.texts));
         // Followed from here on, with the windows free again.
         if (!Timer_Updater_Result) {
             Timer_Updater_Result = new QTimer(this);
             connect(Timer_Updater_Result, &QTimer::timeout, this, &TFVozoruvuravIdidEdez::Timer_Updater_ResultTimer);
         }
-        followedStatus_ = std::make_unique<UpdateStatusWatch>(updaterBinFolder_);
-        followedProcess_ = run.processId;
-        followedFor_.start();
+        followUp_ = std::make_unique<UpdaterFollowUp>(*starter_, *clock_, updaterBinFolder_, run.processId, followUpBound_);
         Timer_Updater_Result->start(followUpIntervalMs_);
         return;
     }
-    if (const std::optional<UpdateStatus> status = updaterFinalStatus(run.processId)) {
-        showUpdaterResult(*status);
+    tellEnd(endedRunLook(updaterBinFolder_, run));
+}
+
+void TFVozoruvuravIdidEdez::tell(const UpdaterReport& report) {
+    if (report.error) {
+        ctx_.interaction.error(report.text);
     } else {
-        showUpdaterEndedWithoutResult(run.exitCode);
+        ctx_.interaction.showMessage(UserInteraction::Icon::Information, report.text);
     }
 }
 
-std::optional<UpdateStatus> TFVozoruvuravIdidEdez::updaterFinalStatus(std::int64_t processId) const {
-    if (updaterBinFolder_.empty()) return std::nullopt;
-    std::optional<UpdateStatus> status = readUpdateStatus(updaterBinFolder_);
-    if (!status || !status->ended()) return std::nullopt;
-    // Another updater's, e.g. one an earlier update left running.
-    if (status->processId != 0 && processId != 0 && status->processId != processId) return std::nullopt;
-    return status;
-}
-
-void TFVozoruvuravIdidEdez::showUpdaterResult(const UpdateStatus& status) {
-    if (status.state == UpdateState::Succeeded) {
-        std::string message = ctx_.text(kUpdateCompleteText);
-        if (!status.message.empty()) message += "\n" + status.message;
-        ctx_.interaction.showMessage(UserInteraction::Icon::Information, message);
-        return;
+void TFVozoruvuravIdidEdez::tellEnd(const UpdaterRunLook& look) {
+    switch (look.state) {
+    case UpdaterRunState::Running: return;
+    case UpdaterRunState::Reported: return tell(updaterResultReport(ctx_.texts, look.status));
+    case UpdaterRunState::EndedWithoutResult: return tell(updaterEndedWithoutResultReport(ctx_.texts, look.exitCode));
+    case UpdaterRunState::NoLongerFollowed: return tell(updaterNoLongerFollowedReport(ctx_.texts));
     }
-    std::string message = ctx_.text(kUpdateFailedText) +
-                          (status.message.empty() ? exitCodeName(ctx_, status.exitCode) : status.message);
-    if (status.exitCode >= 0) {
-        message += "\n" + ctx_.text(kExitCodeText) + std::to_string(status.exitCode) + " (" +
-                   exitCodeName(ctx_, status.exitCode) + ")";
-    }
-    ctx_.interaction.error(message);
-}
-
-void TFVozoruvuravIdidEdez::showUpdaterEndedWithoutResult(int exitCode) {
-    std::string message = ctx_.text(kNoResultText);
-    if (exitCode >= 0) {
-        message += "\n" + ctx_.text(kExitCodeText) + std::to_string(exitCode) + " (" +
-                   exitCodeName(ctx_, exitCode) + ")";
-    }
-    ctx_.interaction.error(message);
 }
 
 void TFVozoruvuravIdidEdez::Timer_Updater_ResultTimer() {
-    if (!followedStatus_) return;
-    const std::int64_t processId = followedProcess_;
-    if (followedStatus_->look(std::chrono::milliseconds(0))) {
-        if (const std::optional<UpdateStatus> status = updaterFinalStatus(processId)) {
-            stopFollowingUpdater();
-            showUpdaterResult(*status);
-            return;
-        }
-    }
-    const ProcessLook process = lookAtProcess(processId);
-    if (process.state == ProcessState::Ended) {
-        stopFollowingUpdater();
-        // The process the starter left running is reaped now rather than at the next update.
-        if (auto* system = dynamic_cast<SystemProgramStarter*>(starter_)) system->reapFinished();
-        // Its last document may have come after the look above.
-        if (const std::optional<UpdateStatus> status = updaterFinalStatus(processId)) {
-            showUpdaterResult(*status);
-        } else {
-            showUpdaterEndedWithoutResult(process.exitCode);
-        }
-        return;
-    }
-    if (followedFor_.elapsed() >= followUpBound_.count()) {
-        stopFollowingUpdater();
-        ctx_.interaction.showMessage(UserInteraction::Icon::Information, ctx_.text(kNoLongerWaitingText));
-    }
+    if (!followUp_) return;
+    const UpdaterRunLook look = followUp_->look();
+    if (look.state == UpdaterRunState::Running) return;
+    stopFollowingUpdater();
+    tellEnd(look);
 }
 
 void TFVozoruvuravIdidEdez::stopFollowingUpdater() {
     if (Timer_Updater_Result) Timer_Updater_Result->stop();
-    followedStatus_.reset();
-    followedProcess_ = 0;
+    followUp_.reset();
 }
 
 int TFVozoruvuravIdidEdez::Select_Hard_Type() { return readHardwareType(ctx_.workspace.File_ParGen); }

@@ -7,21 +7,21 @@
 #include <optional>
 #include <vector>
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
 
 #include "ui/widgets/app_context.h"
+#include "update/clock.h"
 #include "update/program_starter.h"
-#include "update/update_status.h"
+#include "update/update_status_watch.h"
+#include "update/updater_report.h"
 
 class QFrame;
 
 namespace raduvaviri {
 
 class FlatButton;
-class UpdateStatusWatch;
 
 // The main window: the column of steps, the open configuration, and the
 // buttons that open every dialog.
@@ -51,6 +51,8 @@ public:
         starter_ = starter;
         updaterLimit_ = limit;
     }
+    // The clock of the wait indicator and the follow-up; the steady clock unless set.
+    void setClock(Clock& clock) { clock_ = &clock; }
     // Tells the user how the run of the last Start_Program ended: the result of
     // the updater's status document, its exit code when it left none, or why it
     // could not be started. One still running at the limit is followed
@@ -126,12 +128,9 @@ private:
     void Btn_Click(QObject* sender);
     void L_NorvekClick();
     void Timer_UpdateTimer();
-    // The updater's status: the step line of the wait indicator, the result messages.
-    std::string updaterStepCaption(const UpdateStatus* status) const;
-    void showUpdaterResult(const UpdateStatus& status);
-    void showUpdaterEndedWithoutResult(int exitCode);
-    // The followed updater's document when it reports the end of that updater's run.
-    std::optional<UpdateStatus> updaterFinalStatus(std::int64_t processId) const;
+    void tell(const UpdaterReport& report);
+    // Tells how an updater's run ended; nothing while it runs.
+    void tellEnd(const UpdaterRunLook& look);
     void Timer_Updater_ResultTimer();
     void stopFollowingUpdater();
 
@@ -142,9 +141,9 @@ private:
     std::chrono::milliseconds updaterLimit_{150000};
     bool waitingForUpdater_ = false;
     std::filesystem::path updaterBinFolder_;  // where the last started updater keeps its status document
-    std::unique_ptr<UpdateStatusWatch> followedStatus_;
-    std::int64_t followedProcess_ = 0;
-    QElapsedTimer followedFor_;
+    SteadyClock steadyClock_;
+    Clock* clock_ = &steadyClock_;
+    std::unique_ptr<UpdaterFollowUp> followUp_;
     int followUpIntervalMs_ = 500;
     std::chrono::milliseconds followUpBound_{std::chrono::minutes(30)};
     bool versionCheckDue_ = false;  // the timer fell due while an updater ran

@@ -80,11 +80,13 @@ const TextTable& UpdaterWaitIndicator::builtInTexts() {
 }
 
 UpdaterWaitIndicator::UpdaterWaitIndicator(QWidget* parent, const QString& program, int limitSeconds,
-                                           const TextTable& texts)
+                                           const TextTable& texts, Clock* clock)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       texts_(texts),
       program_(program),
-      limitSeconds_(limitSeconds) {
+      limitSeconds_(limitSeconds),
+      clock_(clock ? *clock : steadyClock_),
+      startedAt_(clock_.milliseconds()) {
     setObjectName(QStringLiteral("UpdaterWaitIndicator"));
     applyWindowLook(this);
     setWindowTitle(program);
@@ -142,7 +144,6 @@ UpdaterWaitIndicator::UpdaterWaitIndicator(QWidget* parent, const QString& progr
     body->addWidget(label_);
     layout->addLayout(body);
     setFixedWidth(380);
-    elapsed_.start();
     qApp->installEventFilter(this);
     tick();
 }
@@ -192,7 +193,7 @@ void UpdaterWaitIndicator::showStep(const QString& caption, std::uint64_t done, 
 }
 
 void UpdaterWaitIndicator::tick() {
-    const qint64 milliseconds = elapsed_.elapsed();
+    const qint64 milliseconds = clock_.milliseconds() - startedAt_;
     bar_->setPhase(milliseconds);
     const int seconds = static_cast<int>(milliseconds / 1000);
     if (seconds != shownSeconds_) {

@@ -3,8 +3,9 @@
 #include <cstdint>
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QProgressBar>
+
+#include "update/clock.h"
 
 class QLabel;
 
@@ -45,9 +46,11 @@ private:
 class UpdaterWaitIndicator : public QDialog {
     Q_OBJECT
 public:
-    // Its texts come from the table given; the built-in English texts when none is.
+    // Its texts come from the table given; the built-in English texts when none
+    // is. The elapsed time and the busy bar follow the clock given, the steady
+    // clock when none is.
     UpdaterWaitIndicator(QWidget* parent, const QString& program, int limitSeconds,
-                         const TextTable& texts = builtInTexts());
+                         const TextTable& texts = builtInTexts(), Clock* clock = nullptr);
     static const TextTable& builtInTexts();
     ~UpdaterWaitIndicator() override;
 
@@ -91,7 +94,9 @@ private:
     QString program_;
     int limitSeconds_;
     int shownSeconds_ = -1;
-    QElapsedTimer elapsed_;
+    SteadyClock steadyClock_;
+    Clock& clock_;
+    std::int64_t startedAt_;
 };
 
 }  // namespace raduvaviri

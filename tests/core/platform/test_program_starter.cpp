@@ -110,6 +110,54 @@ TEST(StartProgram, ExitCodeOfASignalledProgram) {
     EXPECT_EQ(run.exitCode, 128 + SIGTERM);
 }
 
+
+TEST(StartProgram, ProcessLeftRunningIsToldRunningThenEndedAndReaped) {
+    test::TemporaryFolder folder("start");
+    // Ends as the second argument says once the file the first names is there.
+    const fs::path script = folder.path() / "waits_for_go";
+    std::ofstream(script) << "#!/bin/sh\nwhile [ ! -e \"$1\" ]; do sleep 0.01; done\n"
+                             "if [ \"$2\" = kill ]; then kill -KILL $$; fi\nexit \"$2\"\n";
+    fs::permissions(script, fs::perms::owner_all, fs::perm_options::replace);
+    SystemProgramStarter starter;
+    struct Case {
+        const char* end;
+        int exitCode;
+    };
+    for (const Case c : {Case{"0", 0}, Case{"4", 4}, Case{"kill", 128 + SIGKILL}}) {
+        SCOPED_TRACE(c.end);
+        const fs::path go = folder.path() / ("go-" + std::string(c.end));
+        WaitOptions wait;
+        wait.limit = std::chrono::milliseconds(0);
+        const ProgramRun run = starter.Start_Program(script, "\"" + go.string() + "\" " + c.end, 0, wait);
+        ASSERT_TRUE(run.timedOut()) << run.error;
+        EXPECT_EQ(starter.processState(run.processId).state, ProcessState::Running);
+        EXPECT_EQ(starter.leftRunning(), 1u);
+
+        std::ofstream(go) << "";
+        // Until it has ended, without reaping it: the starter reaps.
+        siginfo_t info{};
+        ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(run.processId), &info, WEXITED | WNOWAIT), 0);
+        for (int ask = 0; ask < 2; ++ask) {
+            const ProcessStatus status = starter.processState(run.processId);
+            EXPECT_EQ(status.state, ProcessState::Ended);
+            EXPECT_EQ(status.exitCode, c.exitCode);
+        }
+        EXPECT_EQ(starter.leftRunning(), 0u);
+        EXPECT_EQ(::waitpid(static_cast<pid_t>(run.processId), nullptr, WNOHANG), -1);
+        EXPECT_EQ(errno, ECHILD);
+    }
+
+    // One that ended within the wait is told as ended too.
+    const ProgramRun quick = starter.Start_Program(script, "\"" + (folder.path() / "go-0").string() + "\" 3", 0, {});
+    ASSERT_TRUE(quick.exited);
+    const ProcessStatus status = starter.processState(quick.processId);
+    EXPECT_EQ(status.state, ProcessState::Ended);
+    EXPECT_EQ(status.exitCode, 3);
+    // Of a process it did not start it can tell nothing.
+    EXPECT_EQ(starter.processState(1).state, ProcessState::Unknown);
+    EXPECT_EQ(starter.processState(0).state, ProcessState::Unknown);
+}
+
 #endif
 
 }  // namespace

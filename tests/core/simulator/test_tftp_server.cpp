@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 // Our TFTP server with the simulated device behind it, against clients
 // written elsewhere (curl and tftp-hpa's tftp) and a hand-driven client for
 // what those never do (repeat, go silent, talk from a wrong port). POSIX only.
@@ -438,6 +440,48 @@ TEST_F(TftpServerTest, SilentClientIsGivenUpAndTheNextServed) {
     auto get = curlGet(std::string(Device_Firmware_Name), work_ / "back");
     ASSERT_EQ(get.exitCode, 0) << context(get);
     EXPECT_TRUE(fileBytes(work_ / "back") == firmware);
+}
+
+
+// The write hook sees every block as it is taken, before its ACK: a hook that
+// blocks holds the transfer there.
+TEST_F(TftpServerTest, WriteHookSeesEachBlockBeforeItsAck) {
+    std::mutex mutex;
+    std::vector<std::uint64_t> seen;
+    TftpServerOptions options;
+    options.onWriteBlock = [&](std::uint64_t received) {
+        std::lock_guard lock(mutex);
+        seen.push_back(received);
+    };
+    start(options);
+    const Bytes firmware = test::randomBytes(3 * 512 + 100, 13);
+    const Bytes first(firmware.begin(), firmware.begin() + 512);
+    RawClient client;
+    client.send(request(2, "firmware.sim"), server_->port());
+    auto ack0 = client.receive(2000);
+    ASSERT_TRUE(ack0);
+    ASSERT_EQ(ack0->opcode(), Ack);
+    client.send(data(1, first), ack0->port);
+    auto ack1 = client.receive(2000);
+    ASSERT_TRUE(ack1);
+    EXPECT_EQ(ack1->number(), 1);
+    {
+        // Seen by the time its ACK came, and a repeated block is not seen again.
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(seen, std::vector<std::uint64_t>{512});
+    }
+    client.send(data(1, first), ack0->port);
+    ASSERT_TRUE(client.receive(2000));
+    for (std::uint16_t block = 2; block <= 4; ++block) {
+        const auto from = firmware.begin() + (block - 1) * 512;
+        client.send(data(block, Bytes(from, std::min(from + 512, firmware.end()))), ack0->port);
+        auto answer = client.receive(2000);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->number(), block);
+    }
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(seen, (std::vector<std::uint64_t>{512, 1024, 1536, 1636}));
+    EXPECT_TRUE(fileBytes(state_ / Device_Firmware_Name) == firmware);
 }
 
 }  // namespace

@@ -317,6 +317,7 @@ void TestMainWindow::versionQueryWaitsForTheUpdaterAndRunsOnceAfter() {
             run.exitCode = 0;
             return run;
         }
+        ProcessStatus processState(std::int64_t) override { return {ProcessState::Ended, 0}; }
         const int* checks = nullptr;
         int checksDuringTheRun = -1;
     };

@@ -57,6 +57,8 @@ public:
         run.exitCode = 0;
         return run;
     }
+    // Every recorded run has ended at once, with exit code 0.
+    ProcessStatus processState(std::int64_t) override { return {ProcessState::Ended, 0}; }
     std::vector<StartedProgram> started;
 };
 

@@ -57,9 +57,10 @@ std::string exe(const std::string& name) {
 #endif
 }
 
-// Firmware large enough that its transfer spans several looks at the status
-// document (one each 100 ms). Over loopback TFTP 1.5 MiB can pass in well under
-// that, so the TCP/IP firmware is 3.5 MiB, just under the simulator's 4 MiB.
+// The serial firmware is 1.5 MiB; the TCP/IP one 3.5 MiB, just under the
+// simulator's 4 MiB. Both simulators stand still part way until the wait
+// indicator has shown the step under way (Linux; Windows has no SIGUSR1 to
+// release them, and there the large firmware spans the looks at the document).
 std::string firmware(char seed, std::size_t size = 1536 * 1024) {
     std::string bytes(size, '\0');
     std::uint32_t x = static_cast<unsigned char>(seed);
@@ -179,10 +180,23 @@ void TestUpdateDeviceEndToEnd::tcpUpdateReachesTheSimulator() {
 #endif
     Program program(1, address);
     test::TempFolder state("sim");
-    test::SimProcess sim(RADUVAVIRI_SIM, state / "device", tftpOnly(address));
+    test::SimProcess::Options options = tftpOnly(address);
+#ifndef _WIN32
+    // The write stands still a quarter of the way into the firmware until the
+    // indicator has shown the step under way: a look at the status document
+    // falls inside the step however fast the machine (the updater waits 5 s
+    // for an answer; the release comes at the next look, and a bar seen part
+    // way before the hold is reached releases it beforehand).
+    options.extra = {"--hold-tftp-after", std::to_string(896 * 1024)};
+#endif
+    test::SimProcess sim(RADUVAVIRI_SIM, state / "device", options);
     QVERIFY2(sim.ready(), sim.output().c_str());
 
+#ifdef _WIN32
     IndicatorWatch watch;
+#else
+    IndicatorWatch watch([&sim] { sim.release(); });
+#endif
     int item = -1;
     program.updateDevice([&](TFBoot& boot) {
         QCOMPARE(boot.windowTitle(), QStringLiteral("Update Device by Ethernet (UDP)"));
@@ -202,6 +216,9 @@ void TestUpdateDeviceEndToEnd::tcpUpdateReachesTheSimulator() {
     // image's steps may pass between two looks at the status document).
     QVERIFY2(watch.steps.count(QStringLiteral("Step 1 of 4: writing the firmware")) == 1,
              qPrintable(QStringList(watch.steps.begin(), watch.steps.end()).join('|')));
+#ifndef _WIN32
+    QVERIFY(watch.partial);
+#endif
     QCOMPARE(program.app->context().workspace.ipaddress, address);
 #ifdef _WIN32
     // ShellExecuteExW handed the updater the parameter text as the configurator built it.
@@ -296,28 +313,51 @@ void TestUpdateDeviceEndToEnd::unusableAddressIsReported() {
 }
 
 void TestUpdateDeviceEndToEnd::updaterRunningPastTheLimitIsFollowedToItsResult() {
-    // A device that takes the requests and never answers keeps the updater
-    // busy past a short limit (a closed port would be refused at once).
-    QUdpSocket silent;
-    QVERIFY2(silent.bind(QHostAddress(QStringLiteral("127.0.0.63")), 2007), qPrintable(silent.errorString()));
+    // A device played by the test: it takes the write request and answers only
+    // when told. The updater waits a minute for it, so it is still running when
+    // the short wait ends however slow the machine, and it ends when the device
+    // makes it give up.
+    QUdpSocket device;
+    QVERIFY2(device.bind(QHostAddress(QStringLiteral("127.0.0.63")), 2007), qPrintable(device.errorString()));
     Program program(1, "127.0.0.63", std::chrono::milliseconds(300));
-    program.app->mainWindow().setUpdaterFollowUp(50, std::chrono::milliseconds(20000));
-    const auto start = std::chrono::steady_clock::now();
+    program.app->mainWindow().setUpdaterFollowUp(50, std::chrono::minutes(5));
     const fs::path updater = program.dir / exe("TCP_43916_Update");
-    const std::string parameter = "--answer-timeout-ms=1500 --retries=1 127.0.0.63 2007 FW NO NO NO \"" +
+    const std::string parameter = "--answer-timeout-ms=60000 --retries=1 127.0.0.63 2007 FW NO NO NO \"" +
                                   (program.dir / "MASTER" / "sim43916K.sim").string() + "\" \"" +
                                   (program.project / "bin" / "bank2.bin").string() + "\"";
     const ProgramRun run = program.app->mainWindow().Start_Program(updater, parameter, 0);
     program.app->mainWindow().reportUpdaterOutcome(updater, run);
     QVERIFY(run.started);
     QVERIFY(run.timedOut());
-    QVERIFY2(std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1400),
-             "the wait ended at its limit, not with the updater");
+    // The wait ended at its limit, not with the updater: the updater is still there.
+    QCOMPARE(program.app->platform().starter->processState(run.processId).state, ProcessState::Running);
     QCOMPARE(program.ui.messages.size(), std::size_t(1));
     QVERIFY2(program.ui.messages[0].text.find("still running") != std::string::npos, program.ui.lastMessage().c_str());
+    QVERIFY(program.app->mainWindow().followingUpdater());
+
+    // The packets the updater sends, by their TFTP opcode; the first of the
+    // given opcode, with where it came from.
+    QHostAddress peer;
+    quint16 peerPort = 0;
+    const auto awaitPacket = [&](int opcode) {
+        for (;;) {
+            if (!device.hasPendingDatagrams() && !device.waitForReadyRead(30000)) return false;
+            QByteArray packet(static_cast<int>(std::max<qint64>(device.pendingDatagramSize(), 0)), '\0');
+            device.readDatagram(packet.data(), packet.size(), &peer, &peerPort);
+            if (packet.size() >= 2 && packet[0] == 0 && packet[1] == opcode) return true;
+        }
+    };
+    const QByteArray ackOfBlock0("\0\4\0\0", 4);
+    QVERIFY2(awaitPacket(2), "no write request");
+    device.writeDatagram(ackOfBlock0, peer, peerPort);
+    QVERIFY2(awaitPacket(3), "no first block");
+    // Its first block acknowledged as block 0 again and again: libcurl gives up.
+    for (int i = 0; i < 60; ++i) device.writeDatagram(ackOfBlock0, peer, peerPort);
+
     // The result follows when the updater gives up.
-    QTRY_COMPARE_WITH_TIMEOUT(program.ui.messages.size(), std::size_t(2), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(program.ui.messages.size(), std::size_t(2), 30000);
     QVERIFY2(program.ui.messages[1].text.find("Exit code: 4") != std::string::npos, program.ui.lastMessage().c_str());
+    QVERIFY(!program.app->mainWindow().followingUpdater());
 }
 
 QTEST_MAIN(TestUpdateDeviceEndToEnd)

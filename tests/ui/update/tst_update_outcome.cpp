@@ -118,7 +118,7 @@ private slots:
     void updaterPastTheLimitIsFollowedToItsEnd_data();
     void updaterPastTheLimitIsFollowedToItsEnd();
     void anotherUpdateEndsTheFollowUp();
-    void unwatchableUpdaterIsFollowedForABoundedTime();
+    void silentUpdaterIsFollowedForABoundedTime();
 };
 
 void TestUpdateOutcome::indicatorShowsTheReportedStepAndProgress() {
@@ -318,26 +318,40 @@ void TestUpdateOutcome::anotherUpdateEndsTheFollowUp() {
     QCOMPARE(rig.ui.messages.size(), std::size_t(2));
 }
 
-void TestUpdateOutcome::unwatchableUpdaterIsFollowedForABoundedTime() {
-    // A starter whose process cannot be looked at: only the document and the
-    // bound end the follow-up.
-    class LeftRunning : public ProgramStarter {
+void TestUpdateOutcome::silentUpdaterIsFollowedForABoundedTime() {
+    // A starter whose updater runs on and writes nothing: only the document and
+    // the bound, on a clock the test moves, end the follow-up.
+    class RunsOn : public ProgramStarter {
     public:
         ProgramRun Start_Program(const fs::path&, const std::string&, std::uint8_t, const WaitOptions&) override {
             ProgramRun run;
             run.started = true;
+            run.processId = 4242;
             return run;
         }
+        ProcessStatus processState(std::int64_t processId) override {
+            ++looks;
+            return {processId == 4242 ? ProcessState::Running : ProcessState::Unknown, -1};
+        }
+        int looks = 0;
     };
+    ManualClock clock;
+    RunsOn starter;
     Rig rig;
-    LeftRunning starter;
     TFVozoruvuravIdidEdez& w = rig.app->mainWindow();
     w.setProgramStarter(&starter, 100ms);
+    w.setClock(clock);
     w.setUpdaterFollowUp(20, 300ms);
 
     w.reportUpdaterOutcome(rig.updater(), w.Start_Program(rig.updater(), "", 0));
     QCOMPARE(rig.ui.messages.size(), std::size_t(1));
     QCOMPARE(toQ(rig.ui.messages[0].text), kStillRunning);
+    // Looks go on, and tell nothing, while the clock stands inside the bound.
+    clock.now += 299;
+    QTRY_VERIFY_WITH_TIMEOUT(starter.looks >= 3, 3000);
+    QCOMPARE(rig.ui.messages.size(), std::size_t(1));
+    QVERIFY(w.followingUpdater());
+    clock.now += 1;
     QTRY_COMPARE_WITH_TIMEOUT(rig.ui.messages.size(), std::size_t(2), 3000);
     QCOMPARE(rig.ui.messages[1].icon, Icon::Information);
     QCOMPARE(rig.ui.messages[1].text, std::string("The updater has not reported a result for a long time; the "

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include "tests/support/manual_clock.h"
 #include "texts/text_table.h"
 #include "ui/update/updater_wait_indicator.h"
 #include "ui/widgets/dialog_look.h"
@@ -32,6 +33,7 @@ private slots:
     void framedWithACaptionOfItsOwn();
     void textsComeFromTheTable();
     void busyBarMovesAsItTicks();
+    void elapsedSecondsFollowTheClock();
     void reportedProgressFillsTheBar();
 };
 
@@ -70,19 +72,24 @@ void TestUpdaterWaitIndicator::textsComeFromTheTable() {
     QCOMPARE(english.text(), QStringLiteral("TCP_43916_Update is running: 0 s of 150 s"));
 }
 
-// Offscreen as on a desktop: a busy bar that only ticks still moves.
+// Offscreen as on a desktop: a busy bar that only ticks still moves, to and fro
+// with the clock.
 void TestUpdaterWaitIndicator::busyBarMovesAsItTicks() {
+    test::ManualClock clock(50000);
     QWidget owner;
-    UpdaterWaitIndicator indicator(&owner, QStringLiteral("Ser_43916_Update"), 150);
+    UpdaterWaitIndicator indicator(&owner, QStringLiteral("Ser_43916_Update"), 150, UpdaterWaitIndicator::builtInTexts(),
+                                   &clock);
     indicator.show();
     QVERIFY(QTest::qWaitForWindowExposed(&indicator));
     indicator.showStep(QStringLiteral("Waiting"), 0, 0);
     const UpdaterProgressBar* bar = indicator.stepBar();
     QVERIFY(bar->busy());
 
+    // Across one sweep and back: the block goes right, then returns.
+    constexpr int Step_Ms = UpdaterProgressBar::Sweep_Ms / 6;
     QList<int> lefts;
     QList<QList<QRgb>> rows;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i <= 12; ++i) {
         indicator.tick();
         lefts << bar->busyBlockLeft();
         const QList<QRgb> row = barRow(bar);
@@ -90,11 +97,40 @@ void TestUpdaterWaitIndicator::busyBarMovesAsItTicks() {
         QVERIFY2(countOf(row, kFill) >= bar->busyBlockWidth() - 1, qPrintable(QString::number(countOf(row, kFill))));
         QVERIFY(countOf(row, kFill) < bar->width() / 2);
         rows << row;
-        QTest::qWait(UpdaterProgressBar::Sweep_Ms / 6);
+        clock.now += Step_Ms;
     }
-    QVERIFY2(lefts.first() != lefts.last(), qPrintable(QStringLiteral("block stayed at %1").arg(lefts.first())));
-    QVERIFY(rows.first() != rows.last());
+    for (int i = 1; i <= 6; ++i) QVERIFY2(lefts[i] > lefts[i - 1], qPrintable(QStringLiteral("right at %1").arg(i)));
+    for (int i = 7; i <= 12; ++i) QVERIFY2(lefts[i] < lefts[i - 1], qPrintable(QStringLiteral("back at %1").arg(i)));
+    QCOMPARE(lefts[12], lefts[0]);
+    QCOMPARE(lefts[0], 2);  // the left end, inside the frame
+    QCOMPARE(lefts[6] + bar->busyBlockWidth(), bar->width() - 2);  // the right end
+    QVERIFY(rows[0] != rows[3]);
+    QCOMPARE(rows[12], rows[0]);
     for (const int left : lefts) QVERIFY(left >= 0 && left + bar->busyBlockWidth() <= bar->width());
+    // A clock that stands still moves nothing.
+    indicator.tick();
+    const int left = bar->busyBlockLeft();
+    QCOMPARE(left, lefts[1]);
+    indicator.tick();
+    QCOMPARE(bar->busyBlockLeft(), left);
+}
+
+void TestUpdaterWaitIndicator::elapsedSecondsFollowTheClock() {
+    test::ManualClock clock(123456);
+    QWidget owner;
+    UpdaterWaitIndicator indicator(&owner, QStringLiteral("TCP_43916_Update"), 150, UpdaterWaitIndicator::builtInTexts(),
+                                   &clock);
+    QCOMPARE(indicator.text(), QStringLiteral("TCP_43916_Update is running: 0 s of 150 s"));
+    struct Case {
+        int advanceMs;
+        int seconds;
+    };
+    for (const Case c : {Case{999, 0}, Case{1, 1}, Case{1500, 2}, Case{147500, 150}, Case{2000, 152}}) {
+        clock.now += c.advanceMs;
+        indicator.tick();
+        QCOMPARE(indicator.shownSeconds(), c.seconds);
+        QCOMPARE(indicator.text(), QStringLiteral("TCP_43916_Update is running: %1 s of 150 s").arg(c.seconds));
+    }
 }
 
 void TestUpdaterWaitIndicator::reportedProgressFillsTheBar() {

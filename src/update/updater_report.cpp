@@ -1,0 +1,78 @@
+#include "update/updater_report.h"
+
+#include "texts/text_table.h"
+#include "texts/utf8_path.h"
+#include "update/update_operations.h"
+#include "update/updater_outcome.h"
+
+namespace raduvaviri {
+
+namespace {
+
+constexpr int Step_Text = 740;  // "Step " n, then " of " m, then the step's name
+constexpr int Step_Of_Text = 741;
+constexpr int Waiting_For_Step_Text = 746;
+constexpr int Update_Complete_Text = 747;
+constexpr int Update_Failed_Text = 748;
+constexpr int No_Result_Text = 749;
+constexpr int Exit_Code_Text = 750;
+constexpr int Not_Started_Text = 751;
+constexpr int Still_Running_Text = 752;
+constexpr int No_Longer_Waiting_Text = 753;
+
+// ": writing the firmware" and the other steps' names.
+int stepNameText(UpdateStep step) {
+    switch (step) {
+    case UpdateStep::WriteFirmware: return 742;
+    case UpdateStep::ReadFirmware: return 743;
+    case UpdateStep::WriteConfiguration: return 744;
+    case UpdateStep::ReadConfiguration: return 745;
+    }
+    return 742;
+}
+
+// "\nExit code: 5 (refused)", nothing for an exit code that is not known.
+std::string exitCodeLine(const TextTable& texts, int exitCode) {
+    if (exitCode < 0) return {};
+    return "\n" + texts.text(Exit_Code_Text) + std::to_string(exitCode) + " (" +
+           texts.text(updaterExitText(exitCode)) + ")";
+}
+
+}  // namespace
+
+std::string updaterStepCaption(const TextTable& texts, const UpdateStatus* status) {
+    if (!status || status->stepNumber <= 0) return texts.text(Waiting_For_Step_Text);
+    std::string caption = texts.text(Step_Text) + std::to_string(status->stepNumber);
+    if (status->stepCount > 0) caption += texts.text(Step_Of_Text) + std::to_string(status->stepCount);
+    if (const std::optional<UpdateStep> step = stepFromToken(status->step)) caption += texts.text(stepNameText(*step));
+    return caption;
+}
+
+UpdaterReport updaterNotStartedReport(const TextTable& texts, const std::filesystem::path& program,
+                                      const std::string& reason) {
+    std::string text = texts.text(Not_Started_Text) + pathText(program);
+    if (!reason.empty()) text += "\n" + reason;
+    return {true, text};
+}
+
+UpdaterReport updaterStillRunningReport(const TextTable& texts) { return {false, texts.text(Still_Running_Text)}; }
+
+UpdaterReport updaterResultReport(const TextTable& texts, const UpdateStatus& status) {
+    if (status.state == UpdateState::Succeeded) {
+        std::string text = texts.text(Update_Complete_Text);
+        if (!status.message.empty()) text += "\n" + status.message;
+        return {false, text};
+    }
+    const std::string reason = status.message.empty() ? texts.text(updaterExitText(status.exitCode)) : status.message;
+    return {true, texts.text(Update_Failed_Text) + reason + exitCodeLine(texts, status.exitCode)};
+}
+
+UpdaterReport updaterEndedWithoutResultReport(const TextTable& texts, int exitCode) {
+    return {true, texts.text(No_Result_Text) + exitCodeLine(texts, exitCode)};
+}
+
+UpdaterReport updaterNoLongerFollowedReport(const TextTable& texts) {
+    return {false, texts.text(No_Longer_Waiting_Text)};
+}
+
+}  // namespace raduvaviri
