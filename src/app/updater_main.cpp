@@ -75,20 +75,6 @@ struct Options {
     int retries = 0;
 };
 
-fs::path ownExecutable(const std::vector<std::string>& arguments) {
-#ifdef _WIN32
-    std::wstring buffer(32768, L'\0');
-    const DWORD size = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (size > 0) return fs::path(buffer.substr(0, size));
-#else
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) return self;
-#endif
-    const std::string first = arguments.empty() ? std::string("updater") : arguments.front();
-    return fs::absolute(pathFromUtf8(first));
-}
-
 std::string timestamp() {
     const std::time_t now = std::time(nullptr);
     std::tm parts{};
@@ -189,7 +175,7 @@ private:
 
 int runUpdater(UpdaterKind kind, int argc, char** argv) {
     const std::vector<std::string> arguments = programArguments(argc, argv);
-    const fs::path executable = ownExecutable(arguments);
+    const fs::path executable = executablePath(arguments.empty() ? std::string_view("updater") : arguments.front());
     const std::string name = pathText(executable.stem());
     // Beside the program in a portable program folder; an installed program's
     // folder is not the user's to write, so its log goes to the per-user workspace.
