@@ -16,7 +16,7 @@
 #include "model/workspace_location.h"
 #include "program_arguments.h"
 #include "texts/utf8_path.h"
-#include "update/ipv4_address.h"
+#include "model/ipv4_address.h"
 #include "update/serial_link.h"
 #include "update/updater_arguments.h"
 #include "update/updater_run.h"
@@ -237,13 +237,7 @@ int runUpdater(UpdaterKind kind, int argc, char** argv) {
             if (options.answerTimeoutMs > 0) linkOptions.answerTimeoutMs = options.answerTimeoutMs;
             // The address as typed may hold leading zeros ("192.168.010.205"),
             // which a URL would read as octal: the link gets it in plain decimal.
-            const auto address = parseIpv4Address(parsed->device);
-            std::string host;
-            for (const std::uint8_t part : *address) {
-                if (!host.empty()) host += '.';
-                host += std::to_string(part);
-            }
-            CurlTftpLink link(host, parsed->port, linkOptions);
+            CurlTftpLink link(ipv4AddressText(*parseIpv4Address(parsed->device)), parsed->port, linkOptions);
             outcome = runUpdateSteps(*parsed, files, link, reporter);
         }
     }
