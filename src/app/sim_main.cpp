@@ -16,6 +16,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -26,6 +27,8 @@
 #include "texts/utf8_path.h"
 #include "update/serial_link.h"
 #include "update/simulated_device.h"
+#include "update/device_files.h"
+#include "update/program_options.h"
 #include "update/tftp_server.h"
 
 #ifdef _WIN32
@@ -44,40 +47,68 @@ using namespace raduvaviri;
 
 namespace {
 
-const char* const Usage =
-    "Usage: raduvaviri-sim [OPTIONS]\n"
-    "\n"
-    "Plays the converter's boot loader: the configurator's updaters can update it as\n"
-    "they update a converter. Stops on Ctrl+C (SIGINT) or SIGTERM.\n"
-    "\n"
-    "Options:\n"
-    "  --state DIR          where the received firmware.sim, bank.bin and bank2.bin are\n"
-    "                       kept (default: raduvaviri-sim in the user's state folder)\n"
-    "  --tftp ADDRESS:PORT  the TFTP server's UDP address and port (default 127.0.0.1:2007;\n"
-    "                       port 0 takes a free one)\n"
-    "  --no-tftp            no TFTP server\n"
+constexpr std::string_view Default_Tftp_Address = "127.0.0.1";
+
+enum SimOption {
+    Option_State,
+    Option_Tftp,
+    Option_No_Tftp,
+    Option_Serial,
+    Option_No_Serial,
+    Option_Watch_Pid,
+    Option_Refuse,
+    Option_Hold_Serial_After,
+    Option_Help,
+};
+
+const std::string Tftp_Help = "the TFTP server's UDP address and port (default " + std::string(Default_Tftp_Address) +
+                              ":" + std::to_string(Device_Tftp_Port) + ";\nport 0 takes a free one)";
+
+using Value = ProgramOption::Value;
+const ProgramOption Sim_Options[] = {
+    {Option_State, "--state", {}, Value::Next, "DIR",
+     "where the received firmware.sim, bank.bin and bank2.bin are\n"
+     "kept (default: raduvaviri-sim in the user's state folder)"},
+    {Option_Tftp, "--tftp", {}, Value::Next, "ADDRESS:PORT", Tftp_Help},
+    {Option_No_Tftp, "--no-tftp", {}, Value::None, {}, "no TFTP server"},
 #ifdef _WIN32
-    "  --serial PORT        serve the serial protocol on this port (\\\\.\\COM5)\n"
+    {Option_Serial, "--serial", {}, Value::Next, "PORT", "serve the serial protocol on this port (\\\\.\\COM5)"},
 #else
-    "  --serial DEVICE      serve the serial protocol on this device instead of a new\n"
-    "                       pseudo-terminal; by default a pseudo-terminal is made, its\n"
-    "                       path printed and offered by the configurator's port list\n"
+    {Option_Serial, "--serial", {}, Value::Next, "DEVICE",
+     "serve the serial protocol on this device instead of a new\n"
+     "pseudo-terminal; by default a pseudo-terminal is made, its\n"
+     "path printed and offered by the configurator's port list"},
 #endif
-    "  --no-serial          no serial side\n"
-    "  --watch-pid PID      stop also when the process PID has ended (the script or\n"
-    "                       test that started the simulator)\n"
-    "  --refuse NAME        refuse every write of NAME (firmware.sim, bank.bin, bank2.bin),\n"
-    "                       to try the updaters' and the configurator's refusal paths\n"
+    {Option_No_Serial, "--no-serial", {}, Value::None, {}, "no serial side"},
+    {Option_Watch_Pid, "--watch-pid", {}, Value::Next, "PID",
+     "stop also when the process PID has ended (the script or\n"
+     "test that started the simulator)"},
+    {Option_Refuse, "--refuse", {}, Value::Next, "NAME",
+     "refuse every write of NAME (firmware.sim, bank.bin, bank2.bin),\n"
+     "to try the updaters' and the configurator's refusal paths"},
 #ifndef _WIN32
-    "  --hold-serial-after BYTES\n"
-    "                       freeze the serial side once BYTES have been read from the\n"
-    "                       line, until SIGUSR1: a transfer then stands still part way\n"
-    "                       (within the updater's patience), to see it under way\n"
+    {Option_Hold_Serial_After, "--hold-serial-after", {}, Value::Next, "BYTES",
+     "freeze the serial side once BYTES have been read from the\n"
+     "line, until SIGUSR1: a transfer then stands still part way\n"
+     "(within the updater's patience), to see it under way"},
 #endif
-    "  --help, -h           show this text\n"
-    "\n"
-    "Every request and its outcome is printed on a line of its own.\n"
-    "Exit status: 0 stopped by a signal; 2 wrong arguments; 1 a server could not start.\n";
+    {Option_Help, "--help", "-h", Value::None, {}, "show this text"},
+};
+
+constexpr std::size_t Help_Column = 23;
+
+std::string usage() {
+    return "Usage: raduvaviri-sim [OPTIONS]\n"
+           "\n"
+           "Plays the converter's boot loader: the configurator's updaters can update it as\n"
+           "they update a converter. Stops on Ctrl+C (SIGINT) or SIGTERM.\n"
+           "\n"
+           "Options:\n" +
+           optionsUsage(Sim_Options, Help_Column) +
+           "\n"
+           "Every request and its outcome is printed on a line of its own.\n"
+           "Exit status: 0 stopped by a signal; 2 wrong arguments; 1 a server could not start.\n";
+}
 
 std::atomic<bool> stopRequested{false};
 std::atomic<bool> holdReleased{false};
@@ -149,7 +180,7 @@ fs::path defaultStateFolder() {
 struct Settings {
     fs::path state = defaultStateFolder();
     bool tftp = true;
-    std::string tftpAddress = "127.0.0.1";
+    std::string tftpAddress = std::string(Default_Tftp_Address);
     std::uint16_t tftpPort = Device_Tftp_Port;
     bool serial = true;
     std::string serialDevice;  // empty: a pseudo-terminal (Linux)
@@ -172,7 +203,7 @@ bool processAlive(long pid) {
 }
 
 int usageError(const std::string& message) {
-    std::fprintf(stderr, "raduvaviri-sim: %s\n\n%s", message.c_str(), Usage);
+    std::fprintf(stderr, "raduvaviri-sim: %s\n\n%s", message.c_str(), usage().c_str());
     return 2;
 }
 
@@ -183,19 +214,19 @@ int main(int argc, char** argv) {
     Settings settings;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const auto next = [&]() -> std::optional<std::string> {
-            if (i + 1 >= args.size()) return std::nullopt;
-            return args[++i];
-        };
-        if (a == "--help" || a == "-h") {
-            std::printf("%s", Usage);
+        const auto match = findOption(Sim_Options, a);
+        if (!match) return usageError("unknown argument \"" + a + "\"");
+        std::optional<std::string> v;
+        if (match->option->value == Value::Next && i + 1 < args.size()) v = args[++i];
+        switch (match->option->id) {
+        case Option_Help:
+            std::printf("%s", usage().c_str());
             return 0;
-        } else if (a == "--state") {
-            const auto v = next();
+        case Option_State:
             if (!v || v->empty()) return usageError("--state needs a folder");
             settings.state = pathFromUtf8(*v);
-        } else if (a == "--tftp") {
-            const auto v = next();
+            break;
+        case Option_Tftp: {
             const std::size_t colon = v ? v->rfind(':') : std::string::npos;
             const int port = colon == std::string::npos ? -1 : integerOr(v->substr(colon + 1), -1);
             if (colon == std::string::npos || colon == 0 || port < 0 || port > 65535) {
@@ -203,32 +234,34 @@ int main(int argc, char** argv) {
             }
             settings.tftpAddress = v->substr(0, colon);
             settings.tftpPort = static_cast<std::uint16_t>(port);
-        } else if (a == "--no-tftp") {
+            break;
+        }
+        case Option_No_Tftp:
             settings.tftp = false;
-        } else if (a == "--serial") {
-            const auto v = next();
+            break;
+        case Option_Serial:
             if (!v || v->empty()) return usageError("--serial needs a port");
             settings.serialDevice = *v;
-        } else if (a == "--watch-pid") {
-            const auto v = next();
+            break;
+        case Option_Watch_Pid: {
             const int pid = v ? integerOr(*v, -1) : -1;
             if (pid <= 0) return usageError("--watch-pid needs a process id");
             settings.watchedPid = pid;
-        } else if (a == "--refuse") {
-            const auto v = next();
+            break;
+        }
+        case Option_Refuse:
             if (!v || v->empty()) return usageError("--refuse needs a file name");
             settings.refused.push_back(*v);
-        } else if (a == "--no-serial") {
+            break;
+        case Option_No_Serial:
             settings.serial = false;
-#ifndef _WIN32
-        } else if (a == "--hold-serial-after") {
-            const auto v = next();
+            break;
+        case Option_Hold_Serial_After: {
             const int bytes = v ? integerOr(*v, -1) : -1;
             if (bytes <= 0) return usageError("--hold-serial-after needs a number of bytes");
             settings.holdSerialAfter = static_cast<std::uint64_t>(bytes);
-#endif
-        } else {
-            return usageError("unknown argument \"" + a + "\"");
+            break;
+        }
         }
     }
 #ifdef _WIN32
