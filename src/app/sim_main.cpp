@@ -207,30 +207,33 @@ int usageError(const std::string& message) {
     return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const std::vector<std::string> args = programArguments(argc, argv);
+// The command line's settings; nothing, with the exit code, when the program
+// ends here (its usage shown, or an argument it cannot take).
+std::optional<Settings> readOptions(const std::vector<std::string>& args, int& exitCode) {
     Settings settings;
+    const auto fail = [&](int code) -> std::optional<Settings> {
+        exitCode = code;
+        return std::nullopt;
+    };
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         const auto match = findOption(Sim_Options, a);
-        if (!match) return usageError("unknown argument \"" + a + "\"");
+        if (!match) return fail(usageError("unknown argument \"" + a + "\""));
         std::optional<std::string> v;
         if (match->option->value == Value::Next && i + 1 < args.size()) v = args[++i];
         switch (match->option->id) {
         case Option_Help:
             std::printf("%s", usage().c_str());
-            return 0;
+            return fail(0);
         case Option_State:
-            if (!v || v->empty()) return usageError("--state needs a folder");
+            if (!v || v->empty()) return fail(usageError("--state needs a folder"));
             settings.state = pathFromUtf8(*v);
             break;
         case Option_Tftp: {
             const std::size_t colon = v ? v->rfind(':') : std::string::npos;
             const int port = colon == std::string::npos ? -1 : integerOr(v->substr(colon + 1), -1);
             if (colon == std::string::npos || colon == 0 || port < 0 || port > 65535) {
-                return usageError("--tftp needs ADDRESS:PORT");
+                return fail(usageError("--tftp needs ADDRESS:PORT"));
             }
             settings.tftpAddress = v->substr(0, colon);
             settings.tftpPort = static_cast<std::uint16_t>(port);
@@ -240,17 +243,17 @@ int main(int argc, char** argv) {
             settings.tftp = false;
             break;
         case Option_Serial:
-            if (!v || v->empty()) return usageError("--serial needs a port");
+            if (!v || v->empty()) return fail(usageError("--serial needs a port"));
             settings.serialDevice = *v;
             break;
         case Option_Watch_Pid: {
             const int pid = v ? integerOr(*v, -1) : -1;
-            if (pid <= 0) return usageError("--watch-pid needs a process id");
+            if (pid <= 0) return fail(usageError("--watch-pid needs a process id"));
             settings.watchedPid = pid;
             break;
         }
         case Option_Refuse:
-            if (!v || v->empty()) return usageError("--refuse needs a file name");
+            if (!v || v->empty()) return fail(usageError("--refuse needs a file name"));
             settings.refused.push_back(*v);
             break;
         case Option_No_Serial:
@@ -258,7 +261,7 @@ int main(int argc, char** argv) {
             break;
         case Option_Hold_Serial_After: {
             const int bytes = v ? integerOr(*v, -1) : -1;
-            if (bytes <= 0) return usageError("--hold-serial-after needs a number of bytes");
+            if (bytes <= 0) return fail(usageError("--hold-serial-after needs a number of bytes"));
             settings.holdSerialAfter = static_cast<std::uint64_t>(bytes);
             break;
         }
@@ -267,91 +270,92 @@ int main(int argc, char** argv) {
 #ifdef _WIN32
     if (settings.serial && settings.serialDevice.empty()) settings.serial = false;
 #endif
-    if (!settings.tftp && !settings.serial) return usageError("nothing to serve");
+    if (!settings.tftp && !settings.serial) return fail(usageError("nothing to serve"));
+    return settings;
+}
 
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
-#ifndef _WIN32
-    std::signal(SIGUSR1, onRelease);
-#endif
-
-    SimulatedDevice device(settings.state);
+// The folder where the device keeps what it receives, and the files it refuses.
+bool prepareDeviceFiles(const Settings& settings, SimulatedDevice& device) {
     for (const std::string& name : settings.refused) device.refuseWrites(name);
     std::error_code ec;
     fs::create_directories(settings.state, ec);
     if (ec) {
         std::fprintf(stderr, "raduvaviri-sim: cannot create the state folder \"%s\": %s\n",
                      pathText(settings.state).c_str(), ec.message().c_str());
-        return 1;
+        return false;
     }
     say("state folder " + pathText(settings.state));
+    return true;
+}
 
-    std::vector<std::thread> threads;
+bool openTftpSide(const Settings& settings, SimulatedDevice& device, TftpServer& tftp) {
+    TftpServerOptions options;
+    options.address = settings.tftpAddress;
+    options.port = settings.tftpPort;
+    options.log = [](const std::string& line) { say("tftp: " + line); };
+    // No file of the device is larger than its firmware limit: a write
+    // past it is refused as it grows, not after it was held in memory.
+    options.maxFileSize = Simulated_Firmware_Limit;
     std::string error;
-
-    TftpServer tftp;
-    if (settings.tftp) {
-        TftpServerOptions options;
-        options.address = settings.tftpAddress;
-        options.port = settings.tftpPort;
-        options.log = [](const std::string& line) { say("tftp: " + line); };
-        // No file of the device is larger than its firmware limit: a write
-        // past it is refused as it grows, not after it was held in memory.
-        options.maxFileSize = Simulated_Firmware_Limit;
-        if (!tftp.open(options, device, error)) {
-            std::fprintf(stderr, "raduvaviri-sim: TFTP: %s\n", error.c_str());
-            return 1;
-        }
-        say("TFTP on " + settings.tftpAddress + ":" + std::to_string(tftp.port()));
+    if (!tftp.open(options, device, error)) {
+        std::fprintf(stderr, "raduvaviri-sim: TFTP: %s\n", error.c_str());
+        return false;
     }
+    say("TFTP on " + settings.tftpAddress + ":" + std::to_string(tftp.port()));
+    return true;
+}
 
-    SerialSessionOptions serialOptions;
-    const auto serialLog = [](const std::string& line) { say("serial: " + line); };
+void serialLog(const std::string& line) { say("serial: " + line); }
+
+// The line the serial side serves: a given port, or a new pseudo-terminal
+// offered in the configurator's port list, held part way when asked.
+struct SerialSide {
 #ifndef _WIN32
     std::unique_ptr<PtyPort> pty;
 #endif
     std::unique_ptr<AsioSerialChannel> port;
-    ByteChannel* serialChannel = nullptr;
-    std::string registered;
-    if (settings.serial) {
-        if (!settings.serialDevice.empty()) {
-            port = std::make_unique<AsioSerialChannel>();
-            if (!port->open(settings.serialDevice, error)) {
-                std::fprintf(stderr, "raduvaviri-sim: cannot open %s: %s\n", settings.serialDevice.c_str(), error.c_str());
-                return 1;
-            }
-            serialChannel = port.get();
-            say("serial on " + settings.serialDevice);
-        }
-#ifndef _WIN32
-        else {
-            pty = std::make_unique<PtyPort>();
-            if (!pty->open(error)) {
-                std::fprintf(stderr, "raduvaviri-sim: cannot make a pseudo-terminal: %s\n", error.c_str());
-                return 1;
-            }
-            serialChannel = &pty->channel();
-            registered = pty->slavePath();
-            if (!registerSimulatorPort(registered, static_cast<long>(::getpid()), &error)) {
-                say("serial port list: " + error);
-                registered.clear();
-            }
-            say("serial on " + pty->slavePath() + (registered.empty() ? "" : " (offered in the configurator's port list)"));
-        }
-#endif
-    }
-
     std::unique_ptr<HoldingChannel> holding;
-    if (serialChannel && settings.holdSerialAfter) {
-        holding = std::make_unique<HoldingChannel>(*serialChannel, *settings.holdSerialAfter, serialLog);
-        serialChannel = holding.get();
-    }
+    ByteChannel* channel = nullptr;
+    std::string registered;  // the pseudo-terminal in the port list, if it is there
+};
 
-    if (settings.tftp) threads.emplace_back([&] { tftp.run(stopRequested); });
-    if (serialChannel) {
-        threads.emplace_back([&] { serveSerialSession(*serialChannel, device, stopRequested, serialOptions, serialLog); });
+bool openSerialSide(const Settings& settings, SerialSide& side) {
+    std::string error;
+    if (!settings.serialDevice.empty()) {
+        side.port = std::make_unique<AsioSerialChannel>();
+        if (!side.port->open(settings.serialDevice, error)) {
+            std::fprintf(stderr, "raduvaviri-sim: cannot open %s: %s\n", settings.serialDevice.c_str(), error.c_str());
+            return false;
+        }
+        side.channel = side.port.get();
+        say("serial on " + settings.serialDevice);
     }
-    say("ready");
+#ifndef _WIN32
+    else {
+        side.pty = std::make_unique<PtyPort>();
+        if (!side.pty->open(error)) {
+            std::fprintf(stderr, "raduvaviri-sim: cannot make a pseudo-terminal: %s\n", error.c_str());
+            return false;
+        }
+        side.channel = &side.pty->channel();
+        side.registered = side.pty->slavePath();
+        if (!registerSimulatorPort(side.registered, static_cast<long>(::getpid()), &error)) {
+            say("serial port list: " + error);
+            side.registered.clear();
+        }
+        say("serial on " + side.pty->slavePath() +
+            (side.registered.empty() ? "" : " (offered in the configurator's port list)"));
+    }
+#endif
+    if (side.channel && settings.holdSerialAfter) {
+        side.holding = std::make_unique<HoldingChannel>(*side.channel, *settings.holdSerialAfter, serialLog);
+        side.channel = side.holding.get();
+    }
+    return true;
+}
+
+// Until a signal, or until the watched process has ended.
+void waitForTheEnd(const Settings& settings) {
     for (int round = 0; !stopRequested; ++round) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (settings.watchedPid > 0 && round % 4 == 0 && !processAlive(settings.watchedPid)) {
@@ -359,9 +363,40 @@ int main(int argc, char** argv) {
             stopRequested = true;
         }
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int exitCode = 0;
+    const std::optional<Settings> settings = readOptions(programArguments(argc, argv), exitCode);
+    if (!settings) return exitCode;
+
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+#ifndef _WIN32
+    std::signal(SIGUSR1, onRelease);
+#endif
+
+    SimulatedDevice device(settings->state);
+    if (!prepareDeviceFiles(*settings, device)) return 1;
+    TftpServer tftp;
+    if (settings->tftp && !openTftpSide(*settings, device, tftp)) return 1;
+    SerialSide serial;
+    if (settings->serial && !openSerialSide(*settings, serial)) return 1;
+
+    std::vector<std::thread> threads;
+    const SerialSessionOptions serialOptions;
+    if (settings->tftp) threads.emplace_back([&] { tftp.run(stopRequested); });
+    if (serial.channel) {
+        threads.emplace_back(
+            [&] { serveSerialSession(*serial.channel, device, stopRequested, serialOptions, serialLog); });
+    }
+    say("ready");
+    waitForTheEnd(*settings);
     for (auto& t : threads) t.join();
 #ifndef _WIN32
-    if (!registered.empty()) unregisterSimulatorPort(registered);
+    if (!serial.registered.empty()) unregisterSimulatorPort(serial.registered);
 #endif
     say("stopped");
     return 0;
