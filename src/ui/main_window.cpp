@@ -1,3 +1,4 @@
+#include "texts/text_numbers.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
@@ -38,6 +39,8 @@
 #endif
 
 namespace raduvaviri {
+
+using namespace text_numbers;
 
 // Reads an updater's status document again only when its time or size has
 // changed, and not more often than asked.
@@ -90,27 +93,15 @@ constexpr int kClientWidth = 694;
 constexpr std::chrono::milliseconds kStatusLookInterval{100};
 
 // The texts of the updater's progress and outcome.
-constexpr int kStepText = 740;           // "Step " n " of " m, then the step's name
-constexpr int kStepOfText = 741;
-constexpr int kStepNameTexts = 742;      // FW, FR, PW, PR
-constexpr int kWaitingForStepText = 746;
-constexpr int kUpdateCompleteText = 747;
-constexpr int kUpdateFailedText = 748;
-constexpr int kNoResultText = 749;
-constexpr int kExitCodeText = 750;
-constexpr int kNotStartedText = 751;
-constexpr int kStillRunningText = 752;
-constexpr int kNoLongerWaitingText = 753;
-constexpr int kExitNameTexts = 758;      // the updaters' exit codes 0, 2 to 6, then any other
 
 // The meaning of an updater's exit code, from the text table.
 std::string exitCodeName(const AppContext& ctx, int exitCode) {
     static constexpr UpdaterExit named[] = {UpdaterExit::Done,    UpdaterExit::Bad_Arguments, UpdaterExit::File_Problem,
                                             UpdaterExit::No_Answer, UpdaterExit::Refused,     UpdaterExit::Readback_Differs};
     for (std::size_t i = 0; i < std::size(named); ++i) {
-        if (exitCode == exitCodeOf(named[i])) return ctx.text(kExitNameTexts + static_cast<int>(i));
+        if (exitCode == exitCodeOf(named[i])) return ctx.text(Exit_Name_Texts + static_cast<int>(i));
     }
-    return ctx.text(kExitNameTexts + static_cast<int>(std::size(named)));
+    return ctx.text(Exit_Name_Texts + static_cast<int>(std::size(named)));
 }
 
 enum class ProcessState { Running, Ended, Unknown };
@@ -455,25 +446,25 @@ ProgramRun TFVozoruvuravIdidEdez::Start_Program(const std::filesystem::path& Nom
 }
 
 std::string TFVozoruvuravIdidEdez::updaterStepCaption(const UpdateStatus* status) const {
-    if (!status || status->stepNumber <= 0) return ctx_.text(kWaitingForStepText);
-    std::string caption = ctx_.text(kStepText) + std::to_string(status->stepNumber);
-    if (status->stepCount > 0) caption += ctx_.text(kStepOfText) + std::to_string(status->stepCount);
+    if (!status || status->stepNumber <= 0) return ctx_.text(Waiting_For_Step_Text);
+    std::string caption = ctx_.text(Step_Text) + std::to_string(status->stepNumber);
+    if (status->stepCount > 0) caption += ctx_.text(Step_Of_Text) + std::to_string(status->stepCount);
     // The step names' texts follow one another in the order the steps take.
     for (std::size_t i = 0; i < std::size(All_Update_Steps); ++i) {
-        if (status->step == stepToken(All_Update_Steps[i])) caption += ctx_.text(kStepNameTexts + static_cast<int>(i));
+        if (status->step == stepToken(All_Update_Steps[i])) caption += ctx_.text(Step_Name_Texts + static_cast<int>(i));
     }
     return caption;
 }
 
 void TFVozoruvuravIdidEdez::reportUpdaterOutcome(const std::filesystem::path& NomeSW, const ProgramRun& run) {
     if (!run.started) {
-        std::string message = ctx_.text(kNotStartedText) + pathText(NomeSW);
+        std::string message = ctx_.text(Not_Started_Text) + pathText(NomeSW);
         if (!run.error.empty()) message += "\n" + run.error;
         ctx_.interaction.error(message);
         return;
     }
     if (run.timedOut()) {
-        ctx_.interaction.showMessage(UserInteraction::Icon::Information, ctx_.text(kStillRunningText));
+        ctx_.interaction.showMessage(UserInteraction::Icon::Information, ctx_.text(Still_Running_Text));
         // Followed from here on, with the windows free again.
         if (!Timer_Updater_Result) {
             Timer_Updater_Result = new QTimer(this);
@@ -503,24 +494,24 @@ std::optional<UpdateStatus> TFVozoruvuravIdidEdez::updaterFinalStatus(std::int64
 
 void TFVozoruvuravIdidEdez::showUpdaterResult(const UpdateStatus& status) {
     if (status.state == UpdateState::Succeeded) {
-        std::string message = ctx_.text(kUpdateCompleteText);
+        std::string message = ctx_.text(Update_Complete_Text);
         if (!status.message.empty()) message += "\n" + status.message;
         ctx_.interaction.showMessage(UserInteraction::Icon::Information, message);
         return;
     }
-    std::string message = ctx_.text(kUpdateFailedText) +
+    std::string message = ctx_.text(Update_Failed_Text) +
                           (status.message.empty() ? exitCodeName(ctx_, status.exitCode) : status.message);
     if (status.exitCode >= 0) {
-        message += "\n" + ctx_.text(kExitCodeText) + std::to_string(status.exitCode) + " (" +
+        message += "\n" + ctx_.text(Exit_Code_Text) + std::to_string(status.exitCode) + " (" +
                    exitCodeName(ctx_, status.exitCode) + ")";
     }
     ctx_.interaction.error(message);
 }
 
 void TFVozoruvuravIdidEdez::showUpdaterEndedWithoutResult(int exitCode) {
-    std::string message = ctx_.text(kNoResultText);
+    std::string message = ctx_.text(No_Result_Text);
     if (exitCode >= 0) {
-        message += "\n" + ctx_.text(kExitCodeText) + std::to_string(exitCode) + " (" +
+        message += "\n" + ctx_.text(Exit_Code_Text) + std::to_string(exitCode) + " (" +
                    exitCodeName(ctx_, exitCode) + ")";
     }
     ctx_.interaction.error(message);
@@ -551,7 +542,7 @@ void TFVozoruvuravIdidEdez::Timer_Updater_ResultTimer() {
     }
     if (followedFor_.elapsed() >= followUpBound_.count()) {
         stopFollowingUpdater();
-        ctx_.interaction.showMessage(UserInteraction::Icon::Information, ctx_.text(kNoLongerWaitingText));
+        ctx_.interaction.showMessage(UserInteraction::Icon::Information, ctx_.text(No_Longer_Waiting_Text));
     }
 }
 
