@@ -28,6 +28,7 @@
 #include "program_arguments.h"
 #include "texts/text_table.h"
 #include "texts/utf8_path.h"
+#include "update/program_options.h"
 
 namespace fs = std::filesystem;
 using namespace raduvaviri;
@@ -36,46 +37,90 @@ namespace {
 
 enum Exit { Exit_Ok = 0, Exit_Failed = 1, Exit_Usage = 2 };
 
-const char* const kUsage =
-    "Usage: raduvaviri-cli COMMAND [--] ARGUMENT\n"
-    "\n"
-    "Commands:\n"
-    "  build PROJECT_DIR    compile the project into PROJECT_DIR/bin/bank.bin and bank2.bin,\n"
-    "                       exactly as \"Update Device\" does\n"
-    "  check PROJECT_DIR    check ParGen.xml, Receive_Frame.xml and Send_Frame.xml as the\n"
-    "                       dialogs do on OK, one line per failing document, then compile the\n"
-    "                       project as build does, writing nothing; a line \"build: ...\" says\n"
-    "                       why build would stop\n"
-    "  resave PROJECT_DIR   load and check each of those documents that exists, as its\n"
-    "                       dialog's OK does, and save those that pass (with their info\n"
-    "                       documents) together; a document that fails its check, or that\n"
-    "                       holds more rows than a table, is not written\n"
-    "  dump [--json] FILE   decode a bank.bin or bank2.bin into readable text (or JSON)\n"
-    "  map PROJECT_DIR [--json]\n"
-    "                       the DeviceNet I/O map of both rule tables: each position of\n"
-    "                       Net_Out (receive) and Net_In (transmit) with the rules and frame\n"
-    "                       bytes mapped to it, the free positions, the fields the check\n"
-    "                       refuses and the warnings (the same CobID twice, two receive\n"
-    "                       bytes writing one position, a byte beyond the Dimension); exit\n"
-    "                       status 1 when there is any of them or a document cannot be read\n"
-    "  --help, -h           show this text\n"
-    "\n"
-    "After \"--\" no argument is an option, so a PROJECT_DIR or FILE whose name starts\n"
-    "with \"-\" can be given: raduvaviri-cli check -- -h\n"
-    "\n"
-    "Exit status: 0 success; 1 the build stopped (or would stop), a check failed, a\n"
-    "document could not be saved, or the file is not an image (or a bank2.bin whose\n"
-    "General_Sum does not match); 2 wrong arguments or a missing project folder or file.\n";
+// A command: its name, its line in the usage text, and the options it takes
+// beside --help.
+struct Command {
+    std::string_view name;
+    std::string_view label;
+    std::string_view help;
+    bool takesJson = false;
+    bool takesProject = false;
+};
+
+const Command Commands[] = {
+    {"build", "build PROJECT_DIR",
+     "compile the project into PROJECT_DIR/bin/bank.bin and bank2.bin,\n"
+     "exactly as \"Update Device\" does",
+     false, true},
+    {"check", "check PROJECT_DIR",
+     "check ParGen.xml, Receive_Frame.xml and Send_Frame.xml as the\n"
+     "dialogs do on OK, one line per failing document, then compile the\n"
+     "project as build does, writing nothing; a line \"build: ...\" says\n"
+     "why build would stop",
+     false, true},
+    {"resave", "resave PROJECT_DIR",
+     "load and check each of those documents that exists, as its\n"
+     "dialog's OK does, and save those that pass (with their info\n"
+     "documents) together; a document that fails its check, or that\n"
+     "holds more rows than a table, is not written",
+     false, true},
+    {"dump", "dump [--json] FILE", "decode a bank.bin or bank2.bin into readable text (or JSON)", true, false},
+    {"map", "map PROJECT_DIR [--json]",
+     "the DeviceNet I/O map of both rule tables: each position of\n"
+     "Net_Out (receive) and Net_In (transmit) with the rules and frame\n"
+     "bytes mapped to it, the free positions, the fields the check\n"
+     "refuses and the warnings (the same CobID twice, two receive\n"
+     "bytes writing one position, a byte beyond the Dimension); exit\n"
+     "status 1 when there is any of them or a document cannot be read",
+     true, true},
+};
+
+const Command* findCommand(std::string_view name) {
+    for (const Command& command : Commands) {
+        if (command.name == name) return &command;
+    }
+    return nullptr;
+}
+
+enum CliOption { Option_Project, Option_Help, Option_Json };
+
+// --project and --json are told of with the commands that take them.
+using Value = ProgramOption::Value;
+const ProgramOption Cli_Options[] = {
+    {Option_Project, "--project", {}, Value::Either, "NAME", {}},
+    {Option_Help, "--help", "-h", Value::None, {}, "show this text"},
+    {Option_Json, "--json", {}, Value::None, {}, {}},
+};
+
+constexpr std::size_t Help_Column = 23;
+
+std::string usage() {
+    std::string text =
+        "Usage: raduvaviri-cli COMMAND [--] ARGUMENT\n"
+        "\n"
+        "Commands:\n";
+    for (const Command& command : Commands) text += usageEntry(command.label, command.help, Help_Column);
+    text += optionsUsage(Cli_Options, Help_Column);
+    text +=
+        "\n"
+        "After \"--\" no argument is an option, so a PROJECT_DIR or FILE whose name starts\n"
+        "with \"-\" can be given: raduvaviri-cli check -- -h\n"
+        "\n"
+        "Exit status: 0 success; 1 the build stopped (or would stop), a check failed, a\n"
+        "document could not be saved, or the file is not an image (or a bank2.bin whose\n"
+        "General_Sum does not match); 2 wrong arguments or a missing project folder or file.\n";
+    return text;
+}
 
 // A project of the workspace by name, in place of PROJECT_DIR.
-const char* const kProjectUsage =
+const char* const Project_Usage =
     "\n"
     "build, check and resave also take --project NAME in place of PROJECT_DIR: the\n"
     "project NAME of the workspace the configurator uses (its PROJECTS/NAME).\n"
     "\n";
 
 int usageError(const std::string& message) {
-    std::cerr << "raduvaviri-cli: " << message << "\n\n" << kUsage;
+    std::cerr << "raduvaviri-cli: " << message << "\n\n" << usage();
     return Exit_Usage;
 }
 
@@ -301,17 +346,15 @@ Arguments parseArguments(const std::vector<std::string>& list) {
             args.operands.push_back(a);
         } else if (a == "--") {
             optionsEnded = true;
-        } else if (a == "--project") {
+        } else if (const auto match = findOption(Cli_Options, a); !match) {
+            if (args.unknownOption.empty()) args.unknownOption = a;
+        } else if (match->option->id == Option_Project) {
             // Without a NAME after it, an empty name that no project has.
-            args.project = i + 1 < list.size() ? list[++i] : std::string();
-        } else if (a.starts_with("--project=")) {
-            args.project = a.substr(std::string_view("--project=").size());
-        } else if (a == "--help" || a == "-h") {
+            args.project = match->joinedValue ? *match->joinedValue : i + 1 < list.size() ? list[++i] : std::string();
+        } else if (match->option->id == Option_Help) {
             args.help = true;
-        } else if (a == "--json") {
+        } else {
             args.json = true;
-        } else if (args.unknownOption.empty()) {
-            args.unknownOption = a;
         }
     }
     return args;
@@ -325,19 +368,18 @@ int main(int argc, char** argv) {
     const Arguments args = parseArguments(arguments);
     const WorkspaceFolders folders = workspaceFolders(executableFolder());
     if (args.help) {
-        std::cout << kUsage << kProjectUsage << foldersInUseText(folders);
+        std::cout << usage() << Project_Usage << foldersInUseText(folders);
         return Exit_Ok;
     }
     if (args.operands.empty()) return usageError("no command given");
 
-    const std::string& command = args.operands[0];
-    const bool dumpCommand = command == "dump";
-    if (!dumpCommand && command != "build" && command != "check" && command != "resave" && command != "map") {
-        return usageError("unknown command \"" + command + "\"");
-    }
+    const std::string& name = args.operands[0];
+    const Command* command = findCommand(name);
+    if (!command) return usageError("unknown command \"" + name + "\"");
+    const bool dumpCommand = command->name == "dump";
     std::string unknown = args.unknownOption;
-    if (unknown.empty() && args.json && !dumpCommand && command != "map") unknown = "--json";
-    if (unknown.empty() && args.project && dumpCommand) unknown = "--project";
+    if (unknown.empty() && args.json && !command->takesJson) unknown = "--json";
+    if (unknown.empty() && args.project && !command->takesProject) unknown = "--project";
     if (!unknown.empty()) {
         return usageError("unknown option \"" + unknown + "\" (put -- before a name that starts with -)");
     }
@@ -347,7 +389,7 @@ int main(int argc, char** argv) {
     }
     std::string folder;
     if (args.project) {
-        if (args.operands.size() != 1) return usageError(command + " takes --project NAME or one PROJECT_DIR");
+        if (args.operands.size() != 1) return usageError(name + " takes --project NAME or one PROJECT_DIR");
         // The name must stay a folder directly inside PROJECTS.
         if (!isSafeProjectName(*args.project)) {
             std::cerr << "raduvaviri-cli: \"" << *args.project << "\" is not a project name\n";
@@ -355,7 +397,7 @@ int main(int argc, char** argv) {
         }
         folder = pathText(folders.workspaceDir / Projects_Folder_Name / pathFromUtf8(*args.project));
     } else {
-        if (args.operands.size() != 2) return usageError(command + " takes one PROJECT_DIR");
+        if (args.operands.size() != 2) return usageError(name + " takes one PROJECT_DIR");
         folder = args.operands[1];
     }
     Workspace ws;
@@ -363,8 +405,8 @@ int main(int argc, char** argv) {
         std::cerr << "raduvaviri-cli: the project folder \"" << folder << "\" does not exist\n";
         return Exit_Usage;
     }
-    if (command == "build") return build(ws);
-    if (command == "check") return check(ws);
-    if (command == "map") return map(ws, args.json);
+    if (name == "build") return build(ws);
+    if (name == "check") return check(ws);
+    if (name == "map") return map(ws, args.json);
     return resave(ws);
 }

@@ -23,7 +23,7 @@ const char* const kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::filesystem::path programDir = raduvaviri::executableFolder();
+    const std::filesystem::path programDir = raduvaviri::executableFolder(argc > 0 ? argv[0] : "");
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--help" || argument == "-h") {
@@ -36,7 +36,6 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     raduvaviri::applyProgramIdentity();
-    if (programDir.empty()) programDir = raduvaviri::pathFromQ(QApplication::applicationDirPath());
 
     raduvaviri::QtUserInteraction interaction;
     raduvaviri::Configurator configurator(interaction, raduvaviri::workspaceFolders(programDir));

@@ -16,6 +16,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -25,7 +26,9 @@
 #include "simulator/simulated_device.h"
 #include "simulator/tftp_server.h"
 #include "texts/utf8_path.h"
+#include "update/device_files.h"
 #include "update/serial_link.h"
+#include "update/program_options.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -43,43 +46,72 @@ using namespace raduvaviri;
 
 namespace {
 
-const char* const Usage =
-    "Usage: raduvaviri-sim [OPTIONS]\n"
-    "\n"
-    "Plays the converter's boot loader: the configurator's updaters can update it as\n"
-    "they update a converter. Stops on Ctrl+C (SIGINT) or SIGTERM.\n"
-    "\n"
-    "Options:\n"
-    "  --state DIR          where the received firmware.sim, bank.bin and bank2.bin are\n"
-    "                       kept (default: raduvaviri-sim in the user's state folder)\n"
-    "  --tftp ADDRESS:PORT  the TFTP server's UDP address and port (default 127.0.0.1:2007;\n"
-    "                       port 0 takes a free one)\n"
-    "  --no-tftp            no TFTP server\n"
+constexpr std::string_view Default_Tftp_Address = "127.0.0.1";
+
+enum SimOption {
+    Option_State,
+    Option_Tftp,
+    Option_No_Tftp,
+    Option_Serial,
+    Option_No_Serial,
+    Option_Watch_Pid,
+    Option_Refuse,
+    Option_Hold_Serial_After,
+    Option_Hold_Tftp_After,
+    Option_Help,
+};
+
+const std::string Tftp_Help = "the TFTP server's UDP address and port (default " + std::string(Default_Tftp_Address) +
+                              ":" + std::to_string(Device_Tftp_Port) + ";\nport 0 takes a free one)";
+
+using Value = ProgramOption::Value;
+const ProgramOption Sim_Options[] = {
+    {Option_State, "--state", {}, Value::Next, "DIR",
+     "where the received firmware.sim, bank.bin and bank2.bin are\n"
+     "kept (default: raduvaviri-sim in the user's state folder)"},
+    {Option_Tftp, "--tftp", {}, Value::Next, "ADDRESS:PORT", Tftp_Help},
+    {Option_No_Tftp, "--no-tftp", {}, Value::None, {}, "no TFTP server"},
 #ifdef _WIN32
-    "  --serial PORT        serve the serial protocol on this port (\\\\.\\COM5)\n"
+    {Option_Serial, "--serial", {}, Value::Next, "PORT", "serve the serial protocol on this port (\\\\.\\COM5)"},
 #else
-    "  --serial DEVICE      serve the serial protocol on this device instead of a new\n"
-    "                       pseudo-terminal; by default a pseudo-terminal is made, its\n"
-    "                       path printed and offered by the configurator's port list\n"
+    {Option_Serial, "--serial", {}, Value::Next, "DEVICE",
+     "serve the serial protocol on this device instead of a new\n"
+     "pseudo-terminal; by default a pseudo-terminal is made, its\n"
+     "path printed and offered by the configurator's port list"},
 #endif
-    "  --no-serial          no serial side\n"
-    "  --watch-pid PID      stop also when the process PID has ended (the script or\n"
-    "                       test that started the simulator)\n"
-    "  --refuse NAME        refuse every write of NAME (firmware.sim, bank.bin, bank2.bin),\n"
-    "                       to try the updaters' and the configurator's refusal paths\n"
+    {Option_No_Serial, "--no-serial", {}, Value::None, {}, "no serial side"},
+    {Option_Watch_Pid, "--watch-pid", {}, Value::Next, "PID",
+     "stop also when the process PID has ended (the script or\n"
+     "test that started the simulator)"},
+    {Option_Refuse, "--refuse", {}, Value::Next, "NAME",
+     "refuse every write of NAME (firmware.sim, bank.bin, bank2.bin),\n"
+     "to try the updaters' and the configurator's refusal paths"},
 #ifndef _WIN32
-    "  --hold-serial-after BYTES\n"
-    "                       freeze the serial side once BYTES have been read from the\n"
-    "                       line, until SIGUSR1: a transfer then stands still part way\n"
-    "                       (within the updater's patience), to see it under way\n"
-    "  --hold-tftp-after BYTES\n"
-    "                       the same for a TFTP write: its next block is acknowledged\n"
-    "                       only after SIGUSR1 (one SIGUSR1 releases both holds)\n"
+    {Option_Hold_Serial_After, "--hold-serial-after", {}, Value::Next, "BYTES",
+     "freeze the serial side once BYTES have been read from the\n"
+     "line, until SIGUSR1: a transfer then stands still part way\n"
+     "(within the updater's patience), to see it under way"},
+    {Option_Hold_Tftp_After, "--hold-tftp-after", {}, Value::Next, "BYTES",
+     "the same for a TFTP write: its next block is acknowledged\n"
+     "only after SIGUSR1 (one SIGUSR1 releases both holds)"},
 #endif
-    "  --help, -h           show this text\n"
-    "\n"
-    "Every request and its outcome is printed on a line of its own.\n"
-    "Exit status: 0 stopped by a signal; 2 wrong arguments; 1 a server could not start.\n";
+    {Option_Help, "--help", "-h", Value::None, {}, "show this text"},
+};
+
+constexpr std::size_t Help_Column = 23;
+
+std::string usage() {
+    return "Usage: raduvaviri-sim [OPTIONS]\n"
+           "\n"
+           "Plays the converter's boot loader: the configurator's updaters can update it as\n"
+           "they update a converter. Stops on Ctrl+C (SIGINT) or SIGTERM.\n"
+           "\n"
+           "Options:\n" +
+           optionsUsage(Sim_Options, Help_Column) +
+           "\n"
+           "Every request and its outcome is printed on a line of its own.\n"
+           "Exit status: 0 stopped by a signal; 2 wrong arguments; 1 a server could not start.\n";
+}
 
 std::atomic<bool> stopRequested{false};
 std::atomic<bool> holdReleased{false};
@@ -151,7 +183,7 @@ fs::path defaultStateFolder() {
 struct Settings {
     fs::path state = defaultStateFolder();
     bool tftp = true;
-    std::string tftpAddress = "127.0.0.1";
+    std::string tftpAddress = std::string(Default_Tftp_Address);
     std::uint16_t tftpPort = Device_Tftp_Port;
     bool serial = true;
     std::string serialDevice;  // empty: a pseudo-terminal (Linux)
@@ -175,166 +207,173 @@ bool processAlive(long pid) {
 }
 
 int usageError(const std::string& message) {
-    std::fprintf(stderr, "raduvaviri-sim: %s\n\n%s", message.c_str(), Usage);
+    std::fprintf(stderr, "raduvaviri-sim: %s\n\n%s", message.c_str(), usage().c_str());
     return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const std::vector<std::string> args = programArguments(argc, argv);
+// The command line's settings; nothing, with the exit code, when the program
+// ends here (its usage shown, or an argument it cannot take).
+std::optional<Settings> readOptions(const std::vector<std::string>& args, int& exitCode) {
     Settings settings;
+    const auto fail = [&](int code) -> std::optional<Settings> {
+        exitCode = code;
+        return std::nullopt;
+    };
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const auto next = [&]() -> std::optional<std::string> {
-            if (i + 1 >= args.size()) return std::nullopt;
-            return args[++i];
-        };
-        if (a == "--help" || a == "-h") {
-            std::printf("%s", Usage);
-            return 0;
-        } else if (a == "--state") {
-            const auto v = next();
-            if (!v || v->empty()) return usageError("--state needs a folder");
+        const auto match = findOption(Sim_Options, a);
+        if (!match) return fail(usageError("unknown argument \"" + a + "\""));
+        std::optional<std::string> v;
+        if (match->option->value == Value::Next && i + 1 < args.size()) v = args[++i];
+        switch (match->option->id) {
+        case Option_Help:
+            std::printf("%s", usage().c_str());
+            return fail(0);
+        case Option_State:
+            if (!v || v->empty()) return fail(usageError("--state needs a folder"));
             settings.state = pathFromUtf8(*v);
-        } else if (a == "--tftp") {
-            const auto v = next();
+            break;
+        case Option_Tftp: {
             const std::size_t colon = v ? v->rfind(':') : std::string::npos;
             const int port = colon == std::string::npos ? -1 : integerOr(v->substr(colon + 1), -1);
             if (colon == std::string::npos || colon == 0 || port < 0 || port > 65535) {
-                return usageError("--tftp needs ADDRESS:PORT");
+                return fail(usageError("--tftp needs ADDRESS:PORT"));
             }
             settings.tftpAddress = v->substr(0, colon);
             settings.tftpPort = static_cast<std::uint16_t>(port);
-        } else if (a == "--no-tftp") {
+            break;
+        }
+        case Option_No_Tftp:
             settings.tftp = false;
-        } else if (a == "--serial") {
-            const auto v = next();
-            if (!v || v->empty()) return usageError("--serial needs a port");
+            break;
+        case Option_Serial:
+            if (!v || v->empty()) return fail(usageError("--serial needs a port"));
             settings.serialDevice = *v;
-        } else if (a == "--watch-pid") {
-            const auto v = next();
+            break;
+        case Option_Watch_Pid: {
             const int pid = v ? integerOr(*v, -1) : -1;
-            if (pid <= 0) return usageError("--watch-pid needs a process id");
+            if (pid <= 0) return fail(usageError("--watch-pid needs a process id"));
             settings.watchedPid = pid;
-        } else if (a == "--refuse") {
-            const auto v = next();
-            if (!v || v->empty()) return usageError("--refuse needs a file name");
+            break;
+        }
+        case Option_Refuse:
+            if (!v || v->empty()) return fail(usageError("--refuse needs a file name"));
             settings.refused.push_back(*v);
-        } else if (a == "--no-serial") {
+            break;
+        case Option_No_Serial:
             settings.serial = false;
-#ifndef _WIN32
-        } else if (a == "--hold-serial-after") {
-            const auto v = next();
+            break;
+        case Option_Hold_Serial_After: {
             const int bytes = v ? integerOr(*v, -1) : -1;
-            if (bytes <= 0) return usageError("--hold-serial-after needs a number of bytes");
+            if (bytes <= 0) return fail(usageError("--hold-serial-after needs a number of bytes"));
             settings.holdSerialAfter = static_cast<std::uint64_t>(bytes);
-        } else if (a == "--hold-tftp-after") {
-            const auto v = next();
+            break;
+        }
+        case Option_Hold_Tftp_After: {
             const int bytes = v ? integerOr(*v, -1) : -1;
-            if (bytes <= 0) return usageError("--hold-tftp-after needs a number of bytes");
+            if (bytes <= 0) return fail(usageError("--hold-tftp-after needs a number of bytes"));
             settings.holdTftpAfter = static_cast<std::uint64_t>(bytes);
-#endif
-        } else {
-            return usageError("unknown argument \"" + a + "\"");
+            break;
+        }
         }
     }
 #ifdef _WIN32
     if (settings.serial && settings.serialDevice.empty()) settings.serial = false;
 #endif
-    if (!settings.tftp && !settings.serial) return usageError("nothing to serve");
+    if (!settings.tftp && !settings.serial) return fail(usageError("nothing to serve"));
+    return settings;
+}
 
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
-#ifndef _WIN32
-    std::signal(SIGUSR1, onRelease);
-#endif
-
-    SimulatedDevice device(settings.state);
+// The folder where the device keeps what it receives, and the files it refuses.
+bool prepareDeviceFiles(const Settings& settings, SimulatedDevice& device) {
     for (const std::string& name : settings.refused) device.refuseWrites(name);
     std::error_code ec;
     fs::create_directories(settings.state, ec);
     if (ec) {
         std::fprintf(stderr, "raduvaviri-sim: cannot create the state folder \"%s\": %s\n",
                      pathText(settings.state).c_str(), ec.message().c_str());
-        return 1;
+        return false;
     }
     say("state folder " + pathText(settings.state));
+    return true;
+}
 
-    std::vector<std::thread> threads;
+bool openTftpSide(const Settings& settings, SimulatedDevice& device, TftpServer& tftp) {
+    TftpServerOptions options;
+    options.address = settings.tftpAddress;
+    options.port = settings.tftpPort;
+    options.log = [](const std::string& line) { say("tftp: " + line); };
+    // No file of the device is larger than its firmware limit: a write
+    // past it is refused as it grows, not after it was held in memory.
+    options.maxFileSize = Simulated_Firmware_Limit;
     std::string error;
-
-    TftpServer tftp;
-    if (settings.tftp) {
-        TftpServerOptions options;
-        options.address = settings.tftpAddress;
-        options.port = settings.tftpPort;
-        options.log = [](const std::string& line) { say("tftp: " + line); };
-        // No file of the device is larger than its firmware limit: a write
-        // past it is refused as it grows, not after it was held in memory.
-        options.maxFileSize = Simulated_Firmware_Limit;
-        if (settings.holdTftpAfter) {
-            options.onWriteBlock = [holdAfter = *settings.holdTftpAfter](std::uint64_t received) {
-                if (holdReleased || received < holdAfter) return;
-                say("tftp: held after " + std::to_string(received) + " bytes, until SIGUSR1");
-                while (!holdReleased && !stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                say("tftp: released");
-            };
-        }
-        if (!tftp.open(options, device, error)) {
-            std::fprintf(stderr, "raduvaviri-sim: TFTP: %s\n", error.c_str());
-            return 1;
-        }
-        say("TFTP on " + settings.tftpAddress + ":" + std::to_string(tftp.port()));
+    if (settings.holdTftpAfter) {
+        options.onWriteBlock = [holdAfter = *settings.holdTftpAfter](std::uint64_t received) {
+            if (holdReleased || received < holdAfter) return;
+            say("tftp: held after " + std::to_string(received) + " bytes, until SIGUSR1");
+            while (!holdReleased && !stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            say("tftp: released");
+        };
     }
+    if (!tftp.open(options, device, error)) {
+        std::fprintf(stderr, "raduvaviri-sim: TFTP: %s\n", error.c_str());
+        return false;
+    }
+    say("TFTP on " + settings.tftpAddress + ":" + std::to_string(tftp.port()));
+    return true;
+}
 
-    SerialSessionOptions serialOptions;
-    const auto serialLog = [](const std::string& line) { say("serial: " + line); };
+void serialLog(const std::string& line) { say("serial: " + line); }
+
+// The line the serial side serves: a given port, or a new pseudo-terminal
+// offered in the configurator's port list, held part way when asked.
+struct SerialSide {
 #ifndef _WIN32
     std::unique_ptr<PtyPort> pty;
 #endif
     std::unique_ptr<AsioSerialChannel> port;
-    ByteChannel* serialChannel = nullptr;
-    std::string registered;
-    if (settings.serial) {
-        if (!settings.serialDevice.empty()) {
-            port = std::make_unique<AsioSerialChannel>();
-            if (!port->open(settings.serialDevice, error)) {
-                std::fprintf(stderr, "raduvaviri-sim: cannot open %s: %s\n", settings.serialDevice.c_str(), error.c_str());
-                return 1;
-            }
-            serialChannel = port.get();
-            say("serial on " + settings.serialDevice);
-        }
-#ifndef _WIN32
-        else {
-            pty = std::make_unique<PtyPort>();
-            if (!pty->open(error)) {
-                std::fprintf(stderr, "raduvaviri-sim: cannot make a pseudo-terminal: %s\n", error.c_str());
-                return 1;
-            }
-            serialChannel = &pty->channel();
-            registered = pty->slavePath();
-            if (!registerSimulatorPort(registered, static_cast<long>(::getpid()), &error)) {
-                say("serial port list: " + error);
-                registered.clear();
-            }
-            say("serial on " + pty->slavePath() + (registered.empty() ? "" : " (offered in the configurator's port list)"));
-        }
-#endif
-    }
-
     std::unique_ptr<HoldingChannel> holding;
-    if (serialChannel && settings.holdSerialAfter) {
-        holding = std::make_unique<HoldingChannel>(*serialChannel, *settings.holdSerialAfter, serialLog);
-        serialChannel = holding.get();
-    }
+    ByteChannel* channel = nullptr;
+    std::string registered;  // the pseudo-terminal in the port list, if it is there
+};
 
-    if (settings.tftp) threads.emplace_back([&] { tftp.run(stopRequested); });
-    if (serialChannel) {
-        threads.emplace_back([&] { serveSerialSession(*serialChannel, device, stopRequested, serialOptions, serialLog); });
+bool openSerialSide(const Settings& settings, SerialSide& side) {
+    std::string error;
+    if (!settings.serialDevice.empty()) {
+        side.port = std::make_unique<AsioSerialChannel>();
+        if (!side.port->open(settings.serialDevice, error)) {
+            std::fprintf(stderr, "raduvaviri-sim: cannot open %s: %s\n", settings.serialDevice.c_str(), error.c_str());
+            return false;
+        }
+        side.channel = side.port.get();
+        say("serial on " + settings.serialDevice);
     }
-    say("ready");
+#ifndef _WIN32
+    else {
+        side.pty = std::make_unique<PtyPort>();
+        if (!side.pty->open(error)) {
+            std::fprintf(stderr, "raduvaviri-sim: cannot make a pseudo-terminal: %s\n", error.c_str());
+            return false;
+        }
+        side.channel = &side.pty->channel();
+        side.registered = side.pty->slavePath();
+        if (!registerSimulatorPort(side.registered, static_cast<long>(::getpid()), &error)) {
+            say("serial port list: " + error);
+            side.registered.clear();
+        }
+        say("serial on " + side.pty->slavePath() +
+            (side.registered.empty() ? "" : " (offered in the configurator's port list)"));
+    }
+#endif
+    if (side.channel && settings.holdSerialAfter) {
+        side.holding = std::make_unique<HoldingChannel>(*side.channel, *settings.holdSerialAfter, serialLog);
+        side.channel = side.holding.get();
+    }
+    return true;
+}
+
+// Until a signal, or until the watched process has ended.
+void waitForTheEnd(const Settings& settings) {
     for (int round = 0; !stopRequested; ++round) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (settings.watchedPid > 0 && round % 4 == 0 && !processAlive(settings.watchedPid)) {
@@ -342,9 +381,40 @@ int main(int argc, char** argv) {
             stopRequested = true;
         }
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int exitCode = 0;
+    const std::optional<Settings> settings = readOptions(programArguments(argc, argv), exitCode);
+    if (!settings) return exitCode;
+
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+#ifndef _WIN32
+    std::signal(SIGUSR1, onRelease);
+#endif
+
+    SimulatedDevice device(settings->state);
+    if (!prepareDeviceFiles(*settings, device)) return 1;
+    TftpServer tftp;
+    if (settings->tftp && !openTftpSide(*settings, device, tftp)) return 1;
+    SerialSide serial;
+    if (settings->serial && !openSerialSide(*settings, serial)) return 1;
+
+    std::vector<std::thread> threads;
+    const SerialSessionOptions serialOptions;
+    if (settings->tftp) threads.emplace_back([&] { tftp.run(stopRequested); });
+    if (serial.channel) {
+        threads.emplace_back(
+            [&] { serveSerialSession(*serial.channel, device, stopRequested, serialOptions, serialLog); });
+    }
+    say("ready");
+    waitForTheEnd(*settings);
     for (auto& t : threads) t.join();
 #ifndef _WIN32
-    if (!registered.empty()) unregisterSimulatorPort(registered);
+    if (!serial.registered.empty()) unregisterSimulatorPort(serial.registered);
 #endif
     say("stopped");
     return 0;

@@ -10,13 +10,15 @@
 #include <vector>
 
 #include "model/integer.h"
+#include "model/ipv4_address.h"
 #include "model/workspace_location.h"
 #include "platform/asio_serial_channel.h"
 #include "platform/curl_tftp_link.h"
 #include "platform/this_process.h"
 #include "program_arguments.h"
 #include "texts/utf8_path.h"
-#include "update/ipv4_address.h"
+#include "update/device_files.h"
+#include "update/program_options.h"
 #include "update/serial_link.h"
 #include "update/updater_arguments.h"
 #include "update/updater_run.h"
@@ -34,60 +36,64 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const Serial_Usage =
-    "Usage: Ser_43916_Update [OPTIONS] DEVICE FW|NO FR|NO PW|NO PR|NO \"FIRMWARE\" \"BIN_FOLDER\"\n"
-    "\n"
-    "Updates a converter over a serial port (115200 baud, 8N1, no flow control) with\n"
-    "line commands and YMODEM batch transfers. DEVICE is the port (\\\\.\\COM3 on Windows,\n"
-    "/dev/ttyUSB0 on Linux); the tokens choose the steps, run in the order FW (write the\n"
-    "firmware), FR (read it back and compare), PW (write bank.bin and bank2.bin of\n"
-    "BIN_FOLDER), PR (read them back and compare).\n";
+std::string serialUsage() {
+    return "Usage: Ser_43916_Update [OPTIONS] DEVICE FW|NO FR|NO PW|NO PR|NO \"FIRMWARE\" \"BIN_FOLDER\"\n"
+           "\n"
+           "Updates a converter over a serial port (" +
+           std::to_string(Device_Serial_Baud) +
+           " baud, 8N1, no flow control) with\n"
+           "line commands and YMODEM batch transfers. DEVICE is the port (\\\\.\\COM3 on Windows,\n"
+           "/dev/ttyUSB0 on Linux); the tokens choose the steps, run in the order FW (write the\n"
+           "firmware), FR (read it back and compare), PW (write bank.bin and bank2.bin of\n"
+           "BIN_FOLDER), PR (read them back and compare).\n";
+}
 
-const char* const Tcp_Usage =
-    "Usage: TCP_43916_Update [OPTIONS] ADDRESS PORT FW|NO FR|NO PW|NO PR|NO \"FIRMWARE\" \"BANK2\"\n"
-    "\n"
-    "Updates a converter over TFTP (UDP) at ADDRESS and PORT (2007 from the configurator).\n"
-    "The tokens choose the steps, run in the order FW (write the firmware), FR (read it\n"
-    "back and compare), PW (write BANK2, the project's bank2.bin), PR (read it back and\n"
-    "compare).\n";
+std::string tcpUsage() {
+    return "Usage: TCP_43916_Update [OPTIONS] ADDRESS PORT FW|NO FR|NO PW|NO PR|NO \"FIRMWARE\" \"BANK2\"\n"
+           "\n"
+           "Updates a converter over TFTP (UDP) at ADDRESS and PORT (" +
+           std::to_string(Device_Tftp_Port) +
+           " from the configurator).\n"
+           "The tokens choose the steps, run in the order FW (write the firmware), FR (read it\n"
+           "back and compare), PW (write BANK2, the project's bank2.bin), PR (read it back and\n"
+           "compare).\n";
+}
 
-const char* const Common_Help =
-    "\n"
-    "Progress goes to the console (a progress bar on a terminal) and to Update_Status.xml\n"
-    "in the folder of the images, which the configurator reads while it waits; every run\n"
-    "is appended to the program's log (<program>.log) beside it, or in the per-user\n"
-    "workspace folder when the program folder is not a portable one.\n"
-    "\n"
-    "Options (before the parameter text):\n"
-    "  --answer-timeout-ms=N  how long the device may stay silent (default: 5000 over\n"
-    "                         TFTP, 2000 for a serial command)\n"
-    "  --retries=N            attempts at a serial command before giving up (default 3)\n"
-    "  --help, -h             show this text\n"
-    "\n"
-    "Exit status: 0 every step succeeded; 2 bad arguments; 3 a file to send is missing or\n"
-    "unreadable, or the folder of the images holds a build that did not finish; 4 the\n"
-    "port cannot be opened or the device does not answer; 5 the device refused a command\n"
-    "or an image; 6 what the device sent back differs from the local file.\n";
+enum UpdaterOption { Option_Answer_Timeout, Option_Retries, Option_Help };
+
+using Value = ProgramOption::Value;
+const ProgramOption Updater_Options[] = {
+    {Option_Answer_Timeout, "--answer-timeout-ms", {}, Value::Joined, "N",
+     "how long the device may stay silent (default: 5000 over\n"
+     "TFTP, 2000 for a serial command)"},
+    {Option_Retries, "--retries", {}, Value::Joined, "N", "attempts at a serial command before giving up (default 3)"},
+    {Option_Help, "--help", "-h", Value::None, {}, "show this text"},
+};
+
+constexpr std::size_t Help_Column = 25;
+
+std::string usage(UpdaterKind kind) {
+    return (kind == UpdaterKind::Serial ? serialUsage() : tcpUsage()) +
+           "\n"
+           "Progress goes to the console (a progress bar on a terminal) and to Update_Status.xml\n"
+           "in the folder of the images, which the configurator reads while it waits; every run\n"
+           "is appended to the program's log (<program>.log) beside it, or in the per-user\n"
+           "workspace folder when the program folder is not a portable one.\n"
+           "\n"
+           "Options (before the parameter text):\n" +
+           optionsUsage(Updater_Options, Help_Column) +
+           "\n"
+           "Exit status: 0 every step succeeded; 2 bad arguments; 3 a file to send is missing or\n"
+           "unreadable, or the folder of the images holds a build that did not finish; 4 the\n"
+           "port cannot be opened or the device does not answer; 5 the device refused a command\n"
+           "or an image; 6 what the device sent back differs from the local file.\n";
+}
 
 // Zero: the link's own default.
 struct Options {
     int answerTimeoutMs = 0;
     int retries = 0;
 };
-
-fs::path ownExecutable(const std::vector<std::string>& arguments) {
-#ifdef _WIN32
-    std::wstring buffer(32768, L'\0');
-    const DWORD size = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (size > 0) return fs::path(buffer.substr(0, size));
-#else
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) return self;
-#endif
-    const std::string first = arguments.empty() ? std::string("updater") : arguments.front();
-    return fs::absolute(pathFromUtf8(first));
-}
 
 std::string timestamp() {
     const std::time_t now = std::time(nullptr);
@@ -114,21 +120,17 @@ bool isTerminal() {
 bool takeOptions(std::vector<std::string>& params, Options& options, bool& help, std::string& error) {
     std::size_t i = 0;
     for (; i < params.size() && params[i].rfind("-", 0) == 0 && params[i].size() > 1; ++i) {
-        const std::string& p = params[i];
-        const auto value = [&](std::string_view name) -> std::optional<int> {
-            if (p.rfind(name, 0) != 0) return std::nullopt;
-            return integerOr(p.substr(name.size()), -1);
-        };
-        if (p == "--help" || p == "-h") {
+        const auto match = findOption(Updater_Options, params[i]);
+        if (!match) break;
+        const int value = match->joinedValue ? integerOr(*match->joinedValue, -1) : 0;
+        if (match->option->id == Option_Help) {
             help = true;
-        } else if (auto ms = value("--answer-timeout-ms=")) {
-            if (*ms <= 0) break;
-            options.answerTimeoutMs = *ms;
-        } else if (auto n = value("--retries=")) {
-            if (*n <= 0) break;
-            options.retries = *n;
-        } else {
+        } else if (value <= 0) {
             break;
+        } else if (match->option->id == Option_Answer_Timeout) {
+            options.answerTimeoutMs = value;
+        } else {
+            options.retries = value;
         }
     }
     if (i < params.size() && params[i].rfind("--", 0) == 0) {
@@ -189,7 +191,7 @@ private:
 
 int runUpdater(UpdaterKind kind, int argc, char** argv) {
     const std::vector<std::string> arguments = programArguments(argc, argv);
-    const fs::path executable = ownExecutable(arguments);
+    const fs::path executable = executablePath(arguments.empty() ? std::string_view("updater") : arguments.front());
     const std::string name = pathText(executable.stem());
     // Beside the program in a portable program folder; an installed program's
     // folder is not the user's to write, so its log goes to the per-user workspace.
@@ -206,21 +208,21 @@ int runUpdater(UpdaterKind kind, int argc, char** argv) {
     Options options;
     bool help = false;
     std::string error;
-    const char* usage = kind == UpdaterKind::Serial ? Serial_Usage : Tcp_Usage;
+    const std::string usageText = usage(kind);
     if (!takeOptions(params, options, help, error)) {
-        std::fprintf(stderr, "%s: %s\n\n%s%s", name.c_str(), error.c_str(), usage, Common_Help);
+        std::fprintf(stderr, "%s: %s\n\n%s", name.c_str(), error.c_str(), usageText.c_str());
         log.line("error: " + error);
         log.close(exitCodeOf(UpdaterExit::Bad_Arguments));
         return exitCodeOf(UpdaterExit::Bad_Arguments);
     }
     if (help) {
-        std::printf("%s%s", usage, Common_Help);
+        std::printf("%s", usageText.c_str());
         return 0;
     }
     const auto parsed =
         kind == UpdaterKind::Serial ? parseSerialArguments(params, error) : parseTcpArguments(params, error);
     if (!parsed) {
-        std::fprintf(stderr, "%s: %s\n\n%s%s", name.c_str(), error.c_str(), usage, Common_Help);
+        std::fprintf(stderr, "%s: %s\n\n%s", name.c_str(), error.c_str(), usageText.c_str());
         log.line("error: " + error);
         log.close(exitCodeOf(UpdaterExit::Bad_Arguments));
         return exitCodeOf(UpdaterExit::Bad_Arguments);
@@ -251,13 +253,7 @@ int runUpdater(UpdaterKind kind, int argc, char** argv) {
             if (options.answerTimeoutMs > 0) linkOptions.answerTimeoutMs = options.answerTimeoutMs;
             // The address as typed may hold leading zeros ("192.168.010.205"),
             // which a URL would read as octal: the link gets it in plain decimal.
-            const auto address = parseIpv4Address(parsed->device);
-            std::string host;
-            for (const std::uint8_t part : *address) {
-                if (!host.empty()) host += '.';
-                host += std::to_string(part);
-            }
-            CurlTftpLink link(host, parsed->port, linkOptions);
+            CurlTftpLink link(ipv4AddressText(*parseIpv4Address(parsed->device)), parsed->port, linkOptions);
             outcome = runUpdateSteps(*parsed, files, link, reporter);
         }
     }

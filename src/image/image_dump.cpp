@@ -5,6 +5,7 @@
 #include "image/bank2_fields.h"
 #include "image/bank_fields.h"
 #include "image/text_join.h"
+#include "model/ipv4_address.h"
 #include "model/project_layout.h"
 
 namespace raduvaviri {
@@ -23,10 +24,6 @@ std::string hex(std::uint32_t value, int digits) {
 }
 
 std::string num(std::uint32_t value) { return std::to_string(value); }
-
-std::string dotted(const std::array<std::uint8_t, 4>& a) {
-    return join(num(a[0]), ".", num(a[1]), ".", num(a[2]), ".", num(a[3]));
-}
 
 std::string positionsText(const std::array<std::uint16_t, 8>& positions) {
     std::string out;
@@ -108,9 +105,9 @@ std::string bank2Text(const DecodedImage& image) {
     out += line(general_block::Can_Bitrate.name, g.Can_Bitrate);
     out += line(general_block::Net_Bitrate.name, g.Net_Bitrate);
     out += line(general_block::Net_Node_Id.name, g.Net_Node_Id);
-    out += line(general_block::Ip_Address.name, dotted(g.Ip_Address));
-    out += line(general_block::Subnet_Mask.name, dotted(g.Subnet_Mask));
-    out += line(general_block::Gateway.name, dotted(g.Gateway));
+    out += line(general_block::Ip_Address.name, ipv4AddressText(g.Ip_Address));
+    out += line(general_block::Subnet_Mask.name, ipv4AddressText(g.Subnet_Mask));
+    out += line(general_block::Gateway.name, ipv4AddressText(g.Gateway));
     constexpr std::uint32_t frameCount = bank2_fields::Frame_Count;
     out += line(general_block::Record_Count.name,
                 join(num(g.Record_Count),
@@ -191,8 +188,8 @@ std::string bank2Json(const DecodedImage& image) {
     std::string out = join("{", field("image", quoted(std::string(Bank2_Image_Name))), ",",
                            field("size", static_cast<std::uint32_t>(image.size)), ",");
     out += join("\"general\":{", field(general_block::Can_Bitrate.name, g.Can_Bitrate), ",", field(general_block::Net_Bitrate.name, g.Net_Bitrate), ",",
-                field(general_block::Net_Node_Id.name, g.Net_Node_Id), ",", field(general_block::Ip_Address.name, quoted(dotted(g.Ip_Address))), ",",
-                field(general_block::Subnet_Mask.name, quoted(dotted(g.Subnet_Mask))), ",", field(general_block::Gateway.name, quoted(dotted(g.Gateway))),
+                field(general_block::Net_Node_Id.name, g.Net_Node_Id), ",", field(general_block::Ip_Address.name, quoted(ipv4AddressText(g.Ip_Address))), ",",
+                field(general_block::Subnet_Mask.name, quoted(ipv4AddressText(g.Subnet_Mask))), ",", field(general_block::Gateway.name, quoted(ipv4AddressText(g.Gateway))),
                 ",");
     out += join(field(general_block::Record_Count.name, g.Record_Count), ",", field(general_block::Net_In_Size.name, g.Net_In_Size), ",",
                 field(general_block::Net_Out_Size.name, g.Net_Out_Size), ",", field(general_block::Image_Marker.name, g.Image_Marker), "},");

@@ -32,10 +32,10 @@ std::string escape(const fs::path& p) {
 }
 
 std::optional<fs::path> unescape(std::string_view text) {
-    std::u8string out;
+    std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '%') {
-            out += static_cast<char8_t>(text[i]);
+            out += text[i];
             continue;
         }
         unsigned value = 0;
@@ -50,12 +50,12 @@ std::optional<fs::path> unescape(std::string_view text) {
                 return std::nullopt;
             }
         }
-        out += static_cast<char8_t>(value);
+        out += static_cast<char>(value);
         i += 2;
     }
     if (out.empty()) return std::nullopt;
     try {
-        return fs::path(out);
+        return pathFromUtf8(out);
     } catch (...) {  // not valid text on this system
         return std::nullopt;
     }

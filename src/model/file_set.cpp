@@ -12,6 +12,7 @@
 #include "model/file_io.h"
 #include "texts/utf8_path.h"
 #include "texts/document_limits.h"
+#include "texts/utf8_path.h"
 
 namespace raduvaviri {
 

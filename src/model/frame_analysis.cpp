@@ -4,21 +4,16 @@
 #include <charconv>
 
 #include "model/integer.h"
+#include "texts/text_numbers.h"
 #include "texts/text_table.h"
 
 namespace raduvaviri {
 
+using namespace text_numbers;
+
 namespace {
 
 // Warning texts shared by both tables, each joined to numbers as Controllo_dati joins its own.
-constexpr int kWarningRow = 809;         // "Warning row " + row
-constexpr int kSameCobId = 810;          // + other row + kOnlyOneTakesEffect
-constexpr int kOnlyOneTakesEffect = 811;
-constexpr int kByte = 812;               // "!! Byte" + k
-constexpr int kWritesPosition = 813;     // + position
-constexpr int kWhichRow = 814;           // + other row
-constexpr int kWritesTooWithByte = 815;  // + other byte
-constexpr int kBeyondLength = 816;
 
 // The largest area a byte field can address: positions must fit the info document's 16 bits.
 constexpr int kMaxArea = 65535;
@@ -203,14 +198,17 @@ std::string FrameAnalysis::message(const Finding& f) const {
     if (!texts_) return {};
     const TextTable& t = *texts_;
     Message m;
-    m << t.text(kWarningRow) << f.row;
+    m << t.text(Warning_Row_Text) << f.row;
     switch (f.kind) {
-    case FindingKind::DuplicateCobId: m << t.text(kSameCobId) << f.otherRow << t.text(kOnlyOneTakesEffect); break;
-    case FindingKind::PositionConflict:
-        m << t.text(kByte) << f.byte << t.text(kWritesPosition) << f.position << t.text(kWhichRow) << f.otherRow
-          << t.text(kWritesTooWithByte) << f.otherByte;
+    case FindingKind::DuplicateCobId:
+        m << t.text(Same_Cob_Id_Text) << f.otherRow << t.text(Only_One_Takes_Effect_Text);
         break;
-    case FindingKind::ByteBeyondLength: m << t.text(kByte) << f.byte << t.text(kBeyondLength); break;
+    case FindingKind::PositionConflict:
+        m << t.text(Byte_Text) << f.byte << t.text(Writes_Position_Text) << f.position << t.text(Which_Row_Text)
+          << f.otherRow
+          << t.text(Writes_Too_With_Byte_Text) << f.otherByte;
+        break;
+    case FindingKind::ByteBeyondLength: m << t.text(Byte_Text) << f.byte << t.text(Beyond_Length_Text); break;
     case FindingKind::CheckFailure: break;
     }
     return m.take();

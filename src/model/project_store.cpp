@@ -10,17 +10,17 @@
 #include "model/project_layout.h"
 #include "model/project_name.h"
 #include "texts/text_case.h"
+#include "texts/text_numbers.h"
 #include "texts/text_table.h"
 
 namespace raduvaviri {
+
+using namespace text_numbers;
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kTextUnusableName = 105;
-constexpr int kTextProjectExists = 106;
-constexpr int kTextEmptyName = 107;
 
 std::string utf8Name(const fs::path& path) {
     const std::u8string name = path.filename().u8string();
@@ -48,17 +48,19 @@ CreateProjectResult refused(ProjectCreation status, const TextTable& texts, int 
 }  // namespace
 
 CreateProjectResult createProject(Workspace& ws, const TextTable& texts, const std::string& name) {
-    if (name.empty()) return refused(ProjectCreation::EmptyName, texts, kTextEmptyName);
+    if (name.empty()) return refused(ProjectCreation::EmptyName, texts, Empty_Project_Name_Text);
     // The name becomes a path: nothing may be created outside PROJECTS or under
     // a name that Windows cannot store.
-    if (!isSafeProjectName(name)) return refused(ProjectCreation::UnsafeName, texts, kTextUnusableName);
+    if (!isSafeProjectName(name)) return refused(ProjectCreation::UnsafeName, texts, Unusable_Project_Name_Text);
     if (const std::optional<ProjectCreation> existing = existingEntry(ws.Projects_Dir, name)) {
         return refused(*existing, texts,
-                       *existing == ProjectCreation::FolderExists ? kTextProjectExists : kTextUnusableName);
+                       *existing == ProjectCreation::FolderExists ? Project_Exists_Text : Unusable_Project_Name_Text);
     }
     const fs::path folder = projectFolder(ws, name);
     std::error_code ec;
-    if (!fs::create_directory(folder, ec) || ec) return refused(ProjectCreation::CannotCreate, texts, kTextUnusableName);
+    if (!fs::create_directory(folder, ec) || ec) {
+        return refused(ProjectCreation::CannotCreate, texts, Unusable_Project_Name_Text);
+    }
     fs::create_directories(binFolder(folder), ec);
 
     ws.projectname = name;

@@ -1,5 +1,6 @@
 #include "model/workspace.h"
 
+#include <string_view>
 #include <system_error>
 
 #include <pugixml.hpp>
@@ -30,10 +31,45 @@ std::optional<std::string> settingText(pugi::xml_node root, const char* group, c
     return childText(root.child(group), value);
 }
 
-bool switchOn(pugi::xml_node root, const char* name) {
-    // Only the exact text "1" switches on.
-    return settingText(root, "lastinternet", name) == std::optional<std::string>("1");
-}
+using SettingText = std::optional<std::string>;
+
+std::string flagText(bool on) { return on ? "1" : "0"; }
+// Only the exact text "1" switches on.
+bool switchOn(const SettingText& text) { return text == SettingText("1"); }
+
+// One value of the settings document: the group element it stands in, its
+// element, how it is read (nothing: the element is missing) and written.
+struct SettingField {
+    const char* group;
+    const char* name;
+    void (*read)(Workspace& ws, const SettingText& text);
+    std::string (*write)(const Workspace& ws);
+};
+
+// The values in the order they are written; a group's values stand together.
+const SettingField Setting_Fields[] = {
+    {"lastproj", "projectname", [](Workspace& ws, const SettingText& t) { ws.projectname = t.value_or(""); },
+     [](const Workspace& ws) { return ws.projectname; }},
+    {"lastipadd", "ipaddress", [](Workspace& ws, const SettingText& t) { ws.ipaddress = t.value_or(kDefaultIpAddress); },
+     [](const Workspace& ws) { return ws.ipaddress; }},
+    {"lastipadd", "updateoption", [](Workspace& ws, const SettingText& t) { ws.updateoption = integerOr(t.value_or(""), 0); },
+     [](const Workspace& ws) { return std::to_string(ws.updateoption); }},
+    // Read Back is on unless the text is an integer equal to 0.
+    {"lastipadd", "readback", [](Workspace& ws, const SettingText& t) { ws.readback = integerOr(t.value_or(""), 1) != 0; },
+     [](const Workspace& ws) { return flagText(ws.readback); }},
+    {"lastlang", "language", [](Workspace& ws, const SettingText& t) { ws.language = t.value_or(kDefaultLanguage); },
+     [](const Workspace& ws) { return ws.language; }},
+    {"lastinternet", "enable_internet", [](Workspace& ws, const SettingText& t) { ws.enable_internet = switchOn(t); },
+     [](const Workspace& ws) { return flagText(ws.enable_internet); }},
+    {"lastinternet", "enable_update", [](Workspace& ws, const SettingText& t) { ws.enable_update = switchOn(t); },
+     [](const Workspace& ws) { return flagText(ws.enable_update); }},
+    {"lastinternet", "enable_jump_field_tables",
+     [](Workspace& ws, const SettingText& t) { ws.enable_jump_field_tables = switchOn(t); },
+     [](const Workspace& ws) { return flagText(ws.enable_jump_field_tables); }},
+    {"lastinternet", "Double_Click_Auto_Size",
+     [](Workspace& ws, const SettingText& t) { ws.Double_Click_Auto_Size = switchOn(t); },
+     [](const Workspace& ws) { return flagText(ws.Double_Click_Auto_Size); }},
+};
 
 }  // namespace
 
@@ -73,38 +109,17 @@ void readSettings(Workspace& ws) {
         return;
     }
     const pugi::xml_node root = documentRoot(doc);
-    ws.projectname = settingText(root, "lastproj", "projectname").value_or("");
-    ws.ipaddress = settingText(root, "lastipadd", "ipaddress").value_or(kDefaultIpAddress);
-    ws.updateoption = integerOr(settingText(root, "lastipadd", "updateoption").value_or(""), 0);
-    // Read Back is on unless the text is an integer equal to 0.
-    ws.readback = integerOr(settingText(root, "lastipadd", "readback").value_or(""), 1) != 0;
-    ws.language = settingText(root, "lastlang", "language").value_or(kDefaultLanguage);
-    ws.enable_internet = switchOn(root, "enable_internet");
-    ws.enable_update = switchOn(root, "enable_update");
-    ws.enable_jump_field_tables = switchOn(root, "enable_jump_field_tables");
-    ws.Double_Click_Auto_Size = switchOn(root, "Double_Click_Auto_Size");
+    for (const SettingField& field : Setting_Fields) field.read(ws, settingText(root, field.group, field.name));
 }
 
 std::string settingsDocumentText(const Workspace& ws) {
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child("Conf_Settings");
-    auto value = [](pugi::xml_node group, const char* name, const std::string& text) {
-        group.append_child(name).text().set(text.c_str());
-    };
-    auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
-    pugi::xml_node lastproj = root.append_child("lastproj");
-    value(lastproj, "projectname", ws.projectname);
-    pugi::xml_node lastipadd = root.append_child("lastipadd");
-    value(lastipadd, "ipaddress", ws.ipaddress);
-    value(lastipadd, "updateoption", std::to_string(ws.updateoption));
-    value(lastipadd, "readback", flag(ws.readback));
-    pugi::xml_node lastlang = root.append_child("lastlang");
-    value(lastlang, "language", ws.language);
-    pugi::xml_node lastinternet = root.append_child("lastinternet");
-    value(lastinternet, "enable_internet", flag(ws.enable_internet));
-    value(lastinternet, "enable_update", flag(ws.enable_update));
-    value(lastinternet, "enable_jump_field_tables", flag(ws.enable_jump_field_tables));
-    value(lastinternet, "Double_Click_Auto_Size", flag(ws.Double_Click_Auto_Size));
+    pugi::xml_node group;
+    for (const SettingField& field : Setting_Fields) {
+        if (!group || std::string_view(group.name()) != field.group) group = root.append_child(field.group);
+        group.append_child(field.name).text().set(field.write(ws).c_str());
+    }
     return serializeXml(doc);
 }
 

@@ -128,20 +128,26 @@ std::string foldersInUseText(const WorkspaceFolders& folders) {
     return text;
 }
 
-fs::path executableFolder() {
+fs::path executablePath(std::string_view invokedAs) {
 #ifdef _WIN32
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
         const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0) return {};
-        if (length < buffer.size()) return fs::path(std::wstring(buffer.data(), length)).parent_path();
+        if (length == 0) break;
+        if (length < buffer.size()) return fs::path(std::wstring(buffer.data(), length));
         buffer.resize(buffer.size() * 2);
     }
 #else
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path() : self.parent_path();
+    if (!ec) return self;
 #endif
+    if (invokedAs.empty()) return {};
+    std::error_code absoluteError;
+    const fs::path absolute = fs::absolute(pathFromUtf8(invokedAs), absoluteError);
+    return absoluteError ? fs::path() : absolute;
 }
+
+fs::path executableFolder(std::string_view invokedAs) { return executablePath(invokedAs).parent_path(); }
 
 }  // namespace raduvaviri

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace raduvaviri {
 
@@ -56,7 +57,11 @@ WorkspaceFolders portableFolders(const std::filesystem::path& programDir);
 // "Folders in use:" and one line per folder, then "Languages offered: ...".
 std::string foldersInUseText(const WorkspaceFolders& folders);
 
-// The folder of the running executable (links resolved); empty when unknown.
-std::filesystem::path executableFolder();
+// The running executable (links resolved), as the system names it; when the
+// system does not say, invokedAs (the program's first argument) made absolute;
+// empty when neither is known. The one place the programs learn where they are.
+std::filesystem::path executablePath(std::string_view invokedAs = {});
+// The folder of executablePath(invokedAs).
+std::filesystem::path executableFolder(std::string_view invokedAs = {});
 
 }  // namespace raduvaviri

@@ -20,7 +20,7 @@ public:
     PtyPort(const PtyPort&) = delete;
     PtyPort& operator=(const PtyPort&) = delete;
 
-    // Makes the pseudo-terminal, in raw mode at 115200 baud; false with the
+    // Makes the pseudo-terminal, in raw mode at Device_Serial_Baud; false with the
     // reason in error when the system has none to give.
     bool open(std::string& error);
     void close();

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "update/ipv4_address.h"
+#include "model/ipv4_address.h"
 
 #ifdef _WIN32
 #include <winsock2.h>

@@ -168,10 +168,9 @@ void serveWrite(ByteChannel& channel, Clock& clock, DeviceStore& store, const st
         if (bytes <= deviceFileLimit(name)) return std::nullopt;
         return refuse(name + ": more than " + std::to_string(deviceFileLimit(name)) + " bytes");
     };
-    hooks.onFile = [&](const std::string& name, const std::vector<std::uint8_t>& bytes) -> std::optional<std::string> {
-        DeviceFile file{name, bytes};
+    hooks.onFile = [&](DeviceFile& file) -> std::optional<std::string> {
         if (auto reason = store.check(file)) return refuse(*reason);
-        logLine(log, token + ": received " + name + " (" + std::to_string(bytes.size()) + " bytes)");
+        logLine(log, token + ": received " + file.name + " (" + std::to_string(file.bytes.size()) + " bytes)");
         received.push_back(std::move(file));
         return std::nullopt;
     };
@@ -196,7 +195,7 @@ void serveWrite(ByteChannel& channel, Clock& clock, DeviceStore& store, const st
 void serveRead(ByteChannel& channel, Clock& clock, DeviceStore& store, const std::atomic<bool>& stop, UpdateStep step,
                const SerialSessionOptions& options, const SessionLog& log) {
     const std::string token(stepToken(step));
-    std::vector<YmodemFile> files;
+    std::vector<DeviceFile> files;
     for (std::string_view name : serialStepFiles(step)) {
         std::string reason;
         auto bytes = store.load(std::string(name), reason);
@@ -292,9 +291,6 @@ LinkResult SerialDeviceLink::send(UpdateStep step, const std::vector<DeviceFile>
     if (!deviceReceives(step))
         return {UpdaterExit::Bad_Arguments, std::string(stepToken(step)) + " is not a write step"};
     if (LinkResult answer = command(step); !answer.ok()) return answer;
-    std::vector<YmodemFile> batch;
-    batch.reserve(files.size());
-    for (const DeviceFile& f : files) batch.push_back({f.name, f.bytes});
     // The device keeps the files when the batch ends and says so by its ACK:
     // without that ACK the write is not done.
     YmodemOptions ymodem = options_.ymodem;
@@ -302,7 +298,7 @@ LinkResult SerialDeviceLink::send(UpdateStep step, const std::vector<DeviceFile>
     std::uint64_t bytes = 0;
     for (const DeviceFile& f : files) bytes += f.bytes.size();
     ymodem.totalTimeoutMs = transferLimitMs(bytes);
-    const YmodemResult result = sendYmodem(channel_, batch, ymodem, progress);
+    const YmodemResult result = sendYmodem(channel_, files, ymodem, progress);
     if (!result.ok()) return transferFailure(step, result);
     return {};
 }
@@ -336,10 +332,10 @@ LinkResult SerialDeviceLink::receive(UpdateStep step, std::vector<DeviceFile>& f
         return "the device sent more than the " + std::to_string(deviceFileLimit(name)) + " bytes " +
                outsideText(name) + " may hold";
     };
-    hooks.onFile = [&](const std::string& name, const std::vector<std::uint8_t>& bytes) -> std::optional<std::string> {
+    hooks.onFile = [&](DeviceFile& file) -> std::optional<std::string> {
         for (std::size_t i = 0; i < files.size(); ++i) {
-            if (!filled[i] && files[i].name == name) {
-                files[i].bytes = bytes;
+            if (!filled[i] && files[i].name == file.name) {
+                files[i].bytes = std::move(file.bytes);
                 filled[i] = true;
                 break;
             }

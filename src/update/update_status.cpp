@@ -36,6 +36,47 @@ std::optional<UpdateState> stateFrom(std::string_view text) {
     return std::nullopt;
 }
 
+// One attribute of the document: its name, how it is written and how it is
+// read back (false: the text is no status document).
+struct StatusField {
+    const char* name;
+    void (*write)(pugi::xml_attribute attribute, const UpdateStatus& s);
+    bool (*read)(const pugi::xml_attribute& attribute, UpdateStatus& s);
+};
+
+// The attributes in the order they are written.
+const StatusField Status_Fields[] = {
+    {"program", [](pugi::xml_attribute a, const UpdateStatus& s) { a.set_value(s.program.c_str()); },
+     [](const pugi::xml_attribute& a, UpdateStatus& s) { return s.program = a.as_string(), true; }},
+    {"pid", [](pugi::xml_attribute a, const UpdateStatus& s) { a.set_value(static_cast<long long>(s.processId)); },
+     [](const pugi::xml_attribute& a, UpdateStatus& s) { return s.processId = a.as_llong(), true; }},
+    {"state", [](pugi::xml_attribute a, const UpdateStatus& s) { a.set_value(std::string(stateName(s.state)).c_str()); },
+     [](const pugi::xml_attribute& a, UpdateStatus& s) {
+         const auto state = stateFrom(a.as_string());
+         if (state) s.state = *state;
+         return state.has_value();
+     }},
+    {"step", [](pugi::xml_attribute a, const UpdateStatus& s) { a.set_value(s.step.c_str()); },
+     [](const pugi::xml_attribute& a, UpdateStatus& s) { return s.step = a.as_string(), true; }},
+    {"step_number", [](pugi::xml_attribute a, const UpdateStatus& s) { a.set_value(s.stepNumber); },
+     [](const pugi::xml_attribute& a, UpdateStatus& s) { return s.stepNumber = a.as_int(), true; }},
+    {"step_count", [](pugi::xml_attribute a, const UpdateStatus& s) { a.set_value(s.stepCount); },
+     [](const pugi::xml_attribute& a, UpdateStatus& s) { return s.stepCount = a.as_int(), true; }},
+    {"done", [](pugi::xml_attribute a, const UpdateStatus& s) { a.set_value(static_cast<unsigned long long>(s.done)); },
+     [](const pugi::xml_attribute& a, UpdateStatus& s) { return s.done = a.as_ullong(), true; }},
+    {"total", [](pugi::xml_attribute a, const UpdateStatus& s) { a.set_value(static_cast<unsigned long long>(s.total)); },
+     [](const pugi::xml_attribute& a, UpdateStatus& s) { return s.total = a.as_ullong(), true; }},
+    {"exit_code", [](pugi::xml_attribute a, const UpdateStatus& s) { a.set_value(s.exitCode); },
+     [](const pugi::xml_attribute& a, UpdateStatus& s) { return s.exitCode = a.as_int(-1), true; }},
+    // The message may hold a device's words: no character XML 1.0 forbids goes
+    // in, and another program's text is bounded on the way back.
+    {"message",
+     [](pugi::xml_attribute a, const UpdateStatus& s) { a.set_value(outsideText(s.message, Status_Message_Limit).c_str()); },
+     [](const pugi::xml_attribute& a, UpdateStatus& s) {
+         return s.message = outsideText(a.as_string(), Status_Message_Limit), true;
+     }},
+};
+
 }  // namespace
 
 std::filesystem::path updateStatusPath(const std::filesystem::path& binFolder) {
@@ -45,17 +86,7 @@ std::filesystem::path updateStatusPath(const std::filesystem::path& binFolder) {
 std::string updateStatusText(const UpdateStatus& s) {
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child(Root);
-    root.append_attribute("program") = s.program.c_str();
-    root.append_attribute("pid") = static_cast<long long>(s.processId);
-    root.append_attribute("state") = std::string(stateName(s.state)).c_str();
-    root.append_attribute("step") = s.step.c_str();
-    root.append_attribute("step_number") = s.stepNumber;
-    root.append_attribute("step_count") = s.stepCount;
-    root.append_attribute("done") = static_cast<unsigned long long>(s.done);
-    root.append_attribute("total") = static_cast<unsigned long long>(s.total);
-    root.append_attribute("exit_code") = s.exitCode;
-    // The message may hold a device's words: no character XML 1.0 forbids goes in.
-    root.append_attribute("message") = outsideText(s.message, Status_Message_Limit).c_str();
+    for (const StatusField& field : Status_Fields) field.write(root.append_attribute(field.name), s);
     std::ostringstream out;
     doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
     out << "\n";
@@ -67,20 +98,10 @@ std::optional<UpdateStatus> parseUpdateStatus(std::string_view text) {
     if (!doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8)) return std::nullopt;
     const pugi::xml_node root = doc.child(Root);
     if (!root) return std::nullopt;
-    const auto state = stateFrom(root.attribute("state").as_string());
-    if (!state) return std::nullopt;
     UpdateStatus s;
-    s.program = root.attribute("program").as_string();
-    s.processId = root.attribute("pid").as_llong();
-    s.state = *state;
-    s.step = root.attribute("step").as_string();
-    s.stepNumber = root.attribute("step_number").as_int();
-    s.stepCount = root.attribute("step_count").as_int();
-    s.done = root.attribute("done").as_ullong();
-    s.total = root.attribute("total").as_ullong();
-    s.exitCode = root.attribute("exit_code").as_int(-1);
-    // Another program's text, shown by the configurator as it is.
-    s.message = outsideText(root.attribute("message").as_string(), Status_Message_Limit);
+    for (const StatusField& field : Status_Fields) {
+        if (!field.read(root.attribute(field.name), s)) return std::nullopt;
+    }
     return s;
 }
 

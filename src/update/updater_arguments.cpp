@@ -4,7 +4,7 @@
 
 #include "model/project_layout.h"
 #include "texts/utf8_path.h"
-#include "update/ipv4_address.h"
+#include "model/ipv4_address.h"
 #include "update/updater_command_line.h"
 
 namespace raduvaviri {

@@ -36,7 +36,7 @@ std::string Update_Options(std::string s_opt, int item, bool readBack);
 std::string serialParameterText(std::string_view port, int item, bool readBack, std::string_view masterDir,
                                 std::string_view projectDir, const UpdaterTextStyle& style);
 
-// The TCP/IP updater's parameter text: address as typed, " 2007 ", tokens, the
+// The TCP/IP updater's parameter text: address as typed, Device_Tftp_Port, tokens, the
 // quoted firmware path, blank, the quoted path of bank2.bin.
 std::string tcpParameterText(std::string_view address, int item, bool readBack, std::string_view masterDir,
                              std::string_view projectDir, const UpdaterTextStyle& style);

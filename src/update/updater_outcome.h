@@ -1,5 +1,6 @@
 #pragma once
 
+#include "texts/text_numbers.h"
 #include <string_view>
 
 namespace raduvaviri {
@@ -25,12 +26,16 @@ struct UpdaterExitMeaning {
 
 // Every exit code an updater gives, with its meaning's text.
 inline constexpr UpdaterExitMeaning Updater_Exit_Meanings[] = {
-    {UpdaterExit::Done, 758},      {UpdaterExit::Bad_Arguments, 759}, {UpdaterExit::File_Problem, 760},
-    {UpdaterExit::No_Answer, 761}, {UpdaterExit::Refused, 762},       {UpdaterExit::Readback_Differs, 763},
+    {UpdaterExit::Done, text_numbers::Exit_Name_Texts},
+    {UpdaterExit::Bad_Arguments, text_numbers::Exit_Name_Texts + 1},
+    {UpdaterExit::File_Problem, text_numbers::Exit_Name_Texts + 2},
+    {UpdaterExit::No_Answer, text_numbers::Exit_Name_Texts + 3},
+    {UpdaterExit::Refused, text_numbers::Exit_Name_Texts + 4},
+    {UpdaterExit::Readback_Differs, text_numbers::Exit_Name_Texts + 5},
 };
 
 // The meaning of an exit code no updater gives (a crash, a signal): "failed".
-inline constexpr int Other_Exit_Text = 764;
+inline constexpr int Other_Exit_Text = text_numbers::Exit_Name_Texts + 6;
 
 // The text table's index of an exit code's meaning.
 int updaterExitText(int exitCode);

@@ -1,5 +1,6 @@
 #include "update/updater_report.h"
 
+#include "texts/text_numbers.h"
 #include "texts/text_table.h"
 #include "texts/utf8_path.h"
 #include "update/update_operations.h"
@@ -9,26 +10,17 @@ namespace raduvaviri {
 
 namespace {
 
-constexpr int Step_Text = 740;  // "Step " n, then " of " m, then the step's name
-constexpr int Step_Of_Text = 741;
-constexpr int Waiting_For_Step_Text = 746;
-constexpr int Update_Complete_Text = 747;
-constexpr int Update_Failed_Text = 748;
-constexpr int No_Result_Text = 749;
-constexpr int Exit_Code_Text = 750;
-constexpr int Not_Started_Text = 751;
-constexpr int Still_Running_Text = 752;
-constexpr int No_Longer_Waiting_Text = 753;
+using namespace text_numbers;
 
-// ": writing the firmware" and the other steps' names.
+// ": writing the firmware" and the other steps' names, in the order the steps take.
 int stepNameText(UpdateStep step) {
     switch (step) {
-    case UpdateStep::WriteFirmware: return 742;
-    case UpdateStep::ReadFirmware: return 743;
-    case UpdateStep::WriteConfiguration: return 744;
-    case UpdateStep::ReadConfiguration: return 745;
+    case UpdateStep::WriteFirmware: return Step_Name_Texts;
+    case UpdateStep::ReadFirmware: return Step_Name_Texts + 1;
+    case UpdateStep::WriteConfiguration: return Step_Name_Texts + 2;
+    case UpdateStep::ReadConfiguration: return Step_Name_Texts + 3;
     }
-    return 742;
+    return Step_Name_Texts;
 }
 
 // "\nExit code: 5 (refused)", nothing for an exit code that is not known.

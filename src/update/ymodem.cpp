@@ -113,7 +113,7 @@ std::vector<std::uint8_t> frame(std::uint8_t number, const std::uint8_t* data, s
     return out;
 }
 
-std::vector<std::uint8_t> headerBlock(const YmodemFile* file) {
+std::vector<std::uint8_t> headerBlock(const DeviceFile* file) {
     std::vector<std::uint8_t> info;
     if (file) {
         info.assign(file->name.begin(), file->name.end());
@@ -133,10 +133,10 @@ std::vector<std::uint8_t> headerBlock(const YmodemFile* file) {
 
 class Sender {
 public:
-    Sender(ByteChannel& channel, const YmodemOptions& options, const YmodemProgress& progress)
+    Sender(ByteChannel& channel, const YmodemOptions& options, const TransferProgress& progress)
         : link_(channel, options), options_(options), progress_(progress) {}
 
-    YmodemResult run(const std::vector<YmodemFile>& files) {
+    YmodemResult run(const std::vector<DeviceFile>& files) {
         // The receiver asks for every header, and for the first block of each
         // file, with a 'C'.
         int wait = options_.startTimeoutMs;
@@ -213,7 +213,7 @@ private:
         }
     }
 
-    YmodemResult sendFile(const YmodemFile& file) {
+    YmodemResult sendFile(const DeviceFile& file) {
         const std::uint64_t total = file.bytes.size();
         if (auto r = sendBlock(headerBlock(&file), "the header of " + file.name); !r.ok()) return r;
         if (auto r = waitForStart(options_.answerTimeoutMs); !r.ok()) return r;
@@ -238,7 +238,7 @@ private:
 
     Link link_;
     const YmodemOptions& options_;
-    const YmodemProgress& progress_;
+    const TransferProgress& progress_;
     std::string cancelReason_;
 };
 
@@ -251,7 +251,7 @@ struct Block {
 
 class Receiver {
 public:
-    Receiver(ByteChannel& channel, const YmodemOptions& options, const YmodemProgress& progress)
+    Receiver(ByteChannel& channel, const YmodemOptions& options, const TransferProgress& progress)
         : link_(channel, options), options_(options), progress_(progress) {}
 
     YmodemResult run(const YmodemReceiveHooks& hooks) {
@@ -287,10 +287,10 @@ public:
                 }
             }
             if (!link_.writeByte(ACK)) return fail(YmodemOutcome::LineFailed, "the line failed");
-            std::vector<std::uint8_t> bytes;
-            if (auto r = receiveFile(name, size, bytes, hooks); !r.ok()) return r;
+            DeviceFile file{name, {}};
+            if (auto r = receiveFile(name, size, file.bytes, hooks); !r.ok()) return r;
             if (hooks.onFile) {
-                if (auto refusal = hooks.onFile(name, bytes)) {
+                if (auto refusal = hooks.onFile(file)) {
                     link_.cancel(*refusal);
                     return fail(YmodemOutcome::Refused, *refusal);
                 }
@@ -393,7 +393,7 @@ private:
 
     Link link_;
     const YmodemOptions& options_;
-    const YmodemProgress& progress_;
+    const TransferProgress& progress_;
 };
 
 }  // namespace
@@ -453,21 +453,21 @@ YmodemResult withinLimit(ByteChannel& channel, const YmodemOptions& options, Tra
 
 }  // namespace
 
-YmodemResult sendYmodem(ByteChannel& channel, const std::vector<YmodemFile>& files, const YmodemOptions& options,
-                        const YmodemProgress& progress) {
+YmodemResult sendYmodem(ByteChannel& channel, const std::vector<DeviceFile>& files, const YmodemOptions& options,
+                        const TransferProgress& progress) {
     return withinLimit(channel, options,
                        [&](ByteChannel& line) { return Sender(line, options, progress).run(files); });
 }
 
 YmodemResult receiveYmodem(ByteChannel& channel, const YmodemFileHandler& onFile, const YmodemOptions& options,
-                           const YmodemProgress& progress) {
+                           const TransferProgress& progress) {
     YmodemReceiveHooks hooks;
     hooks.onFile = onFile;
     return receiveYmodem(channel, hooks, options, progress);
 }
 
 YmodemResult receiveYmodem(ByteChannel& channel, const YmodemReceiveHooks& hooks, const YmodemOptions& options,
-                           const YmodemProgress& progress) {
+                           const TransferProgress& progress) {
     return withinLimit(channel, options,
                        [&](ByteChannel& line) { return Receiver(line, options, progress).run(hooks); });
 }

@@ -8,16 +8,14 @@
 
 #include "update/byte_channel.h"
 #include "update/clock.h"
+#include "update/device_files.h"
 
 namespace raduvaviri {
 
 // YMODEM batch transfers (CRC-16, 1024-byte blocks) as lrzsz speaks them; the
-// framing is described in docs/device-protocol.md.
-
-struct YmodemFile {
-    std::string name;
-    std::vector<std::uint8_t> bytes;
-};
+// framing is described in docs/device-protocol.md. The files of a batch are
+// the link's DeviceFile and its progress the link's TransferProgress, so that
+// a firmware crosses without a copy.
 
 struct YmodemOptions {
     // The sender's wait for the receiver's first 'C'.
@@ -57,20 +55,17 @@ struct YmodemResult {
     bool ok() const { return outcome == YmodemOutcome::Completed; }
 };
 
-// Bytes of the current file done so far and the file's size.
-using YmodemProgress = std::function<void(const std::string& name, std::uint64_t done, std::uint64_t total)>;
-// Takes a received file; a returned reason refuses it and cancels the batch.
-using YmodemFileHandler =
-    std::function<std::optional<std::string>(const std::string& name, const std::vector<std::uint8_t>& bytes)>;
+// Takes a received file (it may move the bytes out); a returned reason refuses it and cancels the batch.
+using YmodemFileHandler = std::function<std::optional<std::string>(DeviceFile& file)>;
 
 // CRC-16/XMODEM: polynomial 0x1021, initial value 0, no reflection.
 std::uint16_t ymodemCrc16(const std::uint8_t* data, std::size_t size);
 
-YmodemResult sendYmodem(ByteChannel& channel, const std::vector<YmodemFile>& files, const YmodemOptions& options = {},
-                        const YmodemProgress& progress = {});
+YmodemResult sendYmodem(ByteChannel& channel, const std::vector<DeviceFile>& files, const YmodemOptions& options = {},
+                        const TransferProgress& progress = {});
 
 YmodemResult receiveYmodem(ByteChannel& channel, const YmodemFileHandler& onFile, const YmodemOptions& options = {},
-                           const YmodemProgress& progress = {});
+                           const TransferProgress& progress = {});
 
 // What a receiver may decide on along a batch; a returned reason cancels the
 // batch with it.
@@ -88,6 +83,6 @@ struct YmodemReceiveHooks {
 };
 
 YmodemResult receiveYmodem(ByteChannel& channel, const YmodemReceiveHooks& hooks, const YmodemOptions& options = {},
-                           const YmodemProgress& progress = {});
+                           const TransferProgress& progress = {});
 
 }  // namespace raduvaviri

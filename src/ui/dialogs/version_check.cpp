@@ -1,11 +1,11 @@
 #include "ui/dialogs/version_check.h"
 
-#include <QCoreApplication>
 #include <QLibrary>
 
 #include "http/http_get10.h"
 #include "model/product.h"
 #include "model/version.h"
+#include "model/workspace_location.h"
 #include "ui/widgets/qt_convert.h"
 
 #ifdef RADUVAVIRI_HTTP_LINKED
@@ -22,8 +22,7 @@ bool httpGet10(const QUrl& url, int timeoutMs, QByteArray& body) {
     // Loaded beside the program (by its full path, never a search) at the first
     // query and kept for the rest of the run.
     static const HttpGet10Function transfer = [] {
-        QLibrary module(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
-                        QStringLiteral(RADUVAVIRI_HTTP_MODULE));
+        QLibrary module(pathToQ(executableFolder() / RADUVAVIRI_HTTP_MODULE));
         return reinterpret_cast<HttpGet10Function>(module.resolve(Http_Get10_Symbol));
     }();
     return transfer && transfer(url, timeoutMs, body);

@@ -12,6 +12,7 @@
 #include "model/project_layout.h"
 #include "model/project_store.h"
 #include "model/start_up.h"
+#include "texts/text_numbers.h"
 #include "texts/utf8_path.h"
 #include "ui/update/updater_wait_indicator.h"
 #include "ui/widgets/dialog_look.h"

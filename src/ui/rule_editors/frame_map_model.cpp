@@ -2,18 +2,17 @@
 
 #include <QBrush>
 
+#include "texts/text_numbers.h"
 #include "texts/text_table.h"
 #include "ui/rule_editors/frame_table_model.h"
 #include "ui/widgets/qt_convert.h"
 
 namespace raduvaviri {
 
+using namespace text_numbers;
+
 namespace {
 
-constexpr int kPositionText = 827;  // + position, then kFreeText or one line per frame byte
-constexpr int kFreeText = 828;
-constexpr int kRowText = 829;       // + row + kByteText + byte
-constexpr int kByteText = 830;
 
 int rowsFor(int area) { return (area + FrameMapModel::Columns - 1) / FrameMapModel::Columns; }
 
@@ -83,13 +82,13 @@ QVariant FrameMapModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole: return label(p);
     case Qt::ToolTipRole: {
         const TextTable& t = rules_.texts();
-        std::string tip = t.text(kPositionText) + std::to_string(p);
-        if (used.empty()) return toQ(tip + t.text(kFreeText));
+        std::string tip = t.text(Position_Text) + std::to_string(p);
+        if (used.empty()) return toQ(tip + t.text(Position_Free_Text));
         for (const ByteUse& use : used) {
             tip += '\n';
-            tip += t.text(kRowText);
+            tip += t.text(Position_Row_Text);
             tip += std::to_string(use.row);
-            tip += t.text(kByteText);
+            tip += t.text(Position_Byte_Text);
             tip += std::to_string(use.byte);
         }
         return toQ(tip);

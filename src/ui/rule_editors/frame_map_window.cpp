@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "texts/text_numbers.h"
 #include "ui/rule_editors/banded_scroll_bar.h"
 #include "ui/rule_editors/frame_map_model.h"
 #include "ui/rule_editors/frame_table_model.h"
@@ -26,13 +27,10 @@
 
 namespace raduvaviri {
 
+using namespace text_numbers;
+
 namespace {
 
-constexpr int kReceiveCaption = 821;
-constexpr int kTransmitCaption = 822;
-constexpr int kUsedText = 824;  // + used + kFreeText + free + kConflictsText + conflicts
-constexpr int kFreeText = 825;
-constexpr int kConflictsText = 826;
 
 constexpr int kCellWidth = 52;
 constexpr int kCellHeight = 30;
@@ -319,14 +317,15 @@ FrameMapWindow::FrameMapWindow(AppContext& context, FrameTableModel& rules, QWid
 void FrameMapWindow::forgetPictures() { releaseMapCaches(); }
 
 void FrameMapWindow::Set_Lang() {
-    setWindowTitle(toQ(ctx_.text(rules_.kind() == FrameTableKind::Receive ? kReceiveCaption : kTransmitCaption)));
+    const bool receive = rules_.kind() == FrameTableKind::Receive;
+    setWindowTitle(toQ(ctx_.text(receive ? Receive_Map_Caption_Text : Transmit_Map_Caption_Text)));
     updateSummary();
 }
 
 void FrameMapWindow::updateSummary() {
     const FrameAnalysis& a = rules_.analysis();
-    summary_->setText(toQ(ctx_.text(kUsedText) + std::to_string(a.usedPositions()) + ctx_.text(kFreeText) +
-                          std::to_string(a.freePositions()) + ctx_.text(kConflictsText) +
+    summary_->setText(toQ(ctx_.text(Map_Used_Text) + std::to_string(a.usedPositions()) + ctx_.text(Map_Free_Text) +
+                          std::to_string(a.freePositions()) + ctx_.text(Map_Conflicts_Text) +
                           std::to_string(a.conflictPositions())));
 }
 

@@ -5,14 +5,16 @@
 #include <QUndoStack>
 
 #include "model/frame_table_rows.h"
+#include "texts/text_numbers.h"
 #include "texts/text_table.h"
 #include "ui/widgets/qt_convert.h"
 
 namespace raduvaviri {
 
+using namespace text_numbers;
+
 namespace {
 
-constexpr int kNotSavedText = 823;  // + the row of the first empty CobID
 constexpr std::size_t kCellsToldOneByOne = 64;
 
 const TextTable& builtInTexts() {
@@ -292,7 +294,7 @@ QString FrameTableModel::rowToolTip(int row) const {
         if (f.row > row) break;
     }
     if (analysis_.rowNotSaved(row)) {
-        lines << toQ(texts_->text(kNotSavedText) + std::to_string(analysis_.rowListLength() + 1));
+        lines << toQ(texts_->text(Not_Saved_Text) + std::to_string(analysis_.rowListLength() + 1));
     }
     return lines.join(QLatin1Char('\n'));
 }

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "model/xml_document.h"
+#include "texts/text_numbers.h"
 #include "ui/rule_editors/banded_scroll_bar.h"
 #include "ui/rule_editors/frame_map_model.h"
 #include "ui/rule_editors/frame_map_window.h"
@@ -28,6 +29,8 @@
 #include "ui/widgets/screen_fit.h"
 
 namespace raduvaviri {
+
+using namespace text_numbers;
 
 namespace {
 
@@ -45,13 +48,7 @@ struct EditorTexts {
 };
 
 // Questions shared by both editors, each composed of three texts around two numbers.
-constexpr int kRowListEndsText = 803;   // empty CobID row, rows left out after it
-constexpr int kDocumentRowsText = 806;  // document rows, rows the table holds
 // Live validation and the map.
-constexpr int kErrorsText = 817;  // + errors + kWarningsText + warnings
-constexpr int kWarningsText = 818;
-constexpr int kNextProblemHint = 819;
-constexpr int kMapEntry = 820;
 
 // The title area's count and jump button, right-aligned above L_SW_Desc.
 constexpr int kNextButtonSize = 24;
@@ -291,7 +288,7 @@ void FrameEditorBase::placeTitleControls() {
 
 void FrameEditorBase::updateProblemCount() {
     const FrameAnalysis& a = model_->analysis();
-    L_Problems->setText(toQ(ctx_.text(kErrorsText) + std::to_string(a.errorCount()) + ctx_.text(kWarningsText) +
+    L_Problems->setText(toQ(ctx_.text(Errors_Text) + std::to_string(a.errorCount()) + ctx_.text(Warnings_Text) +
                             std::to_string(a.warningCount())));
     const QColor colour = a.errorCount() > 0     ? QColor(0xB0, 0x00, 0x00)
                           : a.warningCount() > 0 ? QColor(0x80, 0x60, 0x00)
@@ -364,8 +361,8 @@ void FrameEditorBase::Set_Lang() {
     for (int f = 1; f <= table_.fieldCount(); ++f) hints_ << toQ(ctx_.text(hintTextIndex(kind_, f)));
     showHeaderHints();
 
-    Btn_NextProblem->setToolTip(toQ(ctx_.text(kNextProblemHint)));
-    mapAction_->setText(toQ(ctx_.text(kMapEntry)));
+    Btn_NextProblem->setToolTip(toQ(ctx_.text(Next_Problem_Hint_Text)));
+    mapAction_->setText(toQ(ctx_.text(Map_Entry_Text)));
     // The messages of the findings come from the texts as well.
     model_->setTexts(ctx_.texts);
     map_->Set_Lang();
@@ -441,16 +438,16 @@ int FrameEditorBase::currentRow() const {
 bool FrameEditorBase::confirmRowsLeftOut() {
     const int end = table_.rowListLength() + 1;  // the first row with an empty CobID
     if (const int held = table_.rowsLeftOut();
-        held > 0 && !ctx_.interaction.askYesNo(ctx_.text(kRowListEndsText) + std::to_string(end) +
-                                               ctx_.text(kRowListEndsText + 1) + std::to_string(held) +
-                                               ctx_.text(kRowListEndsText + 2))) {
+        held > 0 && !ctx_.interaction.askYesNo(ctx_.text(Row_List_Ends_Text) + std::to_string(end) +
+                                               ctx_.text(Row_List_Ends_Text + 1) + std::to_string(held) +
+                                               ctx_.text(Row_List_Ends_Text + 2))) {
         grid_->setCurrentIndex(model_->index(end - 1, RuleField::CobID));
         return false;
     }
     if (table_.holdsFewerRowsThanDocument()) {
-        return ctx_.interaction.askYesNo(ctx_.text(kDocumentRowsText) + std::to_string(table_.documentRows) +
-                                         ctx_.text(kDocumentRowsText + 1) + std::to_string(Frame_Table_Rows) +
-                                         ctx_.text(kDocumentRowsText + 2));
+        return ctx_.interaction.askYesNo(ctx_.text(Document_Rows_Text) + std::to_string(table_.documentRows) +
+                                         ctx_.text(Document_Rows_Text + 1) + std::to_string(Frame_Table_Rows) +
+                                         ctx_.text(Document_Rows_Text + 2));
     }
     return true;
 }

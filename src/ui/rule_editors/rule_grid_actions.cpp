@@ -7,18 +7,13 @@
 #include <QTableView>
 
 #include "model/frame_table_rows.h"
+#include "texts/text_numbers.h"
 #include "ui/rule_editors/frame_table_model.h"
 #include "ui/widgets/app_context.h"
 
 namespace raduvaviri {
 
-namespace {
-
-constexpr int kMessageRowUsed = 800;
-constexpr int kMessageBadCopy = 801;
-constexpr int kMessageNoCopy = 802;
-
-}  // namespace
+using namespace text_numbers;
 
 bool Grid_Enter_Jump(QTableView& grid, int key, const Workspace& ws) {
     if (!ws.enable_jump_field_tables) return false;
@@ -59,15 +54,15 @@ bool Grid_Paste_Row(FrameTableModel& grid, int row, bool copied, AppContext& ctx
     FrameTable& table = grid.table();
     const FrameRow before = row >= 1 && row <= Frame_Table_Rows ? table.row(row) : FrameRow{};
     const PasteOutcome outcome = pasteRow(table, row, copied, ctx.Row_Copy_Buffer,
-                                          [&ctx] { return ctx.interaction.askYesNo(ctx.text(kMessageRowUsed)); });
+                                          [&ctx] { return ctx.interaction.askYesNo(ctx.text(Row_Used_Text)); });
     switch (outcome) {
     case PasteOutcome::Pasted: {
         const FrameRow after = std::exchange(table.row(row), before);
         grid.replaceRule(row, after);
         return true;
     }
-    case PasteOutcome::NothingCopied: ctx.interaction.error(ctx.text(kMessageNoCopy)); return false;
-    case PasteOutcome::DoesNotFit: ctx.interaction.error(ctx.text(kMessageBadCopy)); return false;
+    case PasteOutcome::NothingCopied: ctx.interaction.error(ctx.text(No_Copy_Text)); return false;
+    case PasteOutcome::DoesNotFit: ctx.interaction.error(ctx.text(Bad_Copy_Text)); return false;
     case PasteOutcome::NoRow:
     case PasteOutcome::Declined: return false;
     }

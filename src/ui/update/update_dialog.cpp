@@ -8,6 +8,7 @@
 #include <QShowEvent>
 #include <QStyle>
 
+#include "texts/text_numbers.h"
 #include "ui/update/device_platform.h"
 #include "ui/widgets/address_keys.h"
 #include "ui/widgets/dialog_look.h"
@@ -20,13 +21,11 @@
 
 namespace raduvaviri {
 
+using namespace text_numbers;
+
 namespace {
 
 constexpr int kWidth = 449;
-constexpr int kUnfitFolderText = 738;
-// 765 + the system's reason + 766: the question when no ICMP echo may be sent.
-constexpr int kEchoNotAllowedText = 765;
-constexpr int kUpdateWithoutCheckText = 766;
 
 QWidget* makePanel(QWidget* parent, const char* name, int height) {
     auto* panel = new QWidget(parent);
@@ -215,7 +214,7 @@ bool TFBoot::Send_Ping() {
 void TFBoot::Btn_UpdateClick() {
     Workspace& ws = ctx_.workspace;
     if (const std::optional<std::string> folder = folderUnfitForUpdater(ws)) {
-        ctx_.interaction.error(ctx_.text(kUnfitFolderText) + *folder);
+        ctx_.interaction.error(ctx_.text(Unfit_Folder_Text) + *folder);
         return;
     }
     if (Form_Type == 0) {
@@ -231,8 +230,8 @@ void TFBoot::Btn_UpdateClick() {
         // be wrong: the user is told why, and may go on without the check.
         const bool reachable = Send_Ping();
         const bool goOn = reachable || (pingNotAllowed_ && ctx_.interaction.askYesNo(
-                                                               ctx_.text(kEchoNotAllowedText) + pingError_ +
-                                                               ctx_.text(kUpdateWithoutCheckText)));
+                                                               ctx_.text(Echo_Not_Allowed_Text) + pingError_ +
+                                                               ctx_.text(Update_Without_Check_Text)));
         if (goOn) {
             ws.ipaddress = joinIpAddress(fromQ(E_IP[0]->text()), fromQ(E_IP[1]->text()), fromQ(E_IP[2]->text()),
                                          fromQ(E_IP[3]->text()));

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QProgressBar>
+#include "texts/text_numbers.h"
 
 #include "update/clock.h"
 
@@ -74,10 +75,10 @@ public:
     static constexpr int Bar_Range = 1000;
 
     // The texts of the table the indicator shows.
-    static constexpr int Running_Text = 754;        // " is running: "
-    static constexpr int Seconds_Of_Text = 755;     // " s of "
-    static constexpr int Seconds_Text = 756;        // " s"
-    static constexpr int Caption_Text = 757;        // "Update in progress"
+    static constexpr int Running_Text = text_numbers::Running_Text;
+    static constexpr int Seconds_Of_Text = text_numbers::Seconds_Of_Text;
+    static constexpr int Seconds_Text = text_numbers::Seconds_Text;
+    static constexpr int Caption_Text = text_numbers::Wait_Caption_Text;
 
 protected:
     // Swallows clicks and keys for every window of the program while the updater runs.

@@ -5,8 +5,11 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include <QString>
+
+#include "texts/utf8_path.h"
 
 namespace raduvaviri {
 
@@ -14,15 +17,11 @@ inline QString toQ(const std::string& text) { return QString::fromUtf8(text.data
 
 inline std::string fromQ(const QString& text) { return text.toUtf8().toStdString(); }
 
-inline QString pathToQ(const std::filesystem::path& path) {
-    const auto u8 = path.u8string();
-    return QString::fromUtf8(reinterpret_cast<const char*>(u8.data()), static_cast<qsizetype>(u8.size()));
-}
+inline QString pathToQ(const std::filesystem::path& path) { return toQ(pathText(path)); }
 
 inline std::filesystem::path pathFromQ(const QString& text) {
     const QByteArray u8 = text.toUtf8();
-    return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(u8.constData()),
-                                               static_cast<std::size_t>(u8.size())));
+    return pathFromUtf8(std::string_view(u8.constData(), static_cast<std::size_t>(u8.size())));
 }
 
 }  // namespace raduvaviri

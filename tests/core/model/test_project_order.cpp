@@ -6,14 +6,13 @@
 #include <vector>
 
 #include "model/project_store.h"
+#include "texts/utf8_path.h"
 #include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using namespace raduvaviri;
 
 namespace {
-
-fs::path utf8Path(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
 
 struct OrderCase {
     const char* label;
@@ -29,7 +28,7 @@ TEST_P(ProjectOrder, ByNameIgnoringCase) {
     const test::TempFolder folder("order");
     Workspace ws;
     setUpFolders(ws, folder.path());
-    for (const std::string& name : GetParam().created) fs::create_directory(ws.Projects_Dir / utf8Path(name));
+    for (const std::string& name : GetParam().created) fs::create_directory(ws.Projects_Dir / pathFromUtf8(name));
     std::ofstream(ws.Projects_Dir / "aaa.txt") << "a file is no project";
     EXPECT_EQ(listProjects(ws), GetParam().listed);
 }

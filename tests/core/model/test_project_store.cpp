@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/project_store.h"
+#include "texts/utf8_path.h"
 #include "test_frame_table_support.h"
 #include "texts/text_table.h"
 
@@ -13,8 +14,6 @@ namespace fs = std::filesystem;
 using namespace raduvaviri;
 
 namespace {
-
-fs::path utf8Path(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
 
 class ProjectStoreTest : public raduvaviri::testing::TempFolderTest {
 protected:
@@ -25,9 +24,9 @@ protected:
     // An entry of PROJECTS: "name/" a folder, "name" a file.
     void add(const std::string& entry) {
         if (entry.ends_with('/')) {
-            fs::create_directory(ws.Projects_Dir / utf8Path(entry.substr(0, entry.size() - 1)));
+            fs::create_directory(ws.Projects_Dir / pathFromUtf8(entry.substr(0, entry.size() - 1)));
         } else {
-            std::ofstream(ws.Projects_Dir / utf8Path(entry)) << "x";
+            std::ofstream(ws.Projects_Dir / pathFromUtf8(entry)) << "x";
         }
     }
     Workspace ws;
@@ -55,7 +54,7 @@ TEST_P(CreateProject, RefusesOrCreatesAndOpens) {
     if (c.status == ProjectCreation::Created) {
         EXPECT_TRUE(result.created());
         EXPECT_TRUE(result.message.empty());
-        const fs::path folder = ws.Projects_Dir / utf8Path(c.name);
+        const fs::path folder = ws.Projects_Dir / pathFromUtf8(c.name);
         EXPECT_TRUE(fs::is_directory(folder / "bin"));
         EXPECT_EQ(ws.projectname, c.name);
         EXPECT_EQ(ws.Project_Dir, folder);
@@ -110,7 +109,7 @@ TEST_F(ProjectStoreTest, OpenProjectFolderNameLiesInsideProjects) {
     const Case cases[] = {
         {fs::path(), ""},
         {ws.Projects_Dir / "Plant_A", "Plant_A"},
-        {ws.Projects_Dir / utf8Path("Fr\xC3\xA4se"), "Fr\xC3\xA4se"},
+        {ws.Projects_Dir / pathFromUtf8("Fr\xC3\xA4se"), "Fr\xC3\xA4se"},
         {ws.Program_Dir / "elsewhere", ""},
     };
     for (const Case& c : cases) {

@@ -167,6 +167,8 @@ TEST_F(SettingsTest, SavedDocumentHasEveryValueInOrder) {
     EXPECT_TRUE(back.readback);
     EXPECT_TRUE(back.enable_update);
     EXPECT_TRUE(back.Double_Click_Auto_Size);
+    // Read back and saved again, the document keeps its bytes.
+    EXPECT_EQ(settingsDocumentText(back), readText(dir.path() / "Raduvaviri.xml"));
 }
 
 TEST_F(SettingsTest, SaveFailureGivesTheReasonAndKeepsTheOldFile) {

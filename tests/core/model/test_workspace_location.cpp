@@ -151,6 +151,15 @@ TEST(ExecutableFolder, IsTheFolderOfTheRunningTest) {
 #endif
 }
 
+// The system's word wins over the name the program was started by.
+TEST(ExecutablePath, IsTheRunningTestWhateverItWasCalled) {
+    const fs::path self = executablePath("some/other/name");
+    EXPECT_TRUE(self.is_absolute()) << self;
+    EXPECT_EQ(self.stem(), "test_model");
+    EXPECT_EQ(self.parent_path(), executableFolder("some/other/name"));
+    EXPECT_EQ(self, executablePath());
+}
+
 TEST(FoldersInUse, NameTheWorkspaceAndTheLanguagesOffered) {
     TempFolder root("folders");
     WorkspaceFolders folders;

@@ -177,14 +177,14 @@ TEST_F(AsioOverSocat, RzReceivesWhatOurSenderSends) {
     fs::create_directories(target);
     test::ChildProcess rz({"/bin/sh", "-c", test::rzScript(target, pair_.b())}, pair_.folder() / "rz.log");
     ASSERT_TRUE(rz.started());
-    const std::vector<YmodemFile> files{{"bank.bin", randomBytes(3000, 1)}, {"firmware.sim", randomBytes(70000, 2)}};
+    const std::vector<DeviceFile> files{{"bank.bin", randomBytes(3000, 1)}, {"firmware.sim", randomBytes(70000, 2)}};
     YmodemOptions options;
     options.startTimeoutMs = 20000;
     const YmodemResult result = sendYmodem(host_, files, options);
     const std::string log = readText(pair_.folder() / "rz.log");
     EXPECT_TRUE(result.ok()) << result.reason << "\n" << log;
     EXPECT_EQ(rz.wait(std::chrono::seconds(20)), 0) << log;
-    for (const YmodemFile& file : files) EXPECT_EQ(fileBytes(target / file.name), file.bytes) << file.name;
+    for (const DeviceFile& file : files) EXPECT_EQ(fileBytes(target / file.name), file.bytes) << file.name;
 }
 
 // The simulator's own port: a pseudo-terminal it makes, which the updater

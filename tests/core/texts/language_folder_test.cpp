@@ -7,6 +7,7 @@
 
 #include "language_test_support.h"
 #include "texts/language_folder.h"
+#include "texts/utf8_path.h"
 
 using namespace raduvaviri;
 using raduvaviri::test::TempFolder;
@@ -15,7 +16,7 @@ namespace {
 
 // An empty file named by UTF-8 text, on every system.
 std::filesystem::path touch(const TempFolder& folder, const std::string& name) {
-    const auto file = folder.path() / std::filesystem::path(std::u8string(name.begin(), name.end()));
+    const auto file = folder.path() / pathFromUtf8(name);
     std::ofstream out(file, std::ios::binary);
     EXPECT_TRUE(out.good()) << name;
     return file;

@@ -3,7 +3,6 @@
 #include "model/workspace.h"
 #include "texts/utf8_path.h"
 #include "update/command_line_arguments.h"
-#include "update/ipv4_address.h"
 #include "update/updater_command_line.h"
 
 using namespace raduvaviri;
@@ -173,18 +172,6 @@ TEST(SplitIpAddress, FillsTheBoxesOnlyFromFourBytes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.saved);
         EXPECT_EQ(splitIpAddress(c.saved), c.boxes);
-    }
-}
-
-TEST(ParseIpv4Address, DottedDecimalOnly) {
-    using Bytes = std::array<std::uint8_t, 4>;
-    EXPECT_EQ(parseIpv4Address("127.0.0.1"), (Bytes{127, 0, 0, 1}));
-    EXPECT_EQ(parseIpv4Address("192.168.002.010"), (Bytes{192, 168, 2, 10}));  // decimal, not octal
-    EXPECT_EQ(parseIpv4Address("255.255.255.255"), (Bytes{255, 255, 255, 255}));
-    for (const char* bad : {"1.2.3.999", "abc", "", "1.2.3", "1.2.3.4.", " 1.2.3.4", "1.2.3.4 ", "1..3.4", "localhost",
-                            "0x7f.0.0.1", "1.2.3.-4", "1.2.3.0004000"}) {
-        SCOPED_TRACE(bad);
-        EXPECT_FALSE(parseIpv4Address(bad).has_value());
     }
 }
 

@@ -123,6 +123,26 @@ TEST(UpdateStatusDocument, RoundTripsAndRejectsOtherText) {
     }
 }
 
+// The document's bytes: the attributes in their order, as the configurator reads them.
+TEST(UpdateStatusDocument, TextHoldsEveryAttributeInItsOrder) {
+    UpdateStatus s;
+    s.program = "Ser_43916_Update";
+    s.processId = 77;
+    s.state = UpdateState::Running;
+    s.step = "FR";
+    s.stepNumber = 2;
+    s.stepCount = 3;
+    s.done = 5000000000ull;
+    s.total = 6000000000ull;
+    s.message = "Reading <back> & \"checking\"";
+    const std::string text = updateStatusText(s);
+    EXPECT_EQ(text,
+              "<Update_Status program=\"Ser_43916_Update\" pid=\"77\" state=\"running\" step=\"FR\" step_number=\"2\" "
+              "step_count=\"3\" done=\"5000000000\" total=\"6000000000\" exit_code=\"-1\" "
+              "message=\"Reading &lt;back> &amp; &quot;checking&quot;\"/>\n");
+    EXPECT_EQ(updateStatusText(*parseUpdateStatus(text)), text);
+}
+
 // Before a new run: the earlier document and the temporary files a killed
 // updater left of it go, and nothing else of the bin folder.
 TEST(UpdateStatusDocument, RemovedWithItsLeftoversOnly) {

@@ -27,7 +27,7 @@ YmodemOptions quickOptions() {
 }
 
 struct Received {
-    std::vector<YmodemFile> files;
+    std::vector<DeviceFile> files;
     YmodemResult result;
 };
 
@@ -39,15 +39,15 @@ struct Transfer {
 
 // Runs our receiver on one end of the pair in a thread of its own and our
 // sender on the other; refuse names a file the receiver turns down.
-Transfer transfer(PipePair& line, const std::vector<YmodemFile>& files, const YmodemOptions& senderOptions,
+Transfer transfer(PipePair& line, const std::vector<DeviceFile>& files, const YmodemOptions& senderOptions,
                   const YmodemOptions& receiverOptions, const std::string& refuse = {}) {
     auto receiving = std::async(std::launch::async, [&] {
         Received r;
         r.result = receiveYmodem(
             line.b,
-            [&](const std::string& name, const Bytes& bytes) -> std::optional<std::string> {
-                if (name == refuse) return name + ": " + std::to_string(bytes.size()) + " bytes, expected 3072";
-                r.files.push_back({name, bytes});
+            [&](DeviceFile& file) -> std::optional<std::string> {
+                if (file.name == refuse) return file.name + ": " + std::to_string(file.bytes.size()) + " bytes, expected 3072";
+                r.files.push_back(std::move(file));
                 return std::nullopt;
             },
             receiverOptions);
@@ -63,7 +63,7 @@ Transfer transfer(PipePair& line, const std::vector<YmodemFile>& files, const Ym
     return t;
 }
 
-void expectSameFiles(const std::vector<YmodemFile>& got, const std::vector<YmodemFile>& sent) {
+void expectSameFiles(const std::vector<DeviceFile>& got, const std::vector<DeviceFile>& sent) {
     ASSERT_EQ(got.size(), sent.size());
     for (std::size_t i = 0; i < got.size(); ++i) {
         EXPECT_EQ(got[i].name, sent[i].name);
@@ -86,7 +86,7 @@ struct RoundTrip {
 class YmodemRoundTrip : public testing::TestWithParam<RoundTrip> {};
 
 TEST_P(YmodemRoundTrip, ReceiverGetsExactlyTheFilesSent) {
-    std::vector<YmodemFile> files;
+    std::vector<DeviceFile> files;
     unsigned seed = 1;
     for (const auto& [name, size] : GetParam().files) files.push_back({name, randomBytes(size, seed++)});
     PipePair line;
@@ -167,7 +167,7 @@ class YmodemLineFault : public testing::TestWithParam<LineFault> {};
 
 TEST_P(YmodemLineFault, EndsAsDocumented) {
     const LineFault& c = GetParam();
-    const std::vector<YmodemFile> files{{"bank.bin", randomBytes(8 * 1024, 3)}};
+    const std::vector<DeviceFile> files{{"bank.bin", randomBytes(8 * 1024, 3)}};
     PipePair line;
     if (c.toReceiver) line.toB.setFault(c.toReceiver);
     if (c.toSender) line.toA.setFault(c.toSender);
@@ -271,7 +271,7 @@ TEST(YmodemLimit, ATalkativeLineEndsWithinTheTransfersLimit) {
         options.clock = &line.clock;
         const YmodemResult result =
             sending ? sendYmodem(line, {{"firmware.sim", test::randomBytes(2048, 3)}}, options)
-                    : receiveYmodem(line, [](const std::string&, const std::vector<std::uint8_t>&) {
+                    : receiveYmodem(line, [](DeviceFile&) {
                           return std::optional<std::string>();
                       }, options);
         EXPECT_EQ(result.outcome, YmodemOutcome::TimedOut) << result.reason;
@@ -281,7 +281,7 @@ TEST(YmodemLimit, ATalkativeLineEndsWithinTheTransfersLimit) {
 }
 
 TEST(YmodemRefusal, SenderReportsTheReceiversReason) {
-    const std::vector<YmodemFile> files{{"bank.bin", randomBytes(4096, 1)}, {"bank2.bin", randomBytes(100, 2)}};
+    const std::vector<DeviceFile> files{{"bank.bin", randomBytes(4096, 1)}, {"bank2.bin", randomBytes(100, 2)}};
     PipePair line;
     const Transfer t = transfer(line, files, quickOptions(), quickOptions(), "bank2.bin");
     EXPECT_EQ(t.sent.outcome, YmodemOutcome::CancelledByPeer);
@@ -295,7 +295,7 @@ TEST(YmodemRefusal, SenderReportsTheReceiversReason) {
 // and one at the end of the batch (the files could not be kept) reaches the
 // sender, which must not take the batch as done.
 TEST(YmodemRefusal, AtTheHeaderAndAtTheEndOfTheBatch) {
-    const std::vector<YmodemFile> files{{"bank.bin", randomBytes(4096, 1)}, {"firmware.sim", randomBytes(50000, 2)}};
+    const std::vector<DeviceFile> files{{"bank.bin", randomBytes(4096, 1)}, {"firmware.sim", randomBytes(50000, 2)}};
     struct Case {
         const char* name;
         bool atHeader;
@@ -316,7 +316,7 @@ TEST(YmodemRefusal, AtTheHeaderAndAtTheEndOfTheBatch) {
                 if (c.atHeader && name == "firmware.sim") return std::string(c.reason);
                 return std::nullopt;
             };
-            hooks.onFile = [&](const std::string&, const Bytes&) -> std::optional<std::string> {
+            hooks.onFile = [&](DeviceFile&) -> std::optional<std::string> {
                 ++filesSeen;
                 return std::nullopt;
             };
@@ -393,10 +393,10 @@ TEST(YmodemReceiver, TakesShortBlocksAndASingleEot) {
         got.resize(n);
         EXPECT_TRUE(got == expected) << n << " bytes of answer";
     };
-    std::vector<YmodemFile> files;
+    std::vector<DeviceFile> files;
     auto receiving = std::async(std::launch::async, [&] {
-        return receiveYmodem(line.b, [&](const std::string& name, const Bytes& bytes) -> std::optional<std::string> {
-            files.push_back({name, bytes});
+        return receiveYmodem(line.b, [&](DeviceFile& file) -> std::optional<std::string> {
+            files.push_back(std::move(file));
             return std::nullopt;
         }, quickOptions());
     });

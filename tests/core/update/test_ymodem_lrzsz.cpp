@@ -62,8 +62,8 @@ const std::vector<std::pair<std::string, std::size_t>> batch = {
     {"bank.bin", 3072},  {"bank2.bin", 1025}, {"one.bin", 1},
     {"block.bin", 1024}, {"empty.bin", 0},     {"firmware.sim", 512 * 1024}};
 
-std::vector<YmodemFile> batchFiles() {
-    std::vector<YmodemFile> files;
+std::vector<DeviceFile> batchFiles() {
+    std::vector<DeviceFile> files;
     unsigned seed = 11;
     for (const auto& [name, size] : batch) files.push_back({name, test::randomBytes(size, seed++)});
     return files;
@@ -98,14 +98,14 @@ TEST_F(YmodemLrzsz, OurReceiverGetsWhatSzSends) {
     }
     auto sz = runOnFarEnd(folder_.path(), "sz --ymodem" + names);
     ASSERT_TRUE(sz->started());
-    std::vector<YmodemFile> received;
+    std::vector<DeviceFile> received;
     YmodemOptions options;
     options.answerTimeoutMs = 2000;
     FdByteChannel channel(fd_);
     const YmodemResult result = receiveYmodem(
         channel,
-        [&](const std::string& name, const Bytes& bytes) -> std::optional<std::string> {
-            received.push_back({name, bytes});
+        [&](DeviceFile& file) -> std::optional<std::string> {
+            received.push_back(std::move(file));
             return std::nullopt;
         },
         options);

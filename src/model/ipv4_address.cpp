@@ -1,4 +1,4 @@
-#include "update/ipv4_address.h"
+#include "model/ipv4_address.h"
 
 namespace raduvaviri {
 
@@ -23,6 +23,15 @@ std::optional<std::array<std::uint8_t, 4>> parseIpv4Address(std::string_view tex
     }
     if (position != text.size()) return std::nullopt;
     return bytes;
+}
+
+std::string ipv4AddressText(const std::array<std::uint8_t, 4>& bytes) {
+    std::string text;
+    for (const std::uint8_t part : bytes) {
+        if (!text.empty()) text += '.';
+        text += std::to_string(part);
+    }
+    return text;
 }
 
 }  // namespace raduvaviri

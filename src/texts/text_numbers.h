@@ -1,0 +1,88 @@
+#pragma once
+
+// The text numbers the program names in its code: every text beyond the
+// original table, and those of the original table that code other than the
+// table's own window picks by name. A language file translates a text by its
+// number, so a number is never changed once given.
+//
+// A new text takes the next free number of its window's block, named here:
+// Next_Free_Update_Text in the update block (700-799), Next_Free_Editor_Text
+// in the rule editors' block (800-899); 739 is free too. Then its English text
+// goes into built_in_texts.cpp and its line into docs/text-table.md.
+//
+// Each entry: its name, its number, and how many texts it starts (a text
+// followed by the parts joined to it, or one text per step or exit code).
+#define RADUVAVIRI_NAMED_TEXTS(X)                                                         \
+    /* New project dialog */                                                              \
+    X(Unusable_Project_Name_Text, 105, 1)                                                 \
+    X(Project_Exists_Text, 106, 1)                                                        \
+    X(Empty_Project_Name_Text, 107, 1)                                                    \
+    /* Update dialog and the updaters' outcome */                                         \
+    X(Unfit_Folder_Text, 738, 1)                                                          \
+    X(Step_Text, 740, 1)              /* "Step " n Step_Of_Text m, then the step's name */ \
+    X(Step_Of_Text, 741, 1)                                                               \
+    X(Step_Name_Texts, 742, 4)        /* FW, FR, PW, PR */                                \
+    X(Waiting_For_Step_Text, 746, 1)                                                      \
+    X(Update_Complete_Text, 747, 1)                                                       \
+    X(Update_Failed_Text, 748, 1)                                                         \
+    X(No_Result_Text, 749, 1)                                                             \
+    X(Exit_Code_Text, 750, 1)                                                             \
+    X(Not_Started_Text, 751, 1)                                                           \
+    X(Still_Running_Text, 752, 1)                                                         \
+    X(No_Longer_Waiting_Text, 753, 1)                                                     \
+    X(Running_Text, 754, 1)           /* program " is running: " x " s of " y " s" */     \
+    X(Seconds_Of_Text, 755, 1)                                                            \
+    X(Seconds_Text, 756, 1)                                                               \
+    X(Wait_Caption_Text, 757, 1)                                                          \
+    X(Exit_Name_Texts, 758, 7)        /* exit codes 0, 2 to 6, then any other */          \
+    X(Echo_Not_Allowed_Text, 765, 1)  /* + the system's reason + the next */              \
+    X(Update_Without_Check_Text, 766, 1)                                                  \
+    /* Rule editors */                                                                    \
+    X(Row_Used_Text, 800, 1)                                                              \
+    X(Bad_Copy_Text, 801, 1)                                                              \
+    X(No_Copy_Text, 802, 1)                                                               \
+    X(Row_List_Ends_Text, 803, 3)     /* empty CobID row, rows left out after it */       \
+    X(Document_Rows_Text, 806, 3)     /* document rows, rows the table holds */           \
+    X(Warning_Row_Text, 809, 1)       /* "Warning row " + row + the warning */            \
+    X(Same_Cob_Id_Text, 810, 1)       /* + other row + Only_One_Takes_Effect_Text */      \
+    X(Only_One_Takes_Effect_Text, 811, 1)                                                 \
+    X(Byte_Text, 812, 1)              /* "!! Byte" + k */                                 \
+    X(Writes_Position_Text, 813, 1)   /* + position */                                    \
+    X(Which_Row_Text, 814, 1)         /* + other row */                                   \
+    X(Writes_Too_With_Byte_Text, 815, 1) /* + other byte */                               \
+    X(Beyond_Length_Text, 816, 1)                                                         \
+    X(Errors_Text, 817, 1)            /* + errors + Warnings_Text + warnings */           \
+    X(Warnings_Text, 818, 1)                                                              \
+    X(Next_Problem_Hint_Text, 819, 1)                                                     \
+    X(Map_Entry_Text, 820, 1)                                                             \
+    X(Receive_Map_Caption_Text, 821, 1)                                                   \
+    X(Transmit_Map_Caption_Text, 822, 1)                                                  \
+    X(Not_Saved_Text, 823, 1)         /* + the row of the first empty CobID */            \
+    X(Map_Used_Text, 824, 1)          /* + used + Map_Free_Text + free + conflicts */     \
+    X(Map_Free_Text, 825, 1)                                                              \
+    X(Map_Conflicts_Text, 826, 1)                                                         \
+    X(Position_Text, 827, 1)          /* + position, then Position_Free_Text or rows */   \
+    X(Position_Free_Text, 828, 1)                                                         \
+    X(Position_Row_Text, 829, 1)      /* + row + Position_Byte_Text + byte */             \
+    X(Position_Byte_Text, 830, 1)
+
+namespace raduvaviri::text_numbers {
+
+#define RADUVAVIRI_TEXT_NUMBER(name, number, count) inline constexpr int name = number;
+RADUVAVIRI_NAMED_TEXTS(RADUVAVIRI_TEXT_NUMBER)
+#undef RADUVAVIRI_TEXT_NUMBER
+
+inline constexpr int Next_Free_Update_Text = 767;
+inline constexpr int Next_Free_Editor_Text = 831;
+
+// Every named text: its name, its number and how many texts it starts.
+struct NamedText {
+    const char* name;
+    int number;
+    int count;
+};
+#define RADUVAVIRI_TEXT_ENTRY(name, number, count) NamedText{#name, number, count},
+inline constexpr NamedText All_Named_Texts[] = {RADUVAVIRI_NAMED_TEXTS(RADUVAVIRI_TEXT_ENTRY)};
+#undef RADUVAVIRI_TEXT_ENTRY
+
+}  // namespace raduvaviri::text_numbers
