@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* const kUsage =
+const char* const Usage_Text =
     "Usage: raduvaviri [--help]\n"
     "\n"
     "The configurator of the SW43916 DeviceNet Slave / CAN converter. It keeps its\n"
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
         const std::string_view argument = argv[i];
         if (argument == "--help" || argument == "-h") {
             const std::string folders = raduvaviri::foldersInUseText(raduvaviri::workspaceFolders(programDir));
-            std::fputs(kUsage, stdout);
+            std::fputs(Usage_Text, stdout);
             std::fputs(folders.c_str(), stdout);
             return 0;
         }

@@ -27,11 +27,11 @@ struct Rgb {
 
 // The options page shows a flag on a 48 x 48 picture whose bottom-left colour
 // is transparent: the flag is 44 x 30 in the middle, a frame around it.
-constexpr int kSize = 48;
-constexpr int kFlagWidth = 44;
-constexpr int kFlagHeight = 30;
-constexpr Rgb kTransparent = {255, 0, 255};
-constexpr Rgb kFrame = {60, 60, 60};
+constexpr int Picture_Size = 48;
+constexpr int Flag_Width = 44;
+constexpr int Flag_Height = 30;
+constexpr Rgb Transparent = {255, 0, 255};
+constexpr Rgb Frame_Color = {60, 60, 60};
 
 void put16(std::string& out, std::uint32_t v) {
     out += static_cast<char>(v & 0xFF);
@@ -42,18 +42,18 @@ void put32(std::string& out, std::uint32_t v) {
     put16(out, v >> 16);
 }
 
-// A 24-bit uncompressed BMP of kSize x kSize; flag(x, y) paints the flag's
+// A 24-bit uncompressed BMP of Picture_Size x Picture_Size; flag(x, y) paints the flag's
 // own pixels with (0, 0) at its top left.
 std::string flagBitmap(const std::function<Rgb(double x, double y)>& flag) {
-    const std::uint32_t rowBytes = kSize * 3;  // already a multiple of 4
-    const std::uint32_t pixelBytes = rowBytes * kSize;
+    const std::uint32_t rowBytes = Picture_Size * 3;  // already a multiple of 4
+    const std::uint32_t pixelBytes = rowBytes * Picture_Size;
     std::string out = "BM";
     put32(out, 54 + pixelBytes);
     put32(out, 0);
     put32(out, 54);
     put32(out, 40);
-    put32(out, kSize);
-    put32(out, kSize);  // bottom-up rows
+    put32(out, Picture_Size);
+    put32(out, Picture_Size);  // bottom-up rows
     put16(out, 1);
     put16(out, 24);
     put32(out, 0);
@@ -62,15 +62,15 @@ std::string flagBitmap(const std::function<Rgb(double x, double y)>& flag) {
     put32(out, 2835);
     put32(out, 0);
     put32(out, 0);
-    const int left = (kSize - kFlagWidth) / 2;
-    const int top = (kSize - kFlagHeight) / 2;
-    for (int row = kSize - 1; row >= 0; --row) {
-        for (int column = 0; column < kSize; ++column) {
+    const int left = (Picture_Size - Flag_Width) / 2;
+    const int top = (Picture_Size - Flag_Height) / 2;
+    for (int row = Picture_Size - 1; row >= 0; --row) {
+        for (int column = 0; column < Picture_Size; ++column) {
             const int x = column - left;
             const int y = row - top;
-            Rgb c = kTransparent;
-            if (x >= -1 && x <= kFlagWidth && y >= -1 && y <= kFlagHeight) c = kFrame;
-            if (x >= 0 && x < kFlagWidth && y >= 0 && y < kFlagHeight) c = flag(x + 0.5, y + 0.5);
+            Rgb c = Transparent;
+            if (x >= -1 && x <= Flag_Width && y >= -1 && y <= Flag_Height) c = Frame_Color;
+            if (x >= 0 && x < Flag_Width && y >= 0 && y < Flag_Height) c = flag(x + 0.5, y + 0.5);
             out += static_cast<char>(c.b);
             out += static_cast<char>(c.g);
             out += static_cast<char>(c.r);
@@ -82,7 +82,7 @@ std::string flagBitmap(const std::function<Rgb(double x, double y)>& flag) {
 // The Union Flag: blue field, white and red diagonals, the red cross on white.
 Rgb unionFlag(double x, double y) {
     constexpr Rgb blue = {1, 33, 105}, white = {255, 255, 255}, red = {200, 16, 46};
-    const double w = kFlagWidth, h = kFlagHeight;
+    const double w = Flag_Width, h = Flag_Height;
     const double cx = std::abs(x - w / 2), cy = std::abs(y - h / 2);
     if (cx < h / 10 || cy < h / 10) return red;
     if (cx < h / 6 || cy < h / 6) return white;
@@ -96,7 +96,7 @@ Rgb unionFlag(double x, double y) {
 // A plain flag for languages without a picture of their own.
 Rgb defaultFlag(double, double y) {
     constexpr Rgb light = {225, 225, 225}, dark = {150, 150, 150};
-    return y < kFlagHeight / 3.0 || y >= 2 * kFlagHeight / 3.0 ? dark : light;
+    return y < Flag_Height / 3.0 || y >= 2 * Flag_Height / 3.0 ? dark : light;
 }
 
 bool write(const fs::path& file, const std::string& bytes) {

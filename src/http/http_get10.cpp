@@ -18,7 +18,7 @@ namespace raduvaviri {
 namespace {
 
 // The version page answers with a few bytes; anything this long is not it.
-constexpr qsizetype kMaxResponseBytes = 1 << 20;
+constexpr qsizetype Max_Response_Bytes = 1 << 20;
 
 QByteArray requestText(const QUrl& url) {
     QByteArray target = url.path(QUrl::FullyEncoded).toLatin1();
@@ -96,7 +96,7 @@ bool httpGet10Transfer(const QUrl& url, int timeoutMs, QByteArray& body) {
     };
     const auto take = [&] {
         received += socket.readAll();
-        if (received.size() > kMaxResponseBytes) finish(Outcome::Failed);
+        if (received.size() > Max_Response_Bytes) finish(Outcome::Failed);
     };
     const QByteArray request = requestText(url);
 

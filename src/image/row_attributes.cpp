@@ -6,7 +6,7 @@ namespace raduvaviri {
 
 namespace {
 
-constexpr std::array<const char*, Row_Attribute_Count> kNames = [] {
+constexpr std::array<const char*, Row_Attribute_Count> Attribute_Names = [] {
     std::array<const char*, Row_Attribute_Count> names{};
     names[Attr_Enable] = Receive_Attributes[RuleField::Enable];
     names[Attr_COBID] = Receive_Attributes[RuleField::CobID];
@@ -35,10 +35,10 @@ constexpr bool sameText(const char* a, const char* b) {
 static_assert([] {
     constexpr char initials[] = {'E', 'C', 'C', 'D', 'D', 'T', 'O', 'O', 'T'};
     for (int a = 0; a < Attr_Byte1; ++a) {
-        if (kNames[static_cast<std::size_t>(a)][0] != initials[a]) return false;
+        if (Attribute_Names[static_cast<std::size_t>(a)][0] != initials[a]) return false;
     }
     for (int k = 0; k < 8; ++k) {
-        const char* n = kNames[static_cast<std::size_t>(Attr_Byte1 + k)];
+        const char* n = Attribute_Names[static_cast<std::size_t>(Attr_Byte1 + k)];
         if (n[0] != 'B' || !n[1] || !n[2] || !n[3] || n[4] != '1' + k || n[5] != '\0') return false;
         const char* b = Info_Attributes[static_cast<std::size_t>(k)];
         if (b[0] != 'B' || b[1] != '1' + k || b[2] != '\0') return false;
@@ -50,7 +50,7 @@ static_assert([] {
 bool sameName(const char* a, const char* b) { return sameText(a, b); }
 
 int matchRowAttribute(const char* n) {
-    auto is = [n](int attribute) { return sameName(n, kNames[static_cast<std::size_t>(attribute)]); };
+    auto is = [n](int attribute) { return sameName(n, Attribute_Names[static_cast<std::size_t>(attribute)]); };
     switch (n[0]) {
         case 'B':
             if (n[1] && n[2] && n[3] && n[4] >= '1' && n[4] <= '8' && is(Attr_Byte1 + (n[4] - '1'))) {
@@ -84,7 +84,7 @@ int matchRowAttribute(const char* n) {
 
 }  // namespace
 
-const char* rowAttributeName(int attribute) { return kNames[static_cast<std::size_t>(attribute)]; }
+const char* rowAttributeName(int attribute) { return Attribute_Names[static_cast<std::size_t>(attribute)]; }
 
 bool readIntegerText(const char* text, std::int32_t& out) {
     const std::optional<std::int32_t> value = parseInteger(text);

@@ -226,7 +226,7 @@ std::optional<Journal> parse(const std::string& text, const fs::path& journalFol
             why = notOurs;
             return std::nullopt;
         }
-        if (*size > kMaxDocumentBytes) {
+        if (*size > Max_Document_Bytes) {
             why = "it gives " + pathText(*target) + " more bytes than a document or an image may hold";
             return std::nullopt;
         }

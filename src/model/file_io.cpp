@@ -39,18 +39,18 @@ namespace file_io {
 namespace {
 
 // Linux gives up after 40 links as well.
-constexpr int kMaxLinkHops = 40;
+constexpr int Max_Link_Hops = 40;
 
 // The program's own temporary and backup names: "<name>" and a marker of the
 // program, then 16 random lowercase hexadecimal digits. No file of a user's
 // looks like that by chance.
-constexpr std::string_view kTemporaryMark = ".raduvaviri-tmp-";
-constexpr std::string_view kBackupMark = ".raduvaviri-bak-";
-constexpr std::size_t kRandomDigits = 16;
+constexpr std::string_view Temporary_Mark = ".raduvaviri-tmp-";
+constexpr std::string_view Backup_Mark = ".raduvaviri-bak-";
+constexpr std::size_t Random_Digits = 16;
 // The names of the earlier version ("<name>.tmp-<digits>-<digits>"), still
 // taken in a journal that it left, never cleared as leftovers.
-constexpr std::string_view kEarlierTemporaryMark = ".tmp-";
-constexpr std::string_view kEarlierBackupMark = ".bak-";
+constexpr std::string_view Earlier_Temporary_Mark = ".tmp-";
+constexpr std::string_view Earlier_Backup_Mark = ".bak-";
 
 fs::path markedName(const fs::path& target, std::string_view mark) {
     static std::mutex mutex;
@@ -65,7 +65,7 @@ fs::path markedName(const fs::path& target, std::string_view mark) {
         std::lock_guard lock(mutex);
         value = random();
     }
-    char digits[kRandomDigits + 1];
+    char digits[Random_Digits + 1];
     std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(value));
     auto name = target.filename();
     name += std::string(mark) + digits;
@@ -73,7 +73,7 @@ fs::path markedName(const fs::path& target, std::string_view mark) {
 }
 
 bool randomSuffix(std::string_view suffix) {
-    if (suffix.size() != kRandomDigits) return false;
+    if (suffix.size() != Random_Digits) return false;
     for (char c : suffix) {
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
     }
@@ -83,7 +83,7 @@ bool randomSuffix(std::string_view suffix) {
 bool markedOf(const fs::path& name, const fs::path& base, std::string_view mark) {
     const std::string n = pathText(name);
     const std::string b = pathText(base);
-    if (b.empty() || n.size() != b.size() + mark.size() + kRandomDigits || n.compare(0, b.size(), b) != 0) return false;
+    if (b.empty() || n.size() != b.size() + mark.size() + Random_Digits || n.compare(0, b.size(), b) != 0) return false;
     const std::string_view rest = std::string_view(n).substr(b.size());
     return rest.substr(0, mark.size()) == mark && randomSuffix(rest.substr(mark.size()));
 }
@@ -135,7 +135,7 @@ bool prepareTarget(const fs::path& target, WriteTarget& out, std::string& error)
     for (int hops = 0;; ++hops) {
         const fs::file_status link = fs::symlink_status(p, ec);
         if (!fs::is_symlink(link)) break;
-        if (hops == kMaxLinkHops) {
+        if (hops == Max_Link_Hops) {
             error = cannotWrite(target, systemReason(ELOOP));
             return false;
         }
@@ -186,18 +186,18 @@ bool prepareTarget(const fs::path& target, WriteTarget& out, std::string& error)
     return true;
 }
 
-fs::path temporaryName(const fs::path& target) { return markedName(target, kTemporaryMark); }
-fs::path backupName(const fs::path& target) { return markedName(target, kBackupMark); }
+fs::path temporaryName(const fs::path& target) { return markedName(target, Temporary_Mark); }
+fs::path backupName(const fs::path& target) { return markedName(target, Backup_Mark); }
 
 bool isTemporaryOf(const fs::path& name, const fs::path& base) {
-    return markedOf(name, base, kTemporaryMark) || numberedOf(name, base, kEarlierTemporaryMark);
+    return markedOf(name, base, Temporary_Mark) || numberedOf(name, base, Earlier_Temporary_Mark);
 }
 bool isBackupOf(const fs::path& name, const fs::path& base) {
-    return markedOf(name, base, kBackupMark) || numberedOf(name, base, kEarlierBackupMark);
+    return markedOf(name, base, Backup_Mark) || numberedOf(name, base, Earlier_Backup_Mark);
 }
 
 bool isLeftoverOf(const fs::path& name, const fs::path& base) {
-    return markedOf(name, base, kTemporaryMark) || markedOf(name, base, kBackupMark);
+    return markedOf(name, base, Temporary_Mark) || markedOf(name, base, Backup_Mark);
 }
 
 bool writeNewFile(const fs::path& file, std::string_view content, const WriteTarget& like, std::string& reason) {
@@ -322,7 +322,7 @@ bool linkLeadsToSameKind(const fs::path& target, const WriteTarget& where, std::
                                              "a document of its kind");
         return false;
     }
-    const std::optional<std::string> existing = readSmallFile(where.destination, kMaxDocumentBytes);
+    const std::optional<std::string> existing = readSmallFile(where.destination, Max_Document_Bytes);
     const std::string found = existing ? rootElementOf(*existing) : std::string();
     if (root.empty() || found != root) {
         error = cannotWrite(target, leadsTo + "does not hold " +

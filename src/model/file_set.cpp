@@ -283,7 +283,7 @@ bool checkSetSize(std::span<const FileSetEntry> files, std::string& error) {
         return false;
     }
     for (const FileSetEntry& f : files) {
-        if (f.content.size() > kMaxDocumentBytes) {
+        if (f.content.size() > Max_Document_Bytes) {
             error = cannotWrite(f.target, "it would be larger than " + documentLimitText() +
                                               ", the most a document may hold");
             return false;

@@ -16,7 +16,7 @@ namespace {
 // Warning texts shared by both tables, each joined to numbers as Controllo_dati joins its own.
 
 // The largest area a byte field can address: positions must fit the info document's 16 bits.
-constexpr int kMaxArea = 65535;
+constexpr int Max_Area = 65535;
 
 // A message joined from texts and numbers in one allocation.
 class Message {
@@ -52,7 +52,7 @@ FrameAnalysis::FrameAnalysis(const FrameTable& table, const TextTable& texts) : 
     notSaved_.assign(Frame_Table_Rows + 1, false);
     rowPositions_.assign(Frame_Table_Rows + 1, {-1, -1, -1, -1, -1, -1, -1, -1});
 
-    const int area = std::clamp(table.context.MAX_Byte, 0, kMaxArea);
+    const int area = std::clamp(table.context.MAX_Byte, 0, Max_Area);
     std::vector<Identifier> identifiers;
     std::vector<std::int32_t> counts(static_cast<std::size_t>(area) + 1, 0);
     gatherRules(table, area, identifiers, counts);

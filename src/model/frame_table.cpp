@@ -29,12 +29,12 @@ struct CheckTexts {
     int byteText(int k) const { return k == 1 ? byte1 : byte1 + k; }
 };
 
-constexpr CheckTexts kReceiveTexts{545, 546, 547, 548, 549, 550, 551};
-constexpr CheckTexts kTransmitTexts{647, 648, 649, 650, 651, 652, 653};
+constexpr CheckTexts Receive_Texts{545, 546, 547, 548, 549, 550, 551};
+constexpr CheckTexts Transmit_Texts{647, 648, 649, 650, 651, 652, 653};
 
-constexpr std::int32_t kMaxTime = 100000000;
-constexpr std::int32_t kMaxCobId11 = 2047;
-constexpr std::int32_t kMaxCobId29 = 0x1FFFFFFF;
+constexpr std::int32_t Max_Time = 100000000;
+constexpr std::int32_t Max_Cob_Id_11 = 2047;
+constexpr std::int32_t Max_Cob_Id_29 = 0x1FFFFFFF;
 
 bool inRange(const std::string& text, std::int64_t low, std::int64_t high) {
     // A field that is not a number counts as -1 and fails every range.
@@ -92,7 +92,7 @@ FrameTablePaths frameTablePaths(const Workspace& ws, FrameTableKind kind) {
 void checkRuleFields(const FrameTable& table, int r, const TextTable& texts,
                      const std::function<bool(const CheckResult&)>& visit) {
     const bool receive = table.kind() == FrameTableKind::Receive;
-    const CheckTexts& t = receive ? kReceiveTexts : kTransmitTexts;
+    const CheckTexts& t = receive ? Receive_Texts : Transmit_Texts;
     const FrameTableContext& c = table.context;
     const FrameRow& row = table.row(r);
     auto failure = [&](int problemText, int field) {
@@ -105,8 +105,8 @@ void checkRuleFields(const FrameTable& table, int r, const TextTable& texts,
     };
 
     if (table.ruleUses11Bits(r)) {
-        if (!inRange(row[RuleField::CobID], 0, kMaxCobId11) && !visit(failure(t.cobId11, RuleField::CobID))) return;
-    } else if (!inRange(row[RuleField::CobID], 0, kMaxCobId29) && !visit(failure(t.cobId29, RuleField::CobID))) {
+        if (!inRange(row[RuleField::CobID], 0, Max_Cob_Id_11) && !visit(failure(t.cobId11, RuleField::CobID))) return;
+    } else if (!inRange(row[RuleField::CobID], 0, Max_Cob_Id_29) && !visit(failure(t.cobId29, RuleField::CobID))) {
         return;
     }
 
@@ -116,10 +116,10 @@ void checkRuleFields(const FrameTable& table, int r, const TextTable& texts,
 
     if (c.Hard_Type == 1) {
         if (receive) {
-            if (!inRange(row[ReceiveField::TimeOut], 0, kMaxTime) && !visit(failure(t.time, ReceiveField::TimeOut))) {
+            if (!inRange(row[ReceiveField::TimeOut], 0, Max_Time) && !visit(failure(t.time, ReceiveField::TimeOut))) {
                 return;
             }
-        } else if (isYes(row[TransmitField::OnTimer]) && !inRange(row[TransmitField::Time], 0, kMaxTime) &&
+        } else if (isYes(row[TransmitField::OnTimer]) && !inRange(row[TransmitField::Time], 0, Max_Time) &&
                    !visit(failure(t.time, TransmitField::Time))) {
             return;
         }

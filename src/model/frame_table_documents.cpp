@@ -178,7 +178,7 @@ std::string documentText(const char* rootName, int rules, std::size_t rowSizeHin
         out += '>';
     }
     out += "<!--";
-    out += kVersionComment;
+    out += Version_Comment;
     out += "-->";
     return out;
 }

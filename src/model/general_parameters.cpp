@@ -143,7 +143,7 @@ CheckResult Controllo_Dati(const GeneralParameters& p, const TextTable& texts) {
 std::string generalParametersDocumentText(const GeneralParameters& p) {
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child(General_Parameter_Root);
-    doc.append_child(pugi::node_comment).set_value(std::string(kVersionComment).c_str());
+    doc.append_child(pugi::node_comment).set_value(std::string(Version_Comment).c_str());
     auto put = [&](GeneralField field, const std::string& text) {
         pugi::xml_node element = root.append_child(elementName(field));
         if (!text.empty()) element.text().set(text.c_str());

@@ -17,9 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kSettingsFile = "Raduvaviri.xml";
-constexpr const char* kDefaultIpAddress = "192.168.2.205";
-constexpr const char* kDefaultLanguage = "English";
+constexpr const char* Settings_File = "Raduvaviri.xml";
+constexpr const char* Default_Ip_Address = "192.168.2.205";
+constexpr const char* Default_Language = "English";
 
 void createFolderIfMissing(const fs::path& dir) {
     std::error_code ec;
@@ -50,14 +50,14 @@ struct SettingField {
 const SettingField Setting_Fields[] = {
     {"lastproj", "projectname", [](Workspace& ws, const SettingText& t) { ws.projectname = t.value_or(""); },
      [](const Workspace& ws) { return ws.projectname; }},
-    {"lastipadd", "ipaddress", [](Workspace& ws, const SettingText& t) { ws.ipaddress = t.value_or(kDefaultIpAddress); },
+    {"lastipadd", "ipaddress", [](Workspace& ws, const SettingText& t) { ws.ipaddress = t.value_or(Default_Ip_Address); },
      [](const Workspace& ws) { return ws.ipaddress; }},
     {"lastipadd", "updateoption", [](Workspace& ws, const SettingText& t) { ws.updateoption = integerOr(t.value_or(""), 0); },
      [](const Workspace& ws) { return std::to_string(ws.updateoption); }},
     // Read Back is on unless the text is an integer equal to 0.
     {"lastipadd", "readback", [](Workspace& ws, const SettingText& t) { ws.readback = integerOr(t.value_or(""), 1) != 0; },
      [](const Workspace& ws) { return flagText(ws.readback); }},
-    {"lastlang", "language", [](Workspace& ws, const SettingText& t) { ws.language = t.value_or(kDefaultLanguage); },
+    {"lastlang", "language", [](Workspace& ws, const SettingText& t) { ws.language = t.value_or(Default_Language); },
      [](const Workspace& ws) { return ws.language; }},
     {"lastinternet", "enable_internet", [](Workspace& ws, const SettingText& t) { ws.enable_internet = switchOn(t); },
      [](const Workspace& ws) { return flagText(ws.enable_internet); }},
@@ -93,7 +93,7 @@ void setUpFolders(Workspace& ws, const WorkspaceFolders& folders) {
 void setUpFolders(Workspace& ws, const fs::path& programDir) { setUpFolders(ws, portableFolders(programDir)); }
 
 fs::path settingsPath(const Workspace& ws) {
-    return ws.Workspace_Dir / kSettingsFile;
+    return ws.Workspace_Dir / Settings_File;
 }
 
 void readSettings(Workspace& ws) {
@@ -103,8 +103,8 @@ void readSettings(Workspace& ws) {
         // No document, or one that cannot be read: the defaults; updateoption
         // and readback keep the values they have.
         ws.Project_Dir.clear();
-        ws.ipaddress = kDefaultIpAddress;
-        ws.language = kDefaultLanguage;
+        ws.ipaddress = Default_Ip_Address;
+        ws.language = Default_Language;
         ws.enable_internet = ws.enable_update = ws.enable_jump_field_tables = ws.Double_Click_Auto_Size = false;
         return;
     }

@@ -82,7 +82,7 @@ XmlLoadResult loadXmlFile(pugi::xml_document& doc, const fs::path& path) {
     const fs::file_status status = fs::status(path, ec);
     if (fs::exists(status) && !fs::is_regular_file(status)) return unreadable("it is not a file");
     const std::uintmax_t size = fs::file_size(path, ec);
-    if (!ec && size > kMaxDocumentBytes) return tooLarge();
+    if (!ec && size > Max_Document_Bytes) return tooLarge();
 
     errno = 0;
     std::FILE* f = openForReading(path);
@@ -93,8 +93,8 @@ XmlLoadResult loadXmlFile(pugi::xml_document& doc, const fs::path& path) {
     int readError = buffer.reserve(capacity) ? 0 : ENOMEM;
     while (!readError) {
         if (buffer.size_ == buffer.capacity_) {
-            if (buffer.capacity_ > kMaxDocumentBytes) break;
-            if (!buffer.reserve(std::min(buffer.capacity_ * 2, kMaxDocumentBytes + 1))) readError = ENOMEM;
+            if (buffer.capacity_ > Max_Document_Bytes) break;
+            if (!buffer.reserve(std::min(buffer.capacity_ * 2, Max_Document_Bytes + 1))) readError = ENOMEM;
             continue;
         }
         errno = 0;
@@ -107,7 +107,7 @@ XmlLoadResult loadXmlFile(pugi::xml_document& doc, const fs::path& path) {
     }
     std::fclose(f);
     if (readError) return unreadable(reasonOf(readError));
-    if (buffer.size_ > kMaxDocumentBytes) return tooLarge();
+    if (buffer.size_ > Max_Document_Bytes) return tooLarge();
 
     const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
     const std::size_t length = buffer.size_;

@@ -36,7 +36,7 @@ inline constexpr auto Version_Comment_Text = versionCommentText();
 }  // namespace detail
 
 // The comment every project document carries after its root: the program's version.
-inline constexpr std::string_view kVersionComment{detail::Version_Comment_Text.data(),
+inline constexpr std::string_view Version_Comment{detail::Version_Comment_Text.data(),
                                                   detail::Version_Comment_Text.size()};
 
 // Loads a document whole. Whitespace between elements is dropped.

@@ -114,8 +114,8 @@ std::optional<std::size_t> SystemEchoClient::receive() {
 
 namespace {
 
-constexpr std::uint8_t kEchoRequest = 8;
-constexpr std::uint8_t kEchoReply = 0;
+constexpr std::uint8_t Echo_Request = 8;
+constexpr std::uint8_t Echo_Reply = 0;
 
 std::uint16_t internetChecksum(const std::vector<std::uint8_t>& bytes) {
     std::uint32_t sum = 0;
@@ -171,7 +171,7 @@ struct SystemEchoClient::Impl {
     }
 
     bool isOurReply(const std::uint8_t* icmp, std::size_t size) const {
-        if (icmp[0] != kEchoReply || icmp[1] != 0) return false;
+        if (icmp[0] != Echo_Reply || icmp[1] != 0) return false;
         if (kind == SocketKind::Raw && readBigEndian16(icmp + 4) != identifier) return false;
         if (readBigEndian16(icmp + 6) != 0) return false;
         return size - 8 == data.size() && std::memcmp(icmp + 8, data.data(), data.size()) == 0;
@@ -220,7 +220,7 @@ bool SystemEchoClient::send(std::string_view host, std::string_view data) {
     impl_->data.assign(data);
 
     std::vector<std::uint8_t> packet(8 + data.size(), 0);
-    packet[0] = kEchoRequest;
+    packet[0] = Echo_Request;
     packet[4] = static_cast<std::uint8_t>(impl_->identifier >> 8);
     packet[5] = static_cast<std::uint8_t>(impl_->identifier & 0xFF);
     // Sequence number 0: bytes 6 and 7 stay 0.

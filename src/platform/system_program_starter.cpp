@@ -24,7 +24,7 @@ namespace raduvaviri {
 
 namespace {
 
-constexpr std::chrono::milliseconds kPollInterval{10};
+constexpr std::chrono::milliseconds Poll_Interval{10};
 
 // Enough for the processes a configurator follows at once.
 constexpr std::size_t Remembered_Ends = 16;
@@ -140,9 +140,9 @@ ProgramRun SystemProgramStarter::Start_Program(const std::filesystem::path& Nome
                 break;
             }
             if (event) {
-                WaitForSingleObject(event, static_cast<DWORD>(kPollInterval.count()));
+                WaitForSingleObject(event, static_cast<DWORD>(Poll_Interval.count()));
             } else {
-                Sleep(static_cast<DWORD>(kPollInterval.count()));
+                Sleep(static_cast<DWORD>(Poll_Interval.count()));
             }
             if (wait.onTick) wait.onTick();
         }
@@ -254,7 +254,7 @@ ProgramRun SystemProgramStarter::Start_Program(const std::filesystem::path& Nome
             leftRunning_.push_back({pid, nullptr});
             break;
         }
-        std::this_thread::sleep_for(kPollInterval);
+        std::this_thread::sleep_for(Poll_Interval);
         if (wait.onTick) wait.onTick();
     }
     return run;

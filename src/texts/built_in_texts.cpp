@@ -7,7 +7,7 @@ namespace raduvaviri {
 namespace {
 
 // The built-in English texts; every index not listed holds " ".
-constexpr std::pair<int, const char*> kBuiltIn[] = {
+constexpr std::pair<int, const char*> Built_In[] = {
         {0, "Begin"},
         {1, "Step 1"},
         {2, "Step 2"},
@@ -367,7 +367,7 @@ constexpr std::pair<int, const char*> kBuiltIn[] = {
 std::array<std::string, TextTable::Table_Size> makeBuiltIn() {
     std::array<std::string, TextTable::Table_Size> table;
     table.fill(" ");
-    for (const auto& [index, text] : kBuiltIn) table[static_cast<std::size_t>(index)] = text;
+    for (const auto& [index, text] : Built_In) table[static_cast<std::size_t>(index)] = text;
     return table;
 }
 

@@ -15,12 +15,12 @@ namespace raduvaviri {
 namespace {
 
 // A language file holds at most a few hundred short lines (well under 100 KiB).
-// Only the first kMaxDocumentBytes of a file are read; whatever lies beyond is ignored.
-constexpr std::size_t kMaxLanguageFileBytes = kMaxDocumentBytes;
+// Only the first Max_Document_Bytes of a file are read; whatever lies beyond is ignored.
+constexpr std::size_t Max_Language_File_Bytes = Max_Document_Bytes;
 
-constexpr std::string_view kPilcrow = "\xC2\xB6";  // "¶" in UTF-8
-constexpr std::string_view kComment = "/#/";
-constexpr std::string_view kVersionMark = "//VERSION";
+constexpr std::string_view Pilcrow = "\xC2\xB6";  // "¶" in UTF-8
+constexpr std::string_view Comment = "/#/";
+constexpr std::string_view Version_Mark = "//VERSION";
 
 // Length of the blank or control character (C0, DEL or C1) that UTF-8 text
 // begins with, 0 when it begins with something else.
@@ -87,11 +87,11 @@ void applyEntryLine(TextTable& table, std::string_view line) {
 
     std::string_view text = trimLine(line.substr(equals + 1));
     if (text.empty()) return;
-    text = trimLine(text.substr(0, text.find(kComment)));
+    text = trimLine(text.substr(0, text.find(Comment)));
     if (text.empty()) return;
     // "¶" frames a text so that it may begin or end with blanks.
-    if (text.starts_with(kPilcrow)) text.remove_prefix(kPilcrow.size());
-    text = text.substr(0, text.find(kPilcrow));
+    if (text.starts_with(Pilcrow)) text.remove_prefix(Pilcrow.size());
+    text = text.substr(0, text.find(Pilcrow));
     table.setText(static_cast<int>(*index), std::string(text));
 }
 
@@ -116,8 +116,8 @@ void applyLanguageText(TextTable& table, std::string_view text, std::string& ver
         const std::string_view line = trimLine(text.substr(pos, end - pos));
         if (line.starts_with("STR")) {
             applyEntryLine(table, line);
-        } else if (!versionSeen && startsWithIgnoringCase(line, kVersionMark)) {
-            version = std::string(trimLine(line.substr(kVersionMark.size())));
+        } else if (!versionSeen && startsWithIgnoringCase(line, Version_Mark)) {
+            version = std::string(trimLine(line.substr(Version_Mark.size())));
             versionSeen = true;
         }
         if (end >= text.size()) break;
@@ -126,7 +126,7 @@ void applyLanguageText(TextTable& table, std::string_view text, std::string& ver
     }
 }
 
-// The first kMaxLanguageFileBytes bytes of a regular file; nothing when the
+// The first Max_Language_File_Bytes bytes of a regular file; nothing when the
 // file cannot be opened or read.
 std::optional<std::string> readCapped(const std::filesystem::path& file) {
     std::error_code ec;
@@ -135,10 +135,10 @@ std::optional<std::string> readCapped(const std::filesystem::path& file) {
     if (!in) return std::nullopt;
     std::string bytes;
     const auto size = std::filesystem::file_size(file, ec);
-    if (!ec) bytes.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(size, kMaxLanguageFileBytes)));
+    if (!ec) bytes.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(size, Max_Language_File_Bytes)));
     char chunk[64 * 1024];
-    while (bytes.size() < kMaxLanguageFileBytes) {
-        const std::size_t want = std::min(sizeof chunk, kMaxLanguageFileBytes - bytes.size());
+    while (bytes.size() < Max_Language_File_Bytes) {
+        const std::size_t want = std::min(sizeof chunk, Max_Language_File_Bytes - bytes.size());
         in.read(chunk, static_cast<std::streamsize>(want));
         bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
         if (in.bad()) return std::nullopt;
@@ -206,7 +206,7 @@ std::string languageFileText(const TextTable& table, const std::string& version)
         if (entry == " ") continue;
         const bool framed = blankPrefix(entry) != 0 || blankSuffix(entry) != 0;
         text += "STR" + std::to_string(index) + " =";
-        text += framed ? std::string(kPilcrow) + entry + std::string(kPilcrow) : entry;
+        text += framed ? std::string(Pilcrow) + entry + std::string(Pilcrow) : entry;
         text += "\r\n";
     }
     return text;

@@ -23,7 +23,7 @@ struct FoldRun {
     std::uint32_t step;
 };
 
-constexpr FoldRun kFoldRuns[] = {
+constexpr FoldRun Fold_Runs[] = {
     {0x0041, 0x005A, 32, 1}, {0x00B5, 0x00B5, 775, 1}, {0x00C0, 0x00D6, 32, 1}, {0x00D8, 0x00DE, 32, 1},
     {0x0100, 0x012E, 1, 2}, {0x0132, 0x0136, 1, 2}, {0x0139, 0x0147, 1, 2}, {0x014A, 0x0176, 1, 2},
     {0x0178, 0x0178, -121, 1}, {0x0179, 0x017D, 1, 2}, {0x017F, 0x017F, -268, 1}, {0x0181, 0x0181, 210, 1},
@@ -78,9 +78,9 @@ constexpr FoldRun kFoldRuns[] = {
 };
 
 char32_t foldCase(char32_t c) {
-    const auto* run = std::upper_bound(std::begin(kFoldRuns), std::end(kFoldRuns), c,
+    const auto* run = std::upper_bound(std::begin(Fold_Runs), std::end(Fold_Runs), c,
                                        [](char32_t value, const FoldRun& r) { return value < r.first; });
-    if (run == std::begin(kFoldRuns)) return c;
+    if (run == std::begin(Fold_Runs)) return c;
     --run;
     if (c > run->last || (c - run->first) % run->step != 0) return c;
     return static_cast<char32_t>(static_cast<std::int32_t>(c) + run->delta);

@@ -6,7 +6,7 @@ namespace raduvaviri {
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t Replacement = 0xFFFD;
 
 void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -37,7 +37,7 @@ std::size_t asciiRun(std::string_view bytes, std::size_t pos) {
 
 // 0x80 to 0x9F of Windows-1252; the five unassigned bytes keep their C1 code
 // point, as Windows itself decodes them. 0xA0 to 0xFF equal their code point.
-constexpr char16_t kWindows1252High[32] = {
+constexpr char16_t Windows_1252_High[32] = {
         0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  //
         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  //
         0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
@@ -55,7 +55,7 @@ std::string decodeWindows1252(std::string_view bytes) {
         if (i >= bytes.size()) break;
         const auto b = static_cast<unsigned char>(bytes[i++]);
         if (b < 0xA0) {
-            appendUtf8(out, kWindows1252High[b - 0x80]);
+            appendUtf8(out, Windows_1252_High[b - 0x80]);
         } else {
             appendUtf8(out, b);
         }
@@ -111,7 +111,7 @@ std::string decodeUtf8(std::string_view bytes) {
         if (sequence.wellFormed) {
             out.append(bytes.substr(i, sequence.length));
         } else {
-            appendUtf8(out, kReplacement);
+            appendUtf8(out, Replacement);
         }
         i += sequence.length;
     }
@@ -138,14 +138,14 @@ std::string decodeUtf16(std::string_view bytes, bool bigEndian) {
                     continue;
                 }
             }
-            appendUtf8(out, kReplacement);
+            appendUtf8(out, Replacement);
         } else if (u >= 0xDC00 && u <= 0xDFFF) {
-            appendUtf8(out, kReplacement);
+            appendUtf8(out, Replacement);
         } else {
             appendUtf8(out, u);
         }
     }
-    if (bytes.size() % 2 != 0) appendUtf8(out, kReplacement);  // a file cut inside a code unit
+    if (bytes.size() % 2 != 0) appendUtf8(out, Replacement);  // a file cut inside a code unit
     return out;
 }
 

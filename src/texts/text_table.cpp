@@ -3,13 +3,13 @@
 namespace raduvaviri {
 
 namespace {
-const std::string kBlank = " ";
+const std::string Blank = " ";
 }
 
 TextTable::TextTable() { Fill_Default_Texts(); }
 
 const std::string& TextTable::text(int index) const {
-    if (index < 0 || index >= Table_Size) return kBlank;
+    if (index < 0 || index >= Table_Size) return Blank;
     return texts_[static_cast<std::size_t>(index)];
 }
 

@@ -21,15 +21,15 @@ namespace raduvaviri {
 
 namespace {
 
-constexpr int kClientWidth = 435;
+constexpr int Client_Width = 435;
 // The product data take the first 162 pixels; the folders in use follow.
-constexpr int kProductHeight = 162;
-constexpr int kFolderRowHeight = 15;
-constexpr int kFolderCaptionLeft = 32;
-constexpr int kFolderValueLeft = 143;
-constexpr int kCaptionLeft = 143;
-constexpr int kValueLeft = 255;
-constexpr std::array<int, 4> kRowTops = {62, 77, 92, 107};
+constexpr int Product_Height = 162;
+constexpr int Folder_Row_Height = 15;
+constexpr int Folder_Caption_Left = 32;
+constexpr int Folder_Value_Left = 143;
+constexpr int Caption_Left = 143;
+constexpr int Value_Left = 255;
+constexpr std::array<int, 4> Row_Tops = {62, 77, 92, 107};
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int left, int top, bool bold = false) {
     auto* label = plainLabel(parent, text);
@@ -81,16 +81,16 @@ TFAbout::TFAbout(AppContext& context, QWidget* parent)
     Image2->setCursor(Qt::PointingHandCursor);
     Image2->installEventFilter(this);
 
-    Label1 = makeLabel(this, "Label1", QStringLiteral("Software Raduvaviri "), kCaptionLeft, 24, true);
-    Label2 = makeLabel(this, "Label2", QString(), kCaptionLeft, 39);
+    Label1 = makeLabel(this, "Label1", QStringLiteral("Software Raduvaviri "), Caption_Left, 24, true);
+    Label2 = makeLabel(this, "Label2", QString(), Caption_Left, 39);
 
     const std::array<const char*, 4> captionTexts = {"Software Code : ", "Version :", "Document Code :", "Language Ver :"};
     std::array<QLabel*, 4> values{};
     for (std::size_t i = 0; i < captions.size(); ++i) {
         const QByteArray number = QByteArray::number(static_cast<int>(i) + 5);
-        captions[i] = makeLabel(this, ("Label" + number).constData(), QString::fromLatin1(captionTexts[i]), kCaptionLeft,
-                                kRowTops[i]);
-        values[i] = makeLabel(this, "", QString(), kValueLeft, kRowTops[i], true);
+        captions[i] = makeLabel(this, ("Label" + number).constData(), QString::fromLatin1(captionTexts[i]), Caption_Left,
+                                Row_Tops[i]);
+        values[i] = makeLabel(this, "", QString(), Value_Left, Row_Tops[i], true);
     }
     L_SW_Code_Value = values[0];
     L_Version_Value = values[1];
@@ -115,9 +115,9 @@ TFAbout::TFAbout(AppContext& context, QWidget* parent)
 
     const std::array<const char*, 3> folderTexts = {"Program Folder :", "Workspace :", "Shipped Languages :"};
     for (std::size_t i = 0; i < folderCaptions.size(); ++i) {
-        const int top = kProductHeight + static_cast<int>(i) * kFolderRowHeight;
-        folderCaptions[i] = makeLabel(this, "", QString::fromLatin1(folderTexts[i]), kFolderCaptionLeft, top);
-        folderValues[i] = makeLabel(this, "", QString(), kFolderValueLeft, top);
+        const int top = Product_Height + static_cast<int>(i) * Folder_Row_Height;
+        folderCaptions[i] = makeLabel(this, "", QString::fromLatin1(folderTexts[i]), Folder_Caption_Left, top);
+        folderValues[i] = makeLabel(this, "", QString(), Folder_Value_Left, top);
         folderValues[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
     }
     folderValues[0]->setObjectName(QStringLiteral("L_Program_Folder_Value"));
@@ -145,7 +145,7 @@ void TFAbout::FormShow() {
     }};
     for (const auto& [label, text] : texts) {
         // A long language file version is shortened to stay inside the window.
-        const int room = kClientWidth - label->x() - 8;
+        const int room = Client_Width - label->x() - 8;
         const QString full = toQ(text);
         const QString shown = label->fontMetrics().elidedText(full, Qt::ElideRight, room);
         label->setText(shown);
@@ -157,7 +157,7 @@ void TFAbout::FormShow() {
 
 int TFAbout::clientHeight() const {
     const bool shipped = !ctx_.workspace.Shipped_Language_Dir.empty();
-    return kProductHeight + (shipped ? 3 : 2) * kFolderRowHeight + 6;
+    return Product_Height + (shipped ? 3 : 2) * Folder_Row_Height + 6;
 }
 
 void TFAbout::showFolders() {
@@ -171,7 +171,7 @@ void TFAbout::showFolders() {
         // A long path keeps its start and its end.
         const QString full = toQ(folders[i]);
         const QString shown =
-            value->fontMetrics().elidedText(full, Qt::ElideMiddle, kClientWidth - kFolderValueLeft - 8);
+            value->fontMetrics().elidedText(full, Qt::ElideMiddle, Client_Width - Folder_Value_Left - 8);
         value->setText(shown);
         value->setToolTip(shown == full ? QString() : full);
         value->adjustSize();
@@ -179,7 +179,7 @@ void TFAbout::showFolders() {
         value->setVisible(used);
         folderCaptions[i]->setVisible(used);
     }
-    setDesignSize(this, QSize(kClientWidth, clientHeight()));
+    setDesignSize(this, QSize(Client_Width, clientHeight()));
 }
 
 void TFAbout::openHomePage() { ctx_.interaction.openUrl(homePageUrl()); }

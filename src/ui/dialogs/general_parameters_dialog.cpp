@@ -18,7 +18,7 @@ namespace raduvaviri {
 
 namespace {
 
-constexpr int kCollapsedHeight = 26;  // the caption line and the corner button
+constexpr int Collapsed_Height = 26;  // the caption line and the corner button
 
 int bottomOf(const QWidget* w) { return w->y() + w->height(); }
 
@@ -78,7 +78,7 @@ void TFParGen::RePosition_Objects() {
 
     GB_Select_Device->show();
     GB_Select_Device->setGeometry(8, 70, 296,
-                                  GB_Select_Device_Visible ? bottomOf(CB_Select_Device) + 15 : kCollapsedHeight);
+                                  GB_Select_Device_Visible ? bottomOf(CB_Select_Device) + 15 : Collapsed_Height);
 
     // The device with Ethernet port sets these per frame rule instead.
     for (QWidget* w : {static_cast<QWidget*>(L_CAN_Type), static_cast<QWidget*>(CB_CAN_Type),
@@ -89,16 +89,16 @@ void TFParGen::RePosition_Objects() {
     }
     const int canFull = (hardware == 0 ? bottomOf(E_CAN_OnTimerTime) : bottomOf(CB_CAN_Baud)) + 15;
     GB_CAN->show();
-    GB_CAN->setGeometry(8, bottomOf(GB_Select_Device) + 6, 296, GB_CAN_Visible ? canFull : kCollapsedHeight);
+    GB_CAN->setGeometry(8, bottomOf(GB_Select_Device) + 6, 296, GB_CAN_Visible ? canFull : Collapsed_Height);
 
     GB_DNET_Slave->show();
     GB_DNET_Slave->setGeometry(8, bottomOf(GB_CAN) + 6, 296,
-                               GB_DNET_Slave_Visible ? bottomOf(E_NB_OUT_DNET_Slave) + 15 : kCollapsedHeight);
+                               GB_DNET_Slave_Visible ? bottomOf(E_NB_OUT_DNET_Slave) + 15 : Collapsed_Height);
     int b = bottomOf(GB_DNET_Slave);
 
     if (hardware == 1) {
         GB_Ethernet->show();
-        GB_Ethernet->setGeometry(8, b + 6, 296, GB_Ethernet_Visible ? bottomOf(E_GAT4) + 15 : kCollapsedHeight);
+        GB_Ethernet->setGeometry(8, b + 6, 296, GB_Ethernet_Visible ? bottomOf(E_GAT4) + 15 : Collapsed_Height);
         b = bottomOf(GB_Ethernet);
     } else {
         GB_Ethernet->hide();
@@ -116,7 +116,7 @@ void TFParGen::RePosition_Objects() {
 // frame, so that the Tab key never walks into fields cut off by the border.
 void TFParGen::Btn_GB_Collapse(Group& group) {
     for (QWidget* w : group.controls) w->hide();
-    group.box->resize(group.box->width(), kCollapsedHeight);
+    group.box->resize(group.box->width(), Collapsed_Height);
     group.collapse->hide();
     group.expand->show();
     *group.expanded = false;

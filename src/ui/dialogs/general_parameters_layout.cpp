@@ -19,20 +19,20 @@ namespace raduvaviri {
 
 namespace {
 
-constexpr int kGroupLeft = 8;
-constexpr int kGroupWidth = 296;
-constexpr int kLabelHeight = 13;
-constexpr int kEditHeight = 21;
-constexpr int kListHeight = 22;
-constexpr int kAddressWidth = 60;
-constexpr std::array<int, 4> kAddressLefts{16, 82, 148, 214};
-constexpr std::array<int, 3> kDotLefts{77, 143, 209};
+constexpr int Group_Left = 8;
+constexpr int Group_Width = 296;
+constexpr int Label_Height = 13;
+constexpr int Edit_Height = 21;
+constexpr int List_Height = 22;
+constexpr int Address_Width = 60;
+constexpr std::array<int, 4> Address_Lefts{16, 82, 148, 214};
+constexpr std::array<int, 3> Dot_Lefts{77, 143, 209};
 
 // A label that reaches to the control beside it (or across the group).
 QLabel* makeLabel(QWidget* parent, const char* name, int left, int top, int right) {
     auto* label = plainLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(left, top, right - left, kLabelHeight);
+    label->setGeometry(left, top, right - left, Label_Height);
     return label;
 }
 
@@ -40,7 +40,7 @@ QComboBox* makeList(QWidget* parent, const char* name, int left, int top, int wi
     auto* list = new QComboBox(parent);
     list->setObjectName(QString::fromLatin1(name));
     list->setEditable(false);
-    list->setGeometry(left, top, width, kListHeight);
+    list->setGeometry(left, top, width, List_Height);
     return list;
 }
 
@@ -54,7 +54,7 @@ QComboBox* makeFixedList(QWidget* parent, const char* name, int left, int top, i
 QLineEdit* makeEdit(QWidget* parent, const QString& name, int left, int top, int width) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
-    edit->setGeometry(left, top, width, kEditHeight);
+    edit->setGeometry(left, top, width, Edit_Height);
     return edit;
 }
 
@@ -62,14 +62,14 @@ QLineEdit* makeEdit(QWidget* parent, const QString& name, int left, int top, int
 std::array<QLineEdit*, 4> makeAddressRow(QWidget* parent, const char* prefix, int top) {
     std::array<QLineEdit*, 4> row{};
     for (std::size_t i = 0; i < 4; ++i) {
-        row[i] = makeEdit(parent, QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i + 1), kAddressLefts[i], top,
-                          kAddressWidth);
+        row[i] = makeEdit(parent, QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i + 1), Address_Lefts[i], top,
+                          Address_Width);
         row[i]->setAlignment(Qt::AlignRight);
     }
     for (std::size_t i = 0; i < 3; ++i) {
         auto* dot = plainLabel(parent, QStringLiteral("."));
         dot->setObjectName(QStringLiteral("L_%1_Dot%2").arg(QLatin1String(prefix + 2)).arg(i + 1));
-        dot->setGeometry(kDotLefts[i], top + 3, 5, kLabelHeight);
+        dot->setGeometry(Dot_Lefts[i], top + 3, 5, Label_Height);
         dot->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     }
     return row;
@@ -114,7 +114,7 @@ protected:
 QGroupBox* makeGroup(QWidget* parent, const char* name) {
     auto* group = new CaptionFrameGroup(parent);
     group->setObjectName(QString::fromLatin1(name));
-    group->setGeometry(kGroupLeft, 70, kGroupWidth, 100);
+    group->setGeometry(Group_Left, 70, Group_Width, 100);
     return group;
 }
 
@@ -192,13 +192,13 @@ void TFParGen::createControls() {
 
 void TFParGen::Set_Lang() {
     // Group captions end before the corner buttons at x 280.
-    constexpr int kCaptionRoom = 280 - 6 - 4;
+    constexpr int Caption_Room = 280 - 6 - 4;
     setWindowTitle(toQ(ctx_.text(400)));
     setFittedText(L_SW_Desc, toQ(ctx_.text(401)));
     setFittedText(Btn_OK, toQ(ctx_.text(402)));
     setFittedText(Btn_Cancel, toQ(ctx_.text(403)));
 
-    setFittedText(GB_Select_Device, toQ(ctx_.text(404)), QString(), kCaptionRoom);
+    setFittedText(GB_Select_Device, toQ(ctx_.text(404)), QString(), Caption_Room);
     {
         // Refilling the list is not an edit.
         const QSignalBlocker block(CB_Select_Device);
@@ -207,18 +207,18 @@ void TFParGen::Set_Lang() {
         CB_Select_Device->addItem(toQ(ctx_.text(406)));
         CB_Select_Device->setCurrentIndex(0);
     }
-    setFittedText(GB_CAN, toQ(ctx_.text(407)), QString(), kCaptionRoom);
+    setFittedText(GB_CAN, toQ(ctx_.text(407)), QString(), Caption_Room);
     setFittedText(L_CAN_Baud, toQ(ctx_.text(408)));
     setFittedText(L_CAN_Type, toQ(ctx_.text(409)));
     setFittedText(L_CAN_TO, toQ(ctx_.text(410)));
     setFittedText(L_CAN_SendType, toQ(ctx_.text(411)));
     setFittedText(L_CAN_OnTimerTime, toQ(ctx_.text(412)));
-    setFittedText(GB_DNET_Slave, toQ(ctx_.text(413)), QString(), kCaptionRoom);
+    setFittedText(GB_DNET_Slave, toQ(ctx_.text(413)), QString(), Caption_Room);
     setFittedText(L_DNET_Slave_ID_Dev, toQ(ctx_.text(414)));
     setFittedText(L_DNET_Slave_Baud, toQ(ctx_.text(415)));
     setFittedText(L_DNET_Slave_NByteIn, toQ(ctx_.text(416)));
     setFittedText(L_DNET_Slave_NByteOut, toQ(ctx_.text(417)));
-    setFittedText(GB_Ethernet, toQ(ctx_.text(418)), QString(), kCaptionRoom);
+    setFittedText(GB_Ethernet, toQ(ctx_.text(418)), QString(), Caption_Room);
     setFittedText(L_IP_Add, toQ(ctx_.text(419)));
     setFittedText(L_SM_Add, toQ(ctx_.text(420)));
     setFittedText(CB_En_GAT, toQ(ctx_.text(421)), toQ(ctx_.text(442)));

@@ -18,8 +18,8 @@ namespace raduvaviri {
 
 namespace {
 
-constexpr int kClientWidth = 331;
-constexpr int kClientHeight = 162;
+constexpr int Client_Width = 331;
+constexpr int Client_Height = 162;
 
 }  // namespace
 
@@ -32,7 +32,7 @@ TFNew_Project::TFNew_Project(AppContext& context, QWidget* parent)
 
 void TFNew_Project::FormCreate() {
     applyWindowLook(this);
-    setDesignSize(this, QSize(kClientWidth, kClientHeight));
+    setDesignSize(this, QSize(Client_Width, Client_Height));
 
     Label1 = plainLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -43,10 +43,10 @@ void TFNew_Project::FormCreate() {
     E_New_Proj->setGeometry(16, 94, 297, 22);
     E_New_Proj->installEventFilter(this);
 
-    createTitlePanel(this, kClientWidth);
+    createTitlePanel(this, Client_Width);
 
-    P_Button = makeButtonPanel(this, kClientWidth);
-    P_Button->move(0, kClientHeight - Button_Panel_Height);
+    P_Button = makeButtonPanel(this, Client_Width);
+    P_Button->move(0, Client_Height - Button_Panel_Height);
 
     Btn_OK = makeFlatButton(P_Button, "Btn_OK", QRect(85, 6, 110, 28), QStyle::SP_DialogApplyButton);
     Btn_Cancel = makeFlatButton(P_Button, "Btn_Cancel", QRect(203, 6, 110, 28), QStyle::SP_DialogCancelButton);

@@ -18,11 +18,11 @@ namespace raduvaviri {
 
 namespace {
 
-constexpr int kClientWidth = 377;
-constexpr int kClientHeight = 351;
-constexpr int kListTop = 94;
-constexpr int kMargin = 16;
-constexpr int kListBottomGap = 8;  // between the list and the button panel
+constexpr int Client_Width = 377;
+constexpr int Client_Height = 351;
+constexpr int List_Top = 94;
+constexpr int Margin = 16;
+constexpr int List_Bottom_Gap = 8;  // between the list and the button panel
 
 }  // namespace
 
@@ -46,9 +46,9 @@ void TFOpenConf::FormCreate() {
     // A click, and the arrow keys, make the highlighted entry the choice.
     connect(ListBox1, &QListWidget::currentRowChanged, this, [this] { ListBox1Click(); });
 
-    createTitlePanel(this, kClientWidth);
+    createTitlePanel(this, Client_Width);
 
-    P_Button = makeButtonPanel(this, kClientWidth);
+    P_Button = makeButtonPanel(this, Client_Width);
     // Placed by placeControls, which follows the window's size.
     Btn_OK = makeFlatButton(P_Button, "Btn_OK", QRect(), QStyle::SP_DialogOpenButton);
     Btn_Cancel = makeFlatButton(P_Button, "Btn_Cancel", QRect(), QStyle::SP_DialogCancelButton);
@@ -60,7 +60,7 @@ void TFOpenConf::FormCreate() {
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     setMinimumSize(300, 240);
-    resize(kClientWidth, kClientHeight);
+    resize(Client_Width, Client_Height);
     placeControls();
     Set_Lang();
 }
@@ -71,8 +71,8 @@ void TFOpenConf::placeControls() {
     const int h = height();
     P_Title->setGeometry(0, 0, w, 69);
     L_SW_Desc->setGeometry(16, L_SW_Desc->y(), w - 24, L_SW_Desc->height());
-    Label1->setGeometry(kMargin, 70, w - 2 * kMargin, 18);
-    ListBox1->setGeometry(kMargin, kListTop, w - 2 * kMargin, h - Button_Panel_Height - kListBottomGap - kListTop);
+    Label1->setGeometry(Margin, 70, w - 2 * Margin, 18);
+    ListBox1->setGeometry(Margin, List_Top, w - 2 * Margin, h - Button_Panel_Height - List_Bottom_Gap - List_Top);
     P_Button->setGeometry(0, h - Button_Panel_Height, w, Button_Panel_Height);
     Btn_Cancel->setGeometry(w - 118, 6, 110, 28);
     Btn_OK->setGeometry(w - 236, 6, 110, 28);

@@ -27,16 +27,16 @@ namespace raduvaviri {
 
 namespace {
 
-constexpr int kClientWidth = 509;
-constexpr int kClientHeight = 373;
-constexpr int kTitleHeight = 69;
-constexpr int kFlagSize = 48;
+constexpr int Client_Width = 509;
+constexpr int Client_Height = 373;
+constexpr int Title_Height = 69;
+constexpr int Flag_Size = 48;
 
 // Slot positions on the language page: picture and label, three rows in two columns.
 struct SlotPlace {
     int pictureLeft, pictureTop, labelLeft, labelTop;
 };
-constexpr std::array<SlotPlace, TFSoftOptions::Slots_Per_Page> kSlots = {{
+constexpr std::array<SlotPlace, TFSoftOptions::Slots_Per_Page> Slots = {{
     {24, 40, 80, 56},
     {26, 94, 80, 110},
     {24, 148, 80, 164},
@@ -46,7 +46,7 @@ constexpr std::array<SlotPlace, TFSoftOptions::Slots_Per_Page> kSlots = {{
 }};
 
 // The page label stands between the Previous and Next buttons.
-constexpr int kPageLabelRight = 375;
+constexpr int Page_Label_Right = 375;
 
 QLabel* makeLabel(QWidget* parent, const char* name, int left, int top) {
     auto* label = plainLabel(parent);
@@ -82,8 +82,8 @@ QPixmap flagPicture(const fs::path& file) {
             if (line[x] == corner) line[x] = qRgba(0, 0, 0, 0);
         }
     }
-    if (image.width() > kFlagSize || image.height() > kFlagSize) {
-        image = image.scaled(kFlagSize, kFlagSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (image.width() > Flag_Size || image.height() > Flag_Size) {
+        image = image.scaled(Flag_Size, Flag_Size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
     return QPixmap::fromImage(image);
 }
@@ -102,13 +102,13 @@ TFSoftOptions::~TFSoftOptions() = default;
 
 void TFSoftOptions::FormCreate() {
     applyWindowLook(this);
-    setDesignSize(this, QSize(kClientWidth, kClientHeight));
+    setDesignSize(this, QSize(Client_Width, Client_Height));
 
-    createTitlePanel(this, kClientWidth);
+    createTitlePanel(this, Client_Width);
 
     PC_Options = new QTabWidget(this);
     PC_Options->setObjectName(QStringLiteral("PC_Options"));
-    PC_Options->setGeometry(0, kTitleHeight, kClientWidth, kClientHeight - kTitleHeight - Button_Panel_Height);
+    PC_Options->setGeometry(0, Title_Height, Client_Width, Client_Height - Title_Height - Button_Panel_Height);
     PC_Options->setDocumentMode(false);
 
     TS_Language = new QWidget;
@@ -124,10 +124,10 @@ void TFSoftOptions::FormCreate() {
     // Language page.
     L_Sel_Lang = makeLabel(TS_Language, "L_Sel_Lang", 12, 11);
     for (int k = 0; k < Slots_Per_Page; ++k) {
-        const SlotPlace& place = kSlots[static_cast<std::size_t>(k)];
+        const SlotPlace& place = Slots[static_cast<std::size_t>(k)];
         const QByteArray number = QByteArray::number(k + 1);
         QLabel* picture = makeLabel(TS_Language, ("I_L" + number).constData(), place.pictureLeft, place.pictureTop);
-        picture->resize(kFlagSize, kFlagSize);
+        picture->resize(Flag_Size, Flag_Size);
         picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         picture->setAttribute(Qt::WA_TranslucentBackground);
         QLabel* name = makeLabel(TS_Language, ("L_L" + number).constData(), place.labelLeft, place.labelTop);
@@ -165,8 +165,8 @@ void TFSoftOptions::FormCreate() {
         connect(box, &QCheckBox::toggled, this, &TFSoftOptions::CB_En_ConClick);
     }
 
-    P_Button = makeButtonPanel(this, kClientWidth);
-    P_Button->move(0, kClientHeight - Button_Panel_Height);
+    P_Button = makeButtonPanel(this, Client_Width);
+    P_Button->move(0, Client_Height - Button_Panel_Height);
     Btn_OK = makeButton(P_Button, "Btn_OK", 16, 6, 110, 28, QStyle::SP_DialogOkButton);
     Btn_Cancel = makeButton(P_Button, "Btn_Cancel", 134, 6, 110, 28, QStyle::SP_DialogCancelButton);
     connect(Btn_OK, &QPushButton::clicked, this, &TFSoftOptions::Btn_OKClick);
@@ -187,7 +187,7 @@ void TFSoftOptions::Set_Lang() {
         PC_Options->setTabToolTip(PC_Options->indexOf(tab), toQ(ctx_.text(text)));
     }
     setSizedText(L_Sel_Lang, toQ(ctx_.text(304)));
-    setSizedText(L_Page_Lang, toQ(ctx_.text(305) + "1" + ctx_.text(306) + "1"), QString(), kPageLabelRight);
+    setSizedText(L_Page_Lang, toQ(ctx_.text(305) + "1" + ctx_.text(306) + "1"), QString(), Page_Label_Right);
     setFittedText(Btn_Prev, toQ(ctx_.text(307)));
     setFittedText(Btn_Next, toQ(ctx_.text(308)));
     setSizedText(CB_En_Con, toQ(ctx_.text(309)));
@@ -235,7 +235,7 @@ void TFSoftOptions::Update_Lang_Page(int Num_Page) {
     const int pages = pageCount();
     setSizedText(L_Sel_Lang, toQ(ctx_.text(304) + Language_In_Use));
     setSizedText(L_Page_Lang, toQ(ctx_.text(305) + std::to_string(Num_Page) + ctx_.text(306) + std::to_string(pages)),
-                 QString(), kPageLabelRight);
+                 QString(), Page_Label_Right);
     Btn_Prev->setVisible(Num_Page != 1);
     Btn_Next->setVisible(Num_Page != pages);
 

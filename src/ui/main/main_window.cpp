@@ -28,12 +28,12 @@ namespace raduvaviri {
 
 namespace {
 
-constexpr int kClientWidth = 694;
+constexpr int Client_Width = 694;
 
 // How often the status document is looked at while the windows wait for an updater.
 constexpr std::chrono::milliseconds Status_Look_Interval{100};
 
-constexpr int kCreateBinTop = 288;
+constexpr int Create_Bin_Top = 288;
 
 QLabel* makeLabel(QWidget* parent, const char* name, int left, int top, bool bold = false) {
     auto* label = plainLabel(parent);
@@ -80,7 +80,7 @@ void TFVozoruvuravIdidEdez::FormCreate(const WorkspaceFolders& folders) {
 
 void TFVozoruvuravIdidEdez::layOut() {
     applyWindowLook(this);
-    setDesignSize(this, QSize(kClientWidth, kCreateBinTop + 152));
+    setDesignSize(this, QSize(Client_Width, Create_Bin_Top + 152));
 
     L_SW_Code = makeLabel(this, "L_SW_Code", 16, 4);
     L_SW_Code->setFont(programFont(32));
@@ -108,7 +108,7 @@ void TFVozoruvuravIdidEdez::layOut() {
 
     Shape1 = new QFrame(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape1->setGeometry(10, kCreateBinTop + 51, 674, 1);
+    Shape1->setGeometry(10, Create_Bin_Top + 51, 674, 1);
     Shape1->setAutoFillBackground(true);
     {
         QPalette palette = Shape1->palette();
@@ -139,7 +139,7 @@ void TFVozoruvuravIdidEdez::layOut() {
     const QColor sky = FlatButton::skyBlue();
     const QColor yellow = FlatButton::yellow();
     Btn_Info = makeButton(this, "Btn_Info", 516, 8, 50, 50, yellow, QStyle::SP_MessageBoxInformation);
-    Btn_CreateBin = makeButton(this, "Btn_CreateBin", 80, kCreateBinTop, 170, 36, sky, QStyle::SP_ArrowDown);
+    Btn_CreateBin = makeButton(this, "Btn_CreateBin", 80, Create_Bin_Top, 170, 36, sky, QStyle::SP_ArrowDown);
     Btn_New = makeButton(this, "Btn_New", 80, 112, 170, 36, sky, QStyle::SP_FileIcon);
     Btn_Open = makeButton(this, "Btn_Open", 258, 112, 170, 36, sky, QStyle::SP_DialogOpenButton);
     Btn_Prm_Gen = makeButton(this, "Btn_Prm_Gen", 80, 156, 170, 36, yellow, QStyle::SP_FileDialogDetailedView);

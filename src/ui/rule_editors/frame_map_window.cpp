@@ -32,9 +32,9 @@ using namespace text_numbers;
 namespace {
 
 
-constexpr int kCellWidth = 52;
-constexpr int kCellHeight = 30;
-constexpr int kMargin = 6;
+constexpr int Cell_Width = 52;
+constexpr int Cell_Height = 30;
+constexpr int Margin = 6;
 
 // The texts of the byte cells, laid out once and kept for every map of the
 // program: a position's number, and the "rule/byte" line of its first use
@@ -145,7 +145,7 @@ protected:
         const int rows = m ? m->rowCount() : 0;
         const int columns = m ? m->columnCount() : 0;
         // What the cells leave of the viewport (past the last row, or beside the columns).
-        const QRect cells(columnViewportPosition(0), rowViewportPosition(0), columns * kCellWidth, rows * kCellHeight);
+        const QRect cells(columnViewportPosition(0), rowViewportPosition(0), columns * Cell_Width, rows * Cell_Height);
         for (const QRect& rest : QRegion(exposed).subtracted(rows > 0 && columns > 0 ? cells : QRect())) {
             painter.fillRect(rest, palette().color(QPalette::Base));
         }
@@ -154,12 +154,12 @@ protected:
         const Look look = currentLook();
         // Rows are kept as pictures where they cover whole pixels of the screen;
         // at other scales they are drawn directly, as the painter places them.
-        const bool kept = isWhole(kCellHeight * look.ratio) && isWhole(kCellWidth * look.ratio);
+        const bool kept = isWhole(Cell_Height * look.ratio) && isWhole(Cell_Width * look.ratio);
         const int firstRow = std::max(0, rowAt(exposed.top()));
         const int lastRow = rowAt(exposed.bottom()) < 0 ? rows - 1 : rowAt(exposed.bottom());
         for (int row = firstRow; row <= lastRow; ++row) {
             const QPoint at(cells.left(), rowViewportPosition(row));
-            if (!QRect(at, QSize(cells.width(), kCellHeight)).intersects(exposed)) continue;
+            if (!QRect(at, QSize(cells.width(), Cell_Height)).intersects(exposed)) continue;
             if (kept) {
                 painter.drawImage(at, bandPicture(*m, row, look));
             } else {
@@ -223,7 +223,7 @@ private:
         QCache<QByteArray, QImage>& kept = mapCaches().rows;
         if (const QImage* picture = kept.object(key)) return *picture;
 
-        const QSize size(columns * kCellWidth, kCellHeight);
+        const QSize size(columns * Cell_Width, Cell_Height);
         QImage picture(size * look.ratio, QImage::Format_RGB32);
         picture.setDevicePixelRatio(look.ratio);
         {
@@ -246,7 +246,7 @@ private:
         const int area = m.areaSize();
         CellTexts& texts = mapCaches().texts;
         for (int column = 0; column < columns; ++column) {
-            const QRect r(column * kCellWidth, 0, kCellWidth, kCellHeight);
+            const QRect r(column * Cell_Width, 0, Cell_Width, Cell_Height);
             const int p = row * columns + column;
             const QColor background = p < area ? m.background(p) : QColor();
             painter.fillRect(r.left(), r.top(), r.width() - 1, r.height() - 1, background.isValid() ? background : base);
@@ -279,8 +279,8 @@ FrameMapWindow::FrameMapWindow(AppContext& context, FrameTableModel& rules, QWid
     model_ = new FrameMapModel(rules_, this);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
-    layout->setSpacing(kMargin);
+    layout->setContentsMargins(Margin, Margin, Margin, Margin);
+    layout->setSpacing(Margin);
     summary_ = plainLabel(this);
     summary_->setObjectName(QStringLiteral("L_Map_Summary"));
     layout->addWidget(summary_);
@@ -294,9 +294,9 @@ FrameMapWindow::FrameMapWindow(AppContext& context, FrameTableModel& rules, QWid
     view_->horizontalHeader()->hide();
     view_->verticalHeader()->hide();
     view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view_->horizontalHeader()->setDefaultSectionSize(kCellWidth);
+    view_->horizontalHeader()->setDefaultSectionSize(Cell_Width);
     view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view_->verticalHeader()->setDefaultSectionSize(kCellHeight);
+    view_->verticalHeader()->setDefaultSectionSize(Cell_Height);
     view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     view_->setModel(model_);
@@ -309,7 +309,7 @@ FrameMapWindow::FrameMapWindow(AppContext& context, FrameTableModel& rules, QWid
     // Wide enough for the eight columns and the scroll bar, never wider.
     const int frame = 2 * view_->frameWidth();
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_);
-    setFixedWidth(2 * kMargin + frame + FrameMapModel::Columns * kCellWidth + bar);
+    setFixedWidth(2 * Margin + frame + FrameMapModel::Columns * Cell_Width + bar);
     connect(&rules_, &FrameTableModel::analysed, this, &FrameMapWindow::updateSummary);
     Set_Lang();
 }

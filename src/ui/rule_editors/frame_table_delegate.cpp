@@ -18,7 +18,7 @@ namespace raduvaviri {
 namespace {
 
 // The highest position an info document can tell apart from Info_No_Position.
-constexpr std::int32_t kLargestByteListSize = Info_No_Position;
+constexpr std::int32_t Largest_Byte_List_Size = Info_No_Position;
 
 const QStyle* styleOf(const QWidget* widget) {
     return widget ? widget->style() : QApplication::style();
@@ -36,7 +36,7 @@ FrameTableDelegate::FrameTableDelegate(FrameTableKind kind, QObject* parent)
 }
 
 void FrameTableDelegate::setByteEntries(std::int32_t maxByte) {
-    const int count = static_cast<int>(std::clamp<std::int32_t>(maxByte, 0, kLargestByteListSize));
+    const int count = static_cast<int>(std::clamp<std::int32_t>(maxByte, 0, Largest_Byte_List_Size));
     byteEntries_.clear();
     byteEntries_.reserve(count + 1);
     byteEntries_.append(toQ(std::string(Byte_None)));

@@ -15,7 +15,7 @@ using namespace text_numbers;
 
 namespace {
 
-constexpr std::size_t kCellsToldOneByOne = 64;
+constexpr std::size_t Cells_Told_One_By_One = 64;
 
 const TextTable& builtInTexts() {
     static const TextTable texts;
@@ -259,7 +259,7 @@ void FrameTableModel::reanalyse() {
         }
     }
     const QList<int> roles{Qt::BackgroundRole, Qt::ToolTipRole};
-    if (changed.size() > kCellsToldOneByOne) {
+    if (changed.size() > Cells_Told_One_By_One) {
         emit dataChanged(index(0, 0), index(Frame_Table_Rows - 1, columnCount() - 1), roles);
     } else {
         for (const auto& [row, field] : changed) {

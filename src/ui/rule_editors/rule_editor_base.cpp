@@ -34,13 +34,13 @@ using namespace text_numbers;
 
 namespace {
 
-constexpr int kClientHeight = 337;
-constexpr int kTitleHeight = 69;
-constexpr int kButtonWidth = 110;
-constexpr int kButtonHeight = 28;
-constexpr int kButtonGap = 8;
-constexpr int kRowHeight = 20;
-constexpr int kHeaderHeight = 22;
+constexpr int Client_Height = 337;
+constexpr int Title_Height = 69;
+constexpr int Button_Width = 110;
+constexpr int Button_Height = 28;
+constexpr int Button_Gap = 8;
+constexpr int Row_Height = 20;
+constexpr int Header_Height = 22;
 
 struct EditorTexts {
     int buttonHints;     // hints of Btn_OK to Btn_PasteRow
@@ -51,9 +51,9 @@ struct EditorTexts {
 // Live validation and the map.
 
 // The title area's count and jump button, right-aligned above L_SW_Desc.
-constexpr int kNextButtonSize = 24;
-constexpr int kProblemsWidth = 260;
-constexpr int kTitleControlsTop = 12;
+constexpr int Next_Button_Size = 24;
+constexpr int Problems_Width = 260;
+constexpr int Title_Controls_Top = 12;
 
 EditorTexts editorTexts(FrameTableKind kind) {
     return kind == FrameTableKind::Receive ? EditorTexts{524, 559} : EditorTexts{625, 661};
@@ -122,15 +122,15 @@ FrameEditorBase::FrameEditorBase(AppContext& context, FrameTableKind kind, int c
 
 void FrameEditorBase::FormCreate(int clientWidth, const QList<int>& columnWidths) {
     applyWindowLook(this);
-    resize(clientWidth, kClientHeight);
-    setMinimumSize(6 * (kButtonWidth + kButtonGap) + 2 * kButtonGap, kTitleHeight + Button_Panel_Height + 6 * kRowHeight);
+    resize(clientWidth, Client_Height);
+    setMinimumSize(6 * (Button_Width + Button_Gap) + 2 * Button_Gap, Title_Height + Button_Panel_Height + 6 * Row_Height);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
     createTitlePanel(this, clientWidth);
-    P_Title->setFixedHeight(kTitleHeight);
+    P_Title->setFixedHeight(Title_Height);
     layout->addWidget(P_Title);
 
     createGrid(columnWidths);
@@ -151,7 +151,7 @@ void FrameEditorBase::createGrid(const QList<int>& columnWidths) {
 
     grid_ = new QTableView(this);
     useBandedScrollBars(grid_);
-    grid_->setHorizontalHeader(new FixedHeader(Qt::Horizontal, kHeaderHeight, grid_));
+    grid_->setHorizontalHeader(new FixedHeader(Qt::Horizontal, Header_Height, grid_));
     grid_->setVerticalHeader(new FixedHeader(Qt::Vertical, columnWidths.value(0, 40), grid_));
     grid_->setModel(model_);
     grid_->setItemDelegate(delegate_);
@@ -166,14 +166,14 @@ void FrameEditorBase::createGrid(const QList<int>& columnWidths) {
     QHeaderView* rows = grid_->verticalHeader();
     rows->setSectionsClickable(true);
     rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setDefaultSectionSize(kRowHeight);
+    rows->setDefaultSectionSize(Row_Height);
     rows->setFixedWidth(columnWidths.value(0, 40));
     rows->setDefaultAlignment(Qt::AlignCenter);
     grid_->setColumnHidden(0, true);
 
     QHeaderView* columns = grid_->horizontalHeader();
     columns->setSectionResizeMode(QHeaderView::Interactive);
-    columns->setFixedHeight(kHeaderHeight);
+    columns->setFixedHeight(Header_Height);
     columns->setHighlightSections(false);
     columns->setSectionsClickable(true);
     // Sizing to contents looks at all 512 rows, not only those on screen.
@@ -211,10 +211,10 @@ void FrameEditorBase::createButtons(int clientWidth) {
         {&Btn_CopyRow, "Btn_CopyRow", QStyle::SP_FileDialogContentsView, &FrameEditorBase::Btn_CopyRowClick},
         {&Btn_PasteRow, "Btn_PasteRow", QStyle::SP_DialogSaveButton, &FrameEditorBase::Btn_PasteRowClick},
     };
-    int left = kButtonGap;
+    int left = Button_Gap;
     for (const ButtonDesign& s : designs) {
         FlatButton* button = makeFlatButton(
-            P_Button, s.name, QRect(left, (Button_Panel_Height - kButtonHeight) / 2, kButtonWidth, kButtonHeight), s.glyph);
+            P_Button, s.name, QRect(left, (Button_Panel_Height - Button_Height) / 2, Button_Width, Button_Height), s.glyph);
         // Enter belongs to the grid; no button is the dialog's default.
         button->setAutoDefault(false);
         button->setDefault(false);
@@ -224,7 +224,7 @@ void FrameEditorBase::createButtons(int clientWidth) {
             connect(button, &QPushButton::clicked, this, &QDialog::reject);
         }
         *s.button = button;
-        left += kButtonWidth + kButtonGap;
+        left += Button_Width + Button_Gap;
     }
 }
 
@@ -232,7 +232,7 @@ void FrameEditorBase::createLiveControls() {
     L_Problems = plainLabel(P_Title);
     L_Problems->setObjectName(QStringLiteral("L_Problems"));
     L_Problems->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Btn_NextProblem = makeFlatButton(P_Title, "Btn_NextProblem", QRect(0, 0, kNextButtonSize, kNextButtonSize),
+    Btn_NextProblem = makeFlatButton(P_Title, "Btn_NextProblem", QRect(0, 0, Next_Button_Size, Next_Button_Size),
                                      QStyle::SP_ArrowDown);
     Btn_NextProblem->setAutoDefault(false);
     Btn_NextProblem->setFocusPolicy(Qt::NoFocus);
@@ -281,9 +281,9 @@ void FrameEditorBase::createLiveControls() {
 
 void FrameEditorBase::placeTitleControls() {
     const int right = P_Title->width() - 16;
-    Btn_NextProblem->move(right - kNextButtonSize, kTitleControlsTop);
-    L_Problems->setGeometry(right - kNextButtonSize - 8 - kProblemsWidth, kTitleControlsTop, kProblemsWidth,
-                            kNextButtonSize);
+    Btn_NextProblem->move(right - Next_Button_Size, Title_Controls_Top);
+    L_Problems->setGeometry(right - Next_Button_Size - 8 - Problems_Width, Title_Controls_Top, Problems_Width,
+                            Next_Button_Size);
 }
 
 void FrameEditorBase::updateProblemCount() {

@@ -25,12 +25,12 @@ using namespace text_numbers;
 
 namespace {
 
-constexpr int kWidth = 449;
+constexpr int Dialog_Width = 449;
 
 QWidget* makePanel(QWidget* parent, const char* name, int height) {
     auto* panel = new QWidget(parent);
     panel->setObjectName(QString::fromLatin1(name));
-    panel->resize(kWidth, height);
+    panel->resize(Dialog_Width, height);
     return panel;
 }
 
@@ -52,9 +52,9 @@ TFBoot::TFBoot(AppContext& context, DevicePlatform& platform, StartProgram start
     applyWindowLook(this);
     setModal(true);
 
-    createTitlePanel(this, kWidth);
+    createTitlePanel(this, Dialog_Width);
 
-    P_Button = makeButtonPanel(this, kWidth);
+    P_Button = makeButtonPanel(this, Dialog_Width);
     Btn_Cancel = makeFlatButton(P_Button, "Btn_Cancel", QRect(16, 6, 110, 28), QStyle::SP_DialogCancelButton);
     Btn_Update = makeFlatButton(P_Button, "Btn_Update", QRect(132, 6, 228, 28), QStyle::SP_ArrowDown);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -138,7 +138,7 @@ void TFBoot::stack(std::initializer_list<QWidget*> panels) {
         top += panel->height();
     }
     P_Button->move(0, top);
-    setDesignSize(this, QSize(kWidth, top + P_Button->height()));
+    setDesignSize(this, QSize(Dialog_Width, top + P_Button->height()));
 }
 
 void TFBoot::selectUpdateOption() {

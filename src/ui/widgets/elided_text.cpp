@@ -27,8 +27,8 @@ QString captionToolTip(const QString& caption, bool cut, const QString& hint) {
 
 namespace {
 
-constexpr int kParentMargin = 8;
-constexpr const char* kKeeperName = "_caption_keeper";
+constexpr int Parent_Margin = 8;
+constexpr const char* Keeper_Name = "_caption_keeper";
 
 // The group box's title area as its style lays it out for the given title.
 QRect groupTitleRect(const QGroupBox* box, const QString& title) {
@@ -50,7 +50,7 @@ QRect groupTitleRect(const QGroupBox* box, const QString& title) {
 class CaptionKeeper : public QObject {
 public:
     explicit CaptionKeeper(QWidget* control) : QObject(control), control_(control) {
-        setObjectName(QLatin1String(kKeeperName));
+        setObjectName(QLatin1String(Keeper_Name));
         control->installEventFilter(this);
     }
 
@@ -120,7 +120,7 @@ private:
         if (sized_) {
             control_->adjustSize();
             const QWidget* parent = control_->parentWidget();
-            const int right = maxRight_ > 0 ? maxRight_ : (parent ? parent->width() - kParentMargin : control_->width());
+            const int right = maxRight_ > 0 ? maxRight_ : (parent ? parent->width() - Parent_Margin : control_->width());
             const int limit = right - control_->x();
             if (limit > 0 && control_->width() > limit) control_->resize(limit, control_->height());
         }
@@ -174,7 +174,7 @@ public:
     }
 };
 
-constexpr const char* kListHintProperty = "_list_hint";
+constexpr const char* List_Hint_Property = "_list_hint";
 
 bool listEntryCut(const QComboBox* list) {
     QStyleOptionComboBox option;
@@ -185,14 +185,14 @@ bool listEntryCut(const QComboBox* list) {
 }
 
 void updateListToolTip(QComboBox* list) {
-    list->setToolTip(captionToolTip(list->currentText(), listEntryCut(list), list->property(kListHintProperty).toString()));
+    list->setToolTip(captionToolTip(list->currentText(), listEntryCut(list), list->property(List_Hint_Property).toString()));
 }
 
 CaptionKeeper* keeperOf(const QWidget* control) {
     if (!control) return nullptr;
     // Only a CaptionKeeper is ever given that name.
     return static_cast<CaptionKeeper*>(
-            control->findChild<QObject*>(QLatin1String(kKeeperName), Qt::FindDirectChildrenOnly));
+            control->findChild<QObject*>(QLatin1String(Keeper_Name), Qt::FindDirectChildrenOnly));
 }
 
 CaptionKeeper* makeKeeper(QWidget* control) {
@@ -227,7 +227,7 @@ void fitListEntries(QComboBox* list, const QString& hint) {
         list->setStyle(style);
         QObject::connect(list, &QComboBox::currentIndexChanged, list, [list] { updateListToolTip(list); });
     }
-    list->setProperty(kListHintProperty, hint);
+    list->setProperty(List_Hint_Property, hint);
     for (int i = 0; i < list->count(); ++i) list->setItemData(i, list->itemText(i), Qt::ToolTipRole);
     updateListToolTip(list);
 }

@@ -16,7 +16,7 @@ namespace raduvaviri {
 
 namespace {
 
-constexpr int kSize = 32;
+constexpr int Glyph_Size = 32;
 
 void arrow(QPainter& p, int dx, int dy, const QColor& colour) {
     // A filled arrow pointing along (dx, dy) inside a circle.
@@ -74,7 +74,7 @@ QPixmap draw(QStyle::StandardPixmap kind, const QSize& pixels) {
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    p.scale(pixels.width() / qreal(kSize), pixels.height() / qreal(kSize));
+    p.scale(pixels.width() / qreal(Glyph_Size), pixels.height() / qreal(Glyph_Size));
     switch (kind) {
     case QStyle::SP_ArrowDown: arrow(p, 0, 1, QColor(40, 150, 60)); break;
     case QStyle::SP_ArrowUp: arrow(p, 0, -1, QColor(40, 150, 60)); break;
@@ -142,9 +142,9 @@ QPixmap draw(QStyle::StandardPixmap kind, const QSize& pixels) {
 // The collapse and expand signs of the group boxes: a minus and a plus of
 // lines one pixel thick at 100 %, drawn on whole device pixels so that they
 // stay sharp and centred at every scale factor.
-constexpr int kCollapseSign = -1;
-constexpr int kExpandSign = -2;
-constexpr int kSignSize = 7;
+constexpr int Collapse_Sign = -1;
+constexpr int Expand_Sign = -2;
+constexpr int Sign_Size = 7;
 
 // The device size of a sign for a requested size: the lines' thickness and the
 // sign's side have the same parity, so the lines sit in the middle.
@@ -170,7 +170,7 @@ QPixmap drawSign(bool plus, const QSize& pixels, qreal scale) {
 
 // The pixels a picture of the kind takes for a requested device size.
 QSize picturePixels(int kind, const QSize& pixels, qreal scale) {
-    if (kind == kCollapseSign || kind == kExpandSign) return signPixels(pixels, scale);
+    if (kind == Collapse_Sign || kind == Expand_Sign) return signPixels(pixels, scale);
     return pixels.expandedTo(QSize(1, 1));
 }
 
@@ -191,8 +191,8 @@ QPixmap picture(int kind, const QSize& pixels, qreal scale, QIcon::Mode mode) {
         if (k == key) drawn = pm;
     }
     if (drawn.isNull()) {
-        if (kind == kCollapseSign || kind == kExpandSign) {
-            drawn = drawSign(kind == kExpandSign, pixels, scale);
+        if (kind == Collapse_Sign || kind == Expand_Sign) {
+            drawn = drawSign(kind == Expand_Sign, pixels, scale);
         } else {
             drawn = draw(static_cast<QStyle::StandardPixmap>(kind), pixels);
         }
@@ -240,7 +240,7 @@ public:
         return picture(kind_, picturePixels(kind_, size, scale), scale, mode);
     }
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
-        const int side = kind_ < 0 ? kSignSize : kSize;
+        const int side = kind_ < 0 ? Sign_Size : Glyph_Size;
         return {QSize(side, side)};
     }
     QIconEngine* clone() const override { return new GlyphEngine(kind_); }
@@ -260,6 +260,6 @@ const QIcon& cachedIcon(int kind) {
 
 QIcon glyphIcon(QStyle::StandardPixmap kind) { return cachedIcon(kind); }
 
-QIcon signGlyphIcon(bool plus) { return cachedIcon(plus ? kExpandSign : kCollapseSign); }
+QIcon signGlyphIcon(bool plus) { return cachedIcon(plus ? Expand_Sign : Collapse_Sign); }
 
 }  // namespace raduvaviri

@@ -57,9 +57,9 @@ std::string versionOf(const Files& now, const Files& old, const Files& fresh) {
     return now == old ? "old" : now == fresh ? "new" : "mixed";
 }
 
-const std::vector<std::string> kDocuments{"ParGen.xml", "Receive_Frame.xml", "Receive_Info.xml", "Send_Frame.xml",
+const std::vector<std::string> Document_Names{"ParGen.xml", "Receive_Frame.xml", "Receive_Info.xml", "Send_Frame.xml",
                                           "Send_Info.xml"};
-const std::vector<std::vector<std::string>> kPairs{{"Receive_Frame.xml", "Receive_Info.xml"},
+const std::vector<std::vector<std::string>> Pairs{{"Receive_Frame.xml", "Receive_Info.xml"},
                                                    {"Send_Frame.xml", "Send_Info.xml"}};
 
 TEST(CliInterrupted, ResaveKilledAtEachRenameLeavesEveryPairWhole) {
@@ -67,7 +67,7 @@ TEST(CliInterrupted, ResaveKilledAtEachRenameLeavesEveryPairWhole) {
     // line breaks, which resave drops, so that every file changes.
     TempProject original;
     original.copyFixture("bank2_example");
-    for (const std::string& name : kDocuments) {
+    for (const std::string& name : Document_Names) {
         const std::string text = readText(original.dir() / name);
         std::string spaced;
         for (std::size_t i = 0; i < text.size(); ++i) {
@@ -76,15 +76,15 @@ TEST(CliInterrupted, ResaveKilledAtEachRenameLeavesEveryPairWhole) {
         }
         writeText(original.dir() / name, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + spaced);
     }
-    const Files old = read(original.dir(), kDocuments);
+    const Files old = read(original.dir(), Document_Names);
 
     TempProject scratch;
     const fs::path work = scratch.dir() / "work";
     copyFolder(original.dir(), work);
     const ToolRun clean = runTool(RADUVAVIRI_CLI, {"resave", pathText(work)});
     ASSERT_EQ(clean.exitCode, 0) << clean.out << clean.err;
-    const Files fresh = read(work, kDocuments);
-    for (const std::string& name : kDocuments) ASSERT_NE(old.at(name), fresh.at(name)) << name;
+    const Files fresh = read(work, Document_Names);
+    for (const std::string& name : Document_Names) ASSERT_NE(old.at(name), fresh.at(name)) << name;
 
     int kills = 0;
     int mixedOnDisk = 0;
@@ -96,13 +96,13 @@ TEST(CliInterrupted, ResaveKilledAtEachRenameLeavesEveryPairWhole) {
         const ToolRun cut = runTool(RADUVAVIRI_CLI_FAULTS, {"resave", pathText(work)}, killAtRename(n));
         if (!cut.killed) {
             EXPECT_EQ(cut.exitCode, 0) << cut.out << cut.err;
-            EXPECT_EQ(read(work, kDocuments), fresh);
-            EXPECT_EQ(filesIn(work), kDocuments);
+            EXPECT_EQ(read(work, Document_Names), fresh);
+            EXPECT_EQ(filesIn(work), Document_Names);
             break;
         }
         ++kills;
         EXPECT_NE(cut.err.find("killed before rename " + std::to_string(n)), std::string::npos) << cut.err;
-        for (const auto& pair : kPairs) {
+        for (const auto& pair : Pairs) {
             const Files fileOld = {{pair[0], old.at(pair[0])}, {pair[1], old.at(pair[1])}};
             const Files fileNew = {{pair[0], fresh.at(pair[0])}, {pair[1], fresh.at(pair[1])}};
             if (versionOf(read(work, pair), fileOld, fileNew) == "mixed") ++mixedOnDisk;
@@ -115,7 +115,7 @@ TEST(CliInterrupted, ResaveKilledAtEachRenameLeavesEveryPairWhole) {
         const Files parGen = read(work, {"ParGen.xml"});
         EXPECT_NE(versionOf(parGen, {{"ParGen.xml", old.at("ParGen.xml")}}, {{"ParGen.xml", fresh.at("ParGen.xml")}}),
                   "mixed");
-        for (const auto& pair : kPairs) {
+        for (const auto& pair : Pairs) {
             const Files fileOld = {{pair[0], old.at(pair[0])}, {pair[1], old.at(pair[1])}};
             const Files fileNew = {{pair[0], fresh.at(pair[0])}, {pair[1], fresh.at(pair[1])}};
             const std::string version = versionOf(read(work, pair), fileOld, fileNew);
@@ -125,8 +125,8 @@ TEST(CliInterrupted, ResaveKilledAtEachRenameLeavesEveryPairWhole) {
         // The next save clears what the killed run left.
         const ToolRun again = runTool(RADUVAVIRI_CLI, {"resave", pathText(work)});
         EXPECT_EQ(again.exitCode, 0) << again.out << again.err;
-        EXPECT_EQ(read(work, kDocuments), fresh);
-        EXPECT_EQ(filesIn(work), kDocuments);
+        EXPECT_EQ(read(work, Document_Names), fresh);
+        EXPECT_EQ(filesIn(work), Document_Names);
     }
     // Both kinds of kill happened: before the point of no return and after it,
     // and some left the files on disk mixed until the next run.

@@ -9,7 +9,7 @@ namespace {
 ToolRun runCli(const std::vector<std::string>& args) { return runTool(RADUVAVIRI_CLI, args); }
 
 // Net_In 4 and Net_Out 3: small areas to print whole.
-const std::string kParGen = parGen(
+const std::string ParGen_Document = parGen(
     "<Hardware_Type>0</Hardware_Type><CAN_Type>0</CAN_Type><Net_Dev_Id>5</Net_Dev_Id><Net_In>4</Net_In>"
     "<Net_Out>3</Net_Out>");
 
@@ -39,7 +39,7 @@ const MapCase mapCases[] = {
      "Net_Out (receive rules, 455 bytes; used 0, free 455, conflicts 0)\n  free: 0-454\n"
      "Net_In (transmit rules, 455 bytes; used 0, free 455, conflicts 0)\n  free: 0-454\n"},
     {"CleanProject",
-     {kParGen, receiveFrame(R"x(<row COBID="1" Dim="2" Byte1="2" Byte2="0"/><row Enable="N" COBID="1" Dim="1" Byte1="2"/>)x"),
+     {ParGen_Document, receiveFrame(R"x(<row COBID="1" Dim="2" Byte1="2" Byte2="0"/><row Enable="N" COBID="1" Dim="1" Byte1="2"/>)x"),
       {}, sendFrame(R"x(<row COBID="1" Dim="2" Byte1="3" Byte2="3"/><row COBID="2" Dim="1" Byte1="3"/>)x"), {}},
      0,
      "Net_Out (receive rules, 3 bytes; used 2, free 1, conflicts 0)\n"
@@ -50,7 +50,7 @@ const MapCase mapCases[] = {
      "  3: row 1 Byte1, row 1 Byte2, row 2 Byte1\n"
      "  free: 0-2\n"},
     {"WarningsAndErrors",
-     {kParGen, receiveFrame(R"x(<row COBID="1" Dim="1" Byte1="0"/><row COBID="2" Dim="1" Byte1="0" Byte2="1"/>)x"), {},
+     {ParGen_Document, receiveFrame(R"x(<row COBID="1" Dim="1" Byte1="0"/><row COBID="2" Dim="1" Byte1="0" Byte2="1"/>)x"), {},
       sendFrame(R"x(<row COBID="9" Dim="1" Byte1="4"/><row COBID="9" Dim="1" Byte1="None"/>)x"), {}},
      1,
      "Net_Out (receive rules, 3 bytes; used 1, free 2, conflicts 1)\n"
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliMap, ::testing::ValuesIn(mapCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliMap, JsonHoldsTheSameMap) {
-    TempProject project({kParGen, receiveFrame(R"x(<row COBID="1" Dim="1" Byte1="1"/>)x"), {}, {}, {}});
+    TempProject project({ParGen_Document, receiveFrame(R"x(<row COBID="1" Dim="1" Byte1="1"/>)x"), {}, {}, {}});
     const ToolRun run = runCli({"map", "--json", pathText(project.dir())});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
@@ -83,7 +83,7 @@ TEST(CliMap, JsonHoldsTheSameMap) {
 }
 
 TEST(CliMap, ADocumentThatCannotBeReadIsReportedAsCheckReportsIt) {
-    TempProject project({kParGen, {}, {}, "<Transmit_Frames><row COBID=\"1\"></Transmit_Frames>", {}});
+    TempProject project({ParGen_Document, {}, {}, "<Transmit_Frames><row COBID=\"1\"></Transmit_Frames>", {}});
     const ToolRun map = runCli({"map", pathText(project.dir())});
     const ToolRun check = runCli({"check", pathText(project.dir())});
     EXPECT_EQ(map.exitCode, 1);

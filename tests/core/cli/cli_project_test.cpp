@@ -16,11 +16,11 @@ namespace {
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 #ifdef _WIN32
-constexpr const char* kDataVariable = "APPDATA";
-constexpr const char* kCliName = "raduvaviri-cli.exe";
+constexpr const char* Data_Variable = "APPDATA";
+constexpr const char* Cli_Name = "raduvaviri-cli.exe";
 #else
-constexpr const char* kDataVariable = "XDG_DATA_HOME";
-constexpr const char* kCliName = "raduvaviri-cli";
+constexpr const char* Data_Variable = "XDG_DATA_HOME";
+constexpr const char* Cli_Name = "raduvaviri-cli";
 #endif
 
 void setVariable(const char* name, const std::optional<std::string>& value) {
@@ -42,14 +42,14 @@ protected:
     void SetUp() override {
         fs::create_directories(program());
         fs::copy_file(RADUVAVIRI_CLI, cli());
-        const char* before = std::getenv(kDataVariable);
+        const char* before = std::getenv(Data_Variable);
         saved_ = before ? std::optional<std::string>(before) : std::nullopt;
-        setVariable(kDataVariable, pathText(dir_ / "data"));
+        setVariable(Data_Variable, pathText(dir_ / "data"));
     }
-    void TearDown() override { setVariable(kDataVariable, saved_); }
+    void TearDown() override { setVariable(Data_Variable, saved_); }
 
     fs::path program() const { return dir_ / "program"; }
-    fs::path cli() const { return program() / kCliName; }
+    fs::path cli() const { return program() / Cli_Name; }
     fs::path userProjects() const { return dir_ / "data" / "Raduvaviri" / "PROJECTS"; }
     ToolRun run(const std::vector<std::string>& args) const { return runTool(pathText(cli()), args); }
 

@@ -104,20 +104,20 @@ TEST(CliBuild, AStoppedBuildWritesNothing) {
 
 // ---- check ----
 
-const std::string kGoodParGen =
+const std::string Good_ParGen =
     parGen("<Hardware_Type>0</Hardware_Type><Can_Baud>5</Can_Baud><CAN_Type>0</CAN_Type><TimeOut_Data>10</TimeOut_Data>"
            "<How_Send>0</How_Send><Delay_Send>1000</Delay_Send><Net_Dev_Id>5</Net_Dev_Id><Net_Baud>1</Net_Baud>"
            "<Net_In>16</Net_In><Net_Out>8</Net_Out>");
 // Fails the dialog's check, yet holds every value a build needs.
-const std::string kBadParGen =
+const std::string Bad_ParGen =
     parGen("<Hardware_Type>0</Hardware_Type><Can_Baud>5</Can_Baud><CAN_Type>0</CAN_Type><TimeOut_Data>10</TimeOut_Data>"
            "<How_Send>0</How_Send><Delay_Send>1000</Delay_Send><Net_Dev_Id>64</Net_Dev_Id><Net_Baud>1</Net_Baud>");
-const std::string kBadReceive = receiveFrame(
+const std::string Bad_Receive = receiveFrame(
     R"x(<row Enable="Y" COBID="1" Dim="1" Byte1="0"/><row Enable="Y" COBID="2048" Dim="1" Byte1="0"/>)x");
-const std::string kBadSend = sendFrame(R"x(<row Enable="Y" COBID="1" Dim="9"/>)x");
-const std::string kParGenLine = "ParGen.xml: Error DeviceNet!! ID Device must be between 0 and 63\n";
-const std::string kReceiveLine = "Receive_Frame.xml: Error row 2!! CobID must be between 0 and 2047\n";
-const std::string kSendLine = "Send_Frame.xml: Error row 1!! Dimension must be between 1 and 8\n";
+const std::string Bad_Send = sendFrame(R"x(<row Enable="Y" COBID="1" Dim="9"/>)x");
+const std::string ParGen_Line = "ParGen.xml: Error DeviceNet!! ID Device must be between 0 and 63\n";
+const std::string Receive_Line = "Receive_Frame.xml: Error row 2!! CobID must be between 0 and 2047\n";
+const std::string Send_Line = "Send_Frame.xml: Error row 1!! Dimension must be between 1 and 8\n";
 
 struct CheckCase {
     const char* name;
@@ -140,19 +140,19 @@ TEST_P(CliCheck, OneLinePerFailingDocument) {
 
 const CheckCase checkCases[] = {
     {"EmptyProjectPasses", {}, 0, ""},
-    {"GoodProjectPasses", {kGoodParGen, receiveFrame(R"x(<row COBID="1" Dim="1"/>)x"), {}, {}, {}}, 0, ""},
-    {"GeneralParameters", {kBadParGen, {}, {}, {}, {}}, 1, kParGenLine},
-    {"ReceiveTable", {kGoodParGen, kBadReceive, {}, {}, {}}, 1, kReceiveLine},
-    {"TransmitTable", {kGoodParGen, {}, {}, kBadSend, {}}, 1, kSendLine},
-    {"AllThreeInOrder", {kBadParGen, kBadReceive, {}, kBadSend, {}}, 1, kParGenLine + kReceiveLine + kSendLine},
-    {"DisabledRuleIsExempt", {kGoodParGen, receiveFrame(R"x(<row Enable="N" COBID="x" Dim=""/>)x"), {}, {}, {}}, 0, ""},
+    {"GoodProjectPasses", {Good_ParGen, receiveFrame(R"x(<row COBID="1" Dim="1"/>)x"), {}, {}, {}}, 0, ""},
+    {"GeneralParameters", {Bad_ParGen, {}, {}, {}, {}}, 1, ParGen_Line},
+    {"ReceiveTable", {Good_ParGen, Bad_Receive, {}, {}, {}}, 1, Receive_Line},
+    {"TransmitTable", {Good_ParGen, {}, {}, Bad_Send, {}}, 1, Send_Line},
+    {"AllThreeInOrder", {Bad_ParGen, Bad_Receive, {}, Bad_Send, {}}, 1, ParGen_Line + Receive_Line + Send_Line},
+    {"DisabledRuleIsExempt", {Good_ParGen, receiveFrame(R"x(<row Enable="N" COBID="x" Dim=""/>)x"), {}, {}, {}}, 0, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliCheck, ::testing::ValuesIn(checkCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliCheck, ADocumentThatIsNotWellFormedFails) {
-    TempProject project({kGoodParGen, {}, {}, "<Transmit_Frames><row COBID=\"1\"></Transmit_Frames>", {}});
+    TempProject project({Good_ParGen, {}, {}, "<Transmit_Frames><row COBID=\"1\"></Transmit_Frames>", {}});
     const CliRun run = runCli({"check", pathText(project.dir())});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out.rfind("Send_Frame.xml: \"" + pathText(project.workspace().File_Send_Frame) +
@@ -252,10 +252,10 @@ TEST(CliCheck, AReasonTheTableAlreadyGaveIsNotRepeated) {
 }
 
 TEST(CliCheck, DocumentLinesComeBeforeTheBuildLine) {
-    TempProject project({kBadParGen, receiveFrame(fullRow("0", "7")), receiveInfo(infoRow("0", "0")), {}, {}});
+    TempProject project({Bad_ParGen, receiveFrame(fullRow("0", "7")), receiveInfo(infoRow("0", "0")), {}, {}});
     const CliRun run = runCli({"check", pathText(project.dir())});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out.rfind(kParGenLine + "build: The images were not built: \"", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.rfind(ParGen_Line + "build: The images were not built: \"", 0), 0u) << run.out;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2) << run.out;
 }
 
@@ -380,22 +380,22 @@ TEST(CliResave, SavesAsTheDialogsOkDoes) {
 
 TEST(CliResave, AFailingDocumentIsNotWritten) {
     const std::string malformedSend = "<Transmit_Frames><row>";
-    TempProject project({kBadParGen, kBadReceive, {}, malformedSend, {}});
+    TempProject project({Bad_ParGen, Bad_Receive, {}, malformedSend, {}});
     const CliRun run = runCli({"resave", pathText(project.dir())});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out.rfind(kParGenLine + kReceiveLine + "Send_Frame.xml: \"", 0), 0u) << run.out;
-    EXPECT_EQ(readText(project.workspace().File_ParGen), kBadParGen);
-    EXPECT_EQ(readText(project.workspace().File_Receive_Frame), kBadReceive);
+    EXPECT_EQ(run.out.rfind(ParGen_Line + Receive_Line + "Send_Frame.xml: \"", 0), 0u) << run.out;
+    EXPECT_EQ(readText(project.workspace().File_ParGen), Bad_ParGen);
+    EXPECT_EQ(readText(project.workspace().File_Receive_Frame), Bad_Receive);
     EXPECT_FALSE(fs::exists(project.workspace().File_Receive_Info));
     EXPECT_EQ(readText(project.workspace().File_Send_Frame), malformedSend);
 }
 
 TEST(CliResave, AGoodDocumentIsSavedBesideAFailingOne) {
-    TempProject project({kBadParGen, receiveFrame(R"x(<row COBID="1" Dim="1"/>)x"), {}, {}, {}});
+    TempProject project({Bad_ParGen, receiveFrame(R"x(<row COBID="1" Dim="1"/>)x"), {}, {}, {}});
     const CliRun run = runCli({"resave", pathText(project.dir())});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, kParGenLine + "Receive_Frame.xml: saved\n");
-    EXPECT_EQ(readText(project.workspace().File_ParGen), kBadParGen);
+    EXPECT_EQ(run.out, ParGen_Line + "Receive_Frame.xml: saved\n");
+    EXPECT_EQ(readText(project.workspace().File_ParGen), Bad_ParGen);
     EXPECT_TRUE(fs::exists(project.workspace().File_Receive_Info));
 }
 
@@ -416,13 +416,13 @@ TEST(CliResave, AFailedReplacementLeavesEveryDocumentAsItWas) {
     // Nothing reads Send_Info.xml before the save, so only replacing it fails.
     const std::string receive = receiveFrame(fullRow("0", "1"));
     const std::string info = receiveInfo(infoRow("0", "1"));
-    TempProject project({kGoodParGen, receive, info, sendFrame(transmitRows(1)), {}});
+    TempProject project({Good_ParGen, receive, info, sendFrame(transmitRows(1)), {}});
     fs::create_directory(project.workspace().File_Send_Info);
     const CliRun run = runCli({"resave", pathText(project.dir())});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(contains(run.err, "Send_Info.xml")) << run.err;
-    EXPECT_EQ(readText(project.workspace().File_ParGen), kGoodParGen);
+    EXPECT_EQ(readText(project.workspace().File_ParGen), Good_ParGen);
     EXPECT_EQ(readText(project.workspace().File_Receive_Frame), receive);
     EXPECT_EQ(readText(project.workspace().File_Receive_Info), info);
     EXPECT_EQ(readText(project.workspace().File_Send_Frame), sendFrame(transmitRows(1)));
@@ -447,7 +447,7 @@ class CliOptionsEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directory(folder_.dir() / "-h");
-        writeText(folder_.dir() / "-h" / "ParGen.xml", kBadParGen);
+        writeText(folder_.dir() / "-h" / "ParGen.xml", Bad_ParGen);
         fs::create_directory(folder_.dir() / "--help");
         TempProject image;
         image.copyFixture("bank_example");
@@ -465,13 +465,13 @@ protected:
 TEST_F(CliOptionsEnd, AFolderNamedLikeAnOptionIsAProject) {
     const CliRun check = runCli({"check", "--", "-h"});
     EXPECT_EQ(check.exitCode, 1);
-    EXPECT_EQ(check.out, kParGenLine);
+    EXPECT_EQ(check.out, ParGen_Line);
     const CliRun build = runCli({"build", "--", "--help"});
     EXPECT_EQ(build.exitCode, 0) << build.err;
     EXPECT_TRUE(fs::exists(folder_.dir() / "--help" / "bin" / "bank.bin"));
     const CliRun resave = runCli({"resave", "--", "-h"});
     EXPECT_EQ(resave.exitCode, 1);
-    EXPECT_EQ(resave.out, kParGenLine);
+    EXPECT_EQ(resave.out, ParGen_Line);
 }
 
 struct OptionsEndCase {
@@ -537,11 +537,11 @@ TEST(CliDump, ADamagedBank2FailsAndSaysWhy) {
 }
 
 TEST(CliDump, AFileThatIsNeitherImageIsRefused) {
-    TempProject project({kGoodParGen, {}, {}, {}, {}});
+    TempProject project({Good_ParGen, {}, {}, {}, {}});
     const CliRun run = runCli({"dump", pathText(project.workspace().File_ParGen)});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(contains(run.err, "ParGen.xml\" (" + std::to_string(kGoodParGen.size()) +
+    EXPECT_TRUE(contains(run.err, "ParGen.xml\" (" + std::to_string(Good_ParGen.size()) +
                                       " bytes) is neither a bank2.bin (34816 bytes) nor a bank.bin"))
         << run.err;
 }

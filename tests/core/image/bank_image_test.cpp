@@ -6,7 +6,7 @@ using namespace raduvaviri::test;
 
 namespace {
 
-const char* const kWorkedGeneral = "05 00 00 03 E8 05 01 01 00 01 00 0A 00 10 00 08 00";
+const char* const Worked_General = "05 00 00 03 E8 05 01 01 00 01 00 0A 00 10 00 08 00";
 
 TEST(BankImage, WorkedExampleIsReproducedByteForByte) {
     TempProject project;
@@ -17,7 +17,7 @@ TEST(BankImage, WorkedExampleIsReproducedByteForByte) {
         "0C 00 00 00 22 00 00 00 37 00 00 00"
         "81 01 00 00 02 00 00 00 01 00 FF FF FF FF FF FF FF FF FF FF FF FF"
         "01 02 00 00 01 02 00 FF FF FF FF FF FF FF FF FF FF FF FF FF FF" +
-        std::string(kWorkedGeneral));
+        std::string(Worked_General));
     ASSERT_EQ(expected.size(), 72u);
     EXPECT_TRUE(sameBytes(run.bank(), expected));
 }
@@ -40,34 +40,34 @@ TEST_P(BankImages, WholeImage) {
     EXPECT_TRUE(sameBytes(run.bank(), bytesFromHex(c.expectedHex)));
 }
 
-const std::string kParGen = parGen(
+const std::string ParGen_Document = parGen(
     "<Can_Baud>5</Can_Baud><CAN_Type>0</CAN_Type><TimeOut_Data>10</TimeOut_Data><How_Send>0</How_Send>"
     "<Delay_Send>1000</Delay_Send><Net_Dev_Id>5</Net_Dev_Id><Net_Baud>1</Net_Baud><Net_In>16</Net_In><Net_Out>8</Net_Out>");
-const std::string kHeaderOnly = "0C 00 00 00 0C 00 00 00 0C 00 00 00";
-const std::string kRx1 = "01 00 00 00 01 00 01 00 FF FF FF FF FF FF FF FF FF FF FF FF FF FF";  // COBID 1, Dim 1, position 1
+const std::string Header_Only = "0C 00 00 00 0C 00 00 00 0C 00 00 00";
+const std::string Rx_1 = "01 00 00 00 01 00 01 00 FF FF FF FF FF FF FF FF FF FF FF FF FF FF";  // COBID 1, Dim 1, position 1
 
 const BankCase bankCases[] = {
-    {"NoDocuments", {}, kHeaderOnly},
-    {"OnlyParGen", {kParGen, {}, {}, {}, {}}, kHeaderOnly + "05 00 00 03 E8 05 01 00 00 00 00 0A 00 10 00 08 00"},
+    {"NoDocuments", {}, Header_Only},
+    {"OnlyParGen", {ParGen_Document, {}, {}, {}, {}}, Header_Only + "05 00 00 03 E8 05 01 00 00 00 00 0A 00 10 00 08 00"},
     {"GeneralDefaultsAndByteOrder",
      {parGen("<Can_Baud>300</Can_Baud><CAN_Type>1</CAN_Type><How_Send>1</How_Send><Delay_Send>$1234</Delay_Send>"
              "<Net_Dev_Id>63</Net_Dev_Id><Net_Baud>2</Net_Baud>"),
       {}, {}, {}, {}},
-     kHeaderOnly + "2C 01 01 12 34 3F 02 00 00 00 00 00 00 C7 01 C7 01"},
+     Header_Only + "2C 01 01 12 34 3F 02 00 00 00 00 00 00 C7 01 C7 01"},
     {"RuleDocumentWithoutInfoDocumentGivesNoSection",
-     {{}, receiveFrame(R"x(<row COBID="1" Dim="1"/>)x"), {}, sendFrame(R"x(<row COBID="1" Dim="1"/>)x"), {}}, kHeaderOnly},
+     {{}, receiveFrame(R"x(<row COBID="1" Dim="1"/>)x"), {}, sendFrame(R"x(<row COBID="1" Dim="1"/>)x"), {}}, Header_Only},
     {"RowsBeyondTheShorterDocumentAreIgnored",
      {{}, receiveFrame(R"x(<row COBID="1" Dim="1"/><row COBID="1" Dim="1"/><row/>)x"), receiveInfo(infoRow("1") + infoRow("1")), {}, {}},
-     "0C 00 00 00 38 00 00 00 38 00 00 00" + kRx1 + kRx1},
+     "0C 00 00 00 38 00 00 00 38 00 00 00" + Rx_1 + Rx_1},
     {"DisabledRowLeavesNoGapAndKeepsInfoIndex",
      {{}, receiveFrame(R"x(<row Enable="N"/><row Enable="n" COBID="9" Dim="9"/><row COBID="1" Dim="1"/>)x"),
       receiveInfo(infoRow("7") + infoRow("8") + infoRow("1")), {}, {}},
-     "0C 00 00 00 22 00 00 00 22 00 00 00" + kRx1},
+     "0C 00 00 00 22 00 00 00 22 00 00 00" + Rx_1},
     {"DeleteIsReadWithoutRegardToCase",
      {{}, receiveFrame(R"x(<row COBID="1" Dim="1" Delete="y"/><row COBID="1" Dim="1" Delete="Yes"/><row COBID="1" Dim="1" Delete="Y"/>)x"),
       receiveInfo(infoRow("1") + infoRow("1") + infoRow("1")), {}, {}},
      "0C 00 00 00 4E 00 00 00 4E 00 00 00"
-     "01 00 00 00 01 01 01 00 FF FF FF FF FF FF FF FF FF FF FF FF FF FF" + kRx1 +
+     "01 00 00 00 01 01 01 00 FF FF FF FF FF FF FF FF FF FF FF FF FF FF" + Rx_1 +
      "01 00 00 00 01 01 01 00 FF FF FF FF FF FF FF FF FF FF FF FF FF FF"},
     {"IdentifierFormatAndOtherAttributesDoNotReachTheImage",
      {{}, {}, {},

@@ -8,7 +8,7 @@ using namespace raduvaviri::test;
 namespace {
 
 using Bytes = std::array<const char*, 8>;
-constexpr Bytes kNone{"None", "None", "None", "None", "None", "None", "None", "None"};
+constexpr Bytes All_None{"None", "None", "None", "None", "None", "None", "None", "None"};
 
 Bytes with(Bytes bytes, int k, const char* text) {
     bytes[static_cast<std::size_t>(k - 1)] = text;
@@ -54,19 +54,19 @@ TEST_P(PositionMismatch, StopsTheBuildNamingRowByteAndValues) {
 }
 
 const MismatchCase mismatchCases[] = {
-    {"NumberAgainstNumber", frameRow("2", with(with(kNone, 1, "0"), 2, "7")), infoRow("0", "0"),
+    {"NumberAgainstNumber", frameRow("2", with(with(All_None, 1, "0"), 2, "7")), infoRow("0", "0"),
      {"row 1, Byte2 is 7 but", "gives B2 = 0: the two images would carry two different mappings"}},
-    {"NumberAgainstNone", frameRow("1", with(kNone, 1, "3")), infoRow("65535"),
+    {"NumberAgainstNone", frameRow("1", with(All_None, 1, "3")), infoRow("65535"),
      {"Byte1 is 3 but", "gives B1 = none (\"65535\")"}},
-    {"NoneAgainstNumber", frameRow("1", kNone), infoRow("3"), {"Byte1 is none but", "gives B1 = 3:"}},
-    {"EmptyAgainstNumber", frameRow("1", with(kNone, 1, " ")), infoRow("3"), {"Byte1 is none (\" \") but", "B1 = 3:"}},
-    {"TextThatIsNotANumberIsNone", frameRow("1", with(kNone, 1, "seven")), infoRow("7"),
+    {"NoneAgainstNumber", frameRow("1", All_None), infoRow("3"), {"Byte1 is none but", "gives B1 = 3:"}},
+    {"EmptyAgainstNumber", frameRow("1", with(All_None, 1, " ")), infoRow("3"), {"Byte1 is none (\" \") but", "B1 = 3:"}},
+    {"TextThatIsNotANumberIsNone", frameRow("1", with(All_None, 1, "seven")), infoRow("7"),
      {"Byte1 is none (\"seven\")", "B1 = 7:"}},
-    {"NegativeOneIsNone", frameRow("1", with(kNone, 1, "-1")), infoRow("4"), {"Byte1 is none (\"-1\")", "B1 = 4:"}},
+    {"NegativeOneIsNone", frameRow("1", with(All_None, 1, "-1")), infoRow("4"), {"Byte1 is none (\"-1\")", "B1 = 4:"}},
     {"RowNumberCountsDisabledRows",
-     frameRow("1", with(kNone, 1, "5"), "N") + frameRow("1", with(kNone, 1, "5")) + frameRow("1", with(kNone, 1, "6")),
+     frameRow("1", with(All_None, 1, "5"), "N") + frameRow("1", with(All_None, 1, "5")) + frameRow("1", with(All_None, 1, "6")),
      infoRow("0") + infoRow("5") + infoRow("5"), {"row 3, Byte1 is 6 but", "B1 = 5:"}},
-    {"FirstDisagreeingByteIsNamed", frameRow("8", with(with(kNone, 3, "1"), 5, "2")), infoRow("65535"),
+    {"FirstDisagreeingByteIsNamed", frameRow("8", with(with(All_None, 3, "1"), 5, "2")), infoRow("65535"),
      {"Byte3 is 1 but", "B3 = none"}},
 };
 
@@ -75,14 +75,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, PositionMismatch, ::testing::ValuesIn(mismatchCa
 
 // bank.bin stops first on a Dim that is not a number; bank2.bin on its own reads it as 8.
 TEST(PositionMismatch, Bank2ReadsADimThatIsNotANumberAsEight) {
-    TempProject project({{}, receiveFrame(frameRow("many", with(kNone, 8, "9"))), receiveInfo(infoRow("65535")), {}, {}});
+    TempProject project({{}, receiveFrame(frameRow("many", with(All_None, 8, "9"))), receiveInfo(infoRow("65535")), {}, {}});
     const BuildRun run = runBuildBank2(project);
     EXPECT_FALSE(run.ok);
     EXPECT_NE(run.error.find("row 1, Byte8 is 9 but"), std::string::npos) << run.error;
 }
 
 TEST(PositionMismatch, FullMessage) {
-    TempProject project({{}, {}, {}, sendFrame(frameRow("2", with(with(kNone, 1, "0"), 2, "$7"))),
+    TempProject project({{}, {}, {}, sendFrame(frameRow("2", with(with(All_None, 1, "0"), 2, "$7"))),
                          sendInfo(infoRow("0", "0"))});
     EXPECT_EQ(buildError(project), "The images were not built: \"" + pathText(project.workspace().File_Send_Frame) +
                                        "\", row 1, Byte2 is 7 (\"$7\") but \"" +
@@ -123,21 +123,21 @@ TEST_P(PositionAgreement, BuildsAndBothImagesCarryTheSameMapping) {
 }
 
 const AgreementCase agreementCases[] = {
-    {"NoneAgainst65535", frameRow("2", with(kNone, 1, "4")), infoRow("4"), positions({4, F})},
-    {"LeadingBlanks", frameRow("1", with(kNone, 1, " 7")), infoRow("7"), positions({7})},
-    {"Hexadecimal", frameRow("2", with(with(kNone, 1, "$7"), 2, "0x10")), infoRow("7", "16"), positions({7, 16})},
-    {"EmptyAndTextAgainst65535", frameRow("2", with(with(kNone, 1, ""), 2, "n/a")), infoRow("65535"), positions({F, F})},
-    {"BeyondTheDataLengthIsNotCompared", frameRow("1", with(with(kNone, 1, "2"), 2, "3")), infoRow("2", "9"),
+    {"NoneAgainst65535", frameRow("2", with(All_None, 1, "4")), infoRow("4"), positions({4, F})},
+    {"LeadingBlanks", frameRow("1", with(All_None, 1, " 7")), infoRow("7"), positions({7})},
+    {"Hexadecimal", frameRow("2", with(with(All_None, 1, "$7"), 2, "0x10")), infoRow("7", "16"), positions({7, 16})},
+    {"EmptyAndTextAgainst65535", frameRow("2", with(with(All_None, 1, ""), 2, "n/a")), infoRow("65535"), positions({F, F})},
+    {"BeyondTheDataLengthIsNotCompared", frameRow("1", with(with(All_None, 1, "2"), 2, "3")), infoRow("2", "9"),
      positions({2})},
-    {"DimKeepsItsLowBits", frameRow("257", with(kNone, 2, "3")), infoRow("65535", "0"), positions({F})},
-    {"DisabledRuleIsNotCompared", frameRow("1", with(kNone, 1, "1"), "N") + frameRow("1", with(kNone, 1, "2")),
+    {"DimKeepsItsLowBits", frameRow("257", with(All_None, 2, "3")), infoRow("65535", "0"), positions({F})},
+    {"DisabledRuleIsNotCompared", frameRow("1", with(All_None, 1, "1"), "N") + frameRow("1", with(All_None, 1, "2")),
      infoRow("8") + infoRow("2"), positions({2})},
-    {"EnableOtherThanExactlyYIsDisabled", frameRow("1", with(kNone, 1, "1"), "y") + frameRow("1", with(kNone, 1, "2")),
+    {"EnableOtherThanExactlyYIsDisabled", frameRow("1", with(All_None, 1, "1"), "y") + frameRow("1", with(All_None, 1, "2")),
      infoRow("8") + infoRow("2"), positions({2})},
     // bank2.bin takes every position of a row lacking a Byte attribute from its info row.
     {"RowLackingAByteAttributeFollowsTheInfoRow", R"x(<row COBID="1" Dim="2" Byte1="9" Byte2="9"/>)x",
      infoRow("40", "41"), positions({40, 41})},
-    {"RowBeyondTheInfoRowsIsNotCompared", frameRow("1", with(kNone, 1, "2")) + frameRow("1", with(kNone, 1, "5")),
+    {"RowBeyondTheInfoRowsIsNotCompared", frameRow("1", with(All_None, 1, "2")) + frameRow("1", with(All_None, 1, "5")),
      infoRow("2"), positions({2})},
 };
 
@@ -145,12 +145,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, PositionAgreement, ::testing::ValuesIn(agreement
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PositionAgreement, WithoutAnInfoDocumentNothingIsCompared) {
-    TempProject project({{}, receiveFrame(frameRow("1", with(kNone, 1, "3"))), {}, {}, {}});
+    TempProject project({{}, receiveFrame(frameRow("1", with(All_None, 1, "3"))), {}, {}, {}});
     EXPECT_EQ(buildError(project), "");
 }
 
 TEST(PositionAgreement, AnInfoRowLackingAPositionStopsWithBankMessage) {
-    TempProject project({{}, receiveFrame(frameRow("2", with(with(kNone, 1, "1"), 2, "2"))),
+    TempProject project({{}, receiveFrame(frameRow("2", with(with(All_None, 1, "1"), 2, "2"))),
                          receiveInfo(R"x(<row B1="1"/>)x"), {}, {}});
     EXPECT_EQ(buildError(project), "The images were not built: \"" + pathText(project.workspace().File_Receive_Info) +
                                        "\", row 1: the attribute \"B2\" is missing");

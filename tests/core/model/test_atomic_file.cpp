@@ -75,7 +75,7 @@ TEST_F(XmlRead, ADocumentOverTheLimitIsRefusedBeforeParsing) {
     {
         std::ofstream out(path("huge.xml"), std::ios::binary);
     }
-    fs::resize_file(path("huge.xml"), kMaxDocumentBytes + 1);
+    fs::resize_file(path("huge.xml"), Max_Document_Bytes + 1);
     pugi::xml_document doc;
     const XmlLoadResult result = loadXmlFile(doc, path("huge.xml"));
     EXPECT_EQ(result.status, XmlLoadResult::Status::Unreadable);
@@ -84,10 +84,10 @@ TEST_F(XmlRead, ADocumentOverTheLimitIsRefusedBeforeParsing) {
 
     // A document of exactly the limit is read.
     std::string text = "<r>";
-    text.resize(kMaxDocumentBytes - 4, ' ');
+    text.resize(Max_Document_Bytes - 4, ' ');
     text += "</r>";
     write("limit.xml", text);
-    ASSERT_EQ(fs::file_size(path("limit.xml")), kMaxDocumentBytes);
+    ASSERT_EQ(fs::file_size(path("limit.xml")), Max_Document_Bytes);
     EXPECT_TRUE(loadXmlFile(doc, path("limit.xml"))) << loadXmlFile(doc, path("limit.xml")).message;
     EXPECT_STREQ(documentRoot(doc).name(), "r");
 }

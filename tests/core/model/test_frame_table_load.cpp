@@ -33,7 +33,7 @@ TEST_P(FrameTableContextLoad, ReadsTheContextWithItsDefaults) {
     EXPECT_EQ(table.context, c.transmit);
 }
 
-constexpr const char* kAllElements =
+constexpr const char* All_Elements =
     "<GeneralParameter><Hardware_Type>0</Hardware_Type><CAN_Type>1</CAN_Type><TimeOut_Data>2</TimeOut_Data>"
     "<How_Send>1</How_Send><Delay_Send>250</Delay_Send><Net_In>100</Net_In><Net_Out>$20</Net_Out></GeneralParameter>";
 
@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Hard_Type, CAN_Type, TimeOut, MAX_Byte, Send_Type, Send_Time
         ContextCase{"NoDocument", nullptr, {1, 0, 0, 455, 0, 1000}, {1, 0, 0, 455, 0, 1000}},
         ContextCase{"NoElements", "<GeneralParameter/>", {0, 0, 0, 455, 0, 1000}, {0, 0, 0, 455, 0, 1000}},
-        ContextCase{"AllElements", kAllElements, {0, 1, 2, 32, 0, 1000}, {0, 1, 0, 100, 1, 250}},
+        ContextCase{"AllElements", All_Elements, {0, 1, 2, 32, 0, 1000}, {0, 1, 0, 100, 1, 250}},
         ContextCase{"NotNumbers",
                     "<GeneralParameter><Hardware_Type>x</Hardware_Type><CAN_Type/><TimeOut_Data>2 </TimeOut_Data>"
                     "<Net_In>many</Net_In><Net_Out><a/></Net_Out><Delay_Send>-</Delay_Send></GeneralParameter>",
@@ -76,7 +76,7 @@ protected:
     }
 };
 
-constexpr const char* kFullReceiveRow =
+constexpr const char* Full_Receive_Row =
     "<row Enable=\"N\" COBID=\" 0x10\" CAN_Type=\"2.0B (29 bits)\" Dim=\"\" Delete=\"Y\" TimeOut=\"abc\" Byte1=\"1\" "
     "Byte2=\"None\" Byte3=\"\" Byte4=\" 4 \" Byte5=\"5\" Byte6=\"6\" Byte7=\"7\" Byte8=\"8\" Mnemonic=\"a &amp; b\"/>";
 
@@ -95,7 +95,7 @@ TEST_F(FrameTableLoad, MissingFrameDocumentLeavesEveryRowReset) {
 }
 
 TEST_F(FrameTableLoad, PresentAttributesAreTakenVerbatim) {
-    const FrameTable table = load(FrameTableKind::Receive, kFullReceiveRow);
+    const FrameTable table = load(FrameTableKind::Receive, Full_Receive_Row);
     EXPECT_EQ(fields(table.row(1), FrameTableKind::Receive),
               (std::vector<std::string>{"N", " 0x10", "2.0B (29 bits)", "", "Y", "abc", "1", "None", "", " 4 ", "5", "6",
                                         "7", "8", "a & b"}));
@@ -195,7 +195,7 @@ TEST_F(FrameTableLoad, IncompleteBytesAreTakenFromTheInfoDocument) {
 
 TEST_F(FrameTableLoad, CompleteBytesIgnoreTheInfoDocument) {
     write("info.xml", "<Receive_Frames_Info><row B1=\"100\"/></Receive_Frames_Info>");
-    const FrameTable table = load(Rx, kFullReceiveRow);
+    const FrameTable table = load(Rx, Full_Receive_Row);
     EXPECT_EQ(table.row(1)[ReceiveField::Byte1], "1");
 
     // Not even a broken info document is read then.

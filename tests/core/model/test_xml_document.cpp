@@ -81,7 +81,7 @@ TEST(XmlDocument, AttributeAbsentIsToldFromEmpty) {
 TEST(XmlDocument, WrittenRawWithoutDeclarationCommentAfterRoot) {
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child("Receive_Frames");
-    doc.append_child(pugi::node_comment).set_value(std::string(kVersionComment).c_str());
+    doc.append_child(pugi::node_comment).set_value(std::string(Version_Comment).c_str());
     pugi::xml_node row = root.append_child("row");
     row.append_attribute("Enable") = "Y";
     row.append_attribute("COBID") = "";

@@ -45,17 +45,17 @@ TEST_P(InitLanguage, LoadsTheLanguageOrFallsBack) {
     expectBuiltInExcept(table, c.changed);
 }
 
-const std::string kEnglish = "//VERSION EN 2\r\nSTR0 =Start\r\n";
-const std::string kItalian = "//VERSION IT 7\r\nSTR0 =Inizio\r\n";
+const std::string English_File = "//VERSION EN 2\r\nSTR0 =Start\r\n";
+const std::string Italian = "//VERSION IT 7\r\nSTR0 =Inizio\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
         Cases, InitLanguage,
         ::testing::Values(
-                StartCase{"ChosenLanguageFile", {{"English.lng", kEnglish}, {"Italiano.lng", kItalian}}, "Italiano",
+                StartCase{"ChosenLanguageFile", {{"English.lng", English_File}, {"Italiano.lng", Italian}}, "Italiano",
                           "Italiano", "IT 7", {{0, "Inizio"}}},
-                StartCase{"MissingLanguageFallsBackToEnglishFile", {{"English.lng", kEnglish}}, "Italiano", "English",
+                StartCase{"MissingLanguageFallsBackToEnglishFile", {{"English.lng", English_File}}, "Italiano", "English",
                           "EN 2", {{0, "Start"}}},
-                StartCase{"EmptyLanguageNameFallsBack", {{"English.lng", kEnglish}}, "", "English", "EN 2", {{0, "Start"}}},
+                StartCase{"EmptyLanguageNameFallsBack", {{"English.lng", English_File}}, "", "English", "EN 2", {{0, "Start"}}},
                 StartCase{"NoFilesAtAllGiveBuiltInTexts", {}, "Italiano", "English", "NO VER.", {}},
                 StartCase{"FileWithoutVersionLine", {{"Solo.lng", "STR20 =Imposta\r\n"}}, "Solo", "Solo", "NO VER.",
                           {{20, "Imposta"}}},

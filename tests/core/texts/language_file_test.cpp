@@ -17,9 +17,9 @@ using namespace std::string_literals;
 
 // Narrow literals spell non-ASCII bytes as escapes so that the source encoding
 // of the compiler does not matter.
-const std::string kPilcrow1252 = "\xB6";
-const std::string kPilcrowUtf8 = "\xC2\xB6";
-const std::string kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+const std::string Pilcrow_1252 = "\xB6";
+const std::string Pilcrow_Utf8 = "\xC2\xB6";
+const std::string Replacement = "\xEF\xBF\xBD";  // U+FFFD
 
 struct EntryCase {
     const char* name;
@@ -28,7 +28,7 @@ struct EntryCase {
 };
 
 std::vector<EntryCase> entryCases() {
-    const std::string& p = kPilcrow1252;
+    const std::string& p = Pilcrow_1252;
     return {
             {"PilcrowsKeepBlanks", "STR404 =" + p + " Select Device " + p + "\r\n", {{404, " Select Device "}}},
             {"WithoutPilcrowsBlanksAreTrimmed", "STR404 =  Select Device  \r\n", {{404, "Select Device"}}},
@@ -95,30 +95,30 @@ std::vector<EncodingCase> encodingCases() {
     unpaired += char16_t(0xDBFF);  // high surrogate as the very last unit
     return {
             {"Windows1252",
-             "STR404 =" + kPilcrow1252 + " Select Device " + kPilcrow1252 + "\r\nSTR20 =\x80 \x96 \xE9 \x9F\r\n",
+             "STR404 =" + Pilcrow_1252 + " Select Device " + Pilcrow_1252 + "\r\nSTR20 =\x80 \x96 \xE9 \x9F\r\n",
              {{404, " Select Device "}, {20, "\xE2\x82\xAC \xE2\x80\x93 \xC3\xA9 \xC5\xB8"}}},
             // Without a byte-order mark, well-formed UTF-8 with non-ASCII bytes is UTF-8 ...
             {"Utf8WithoutMark",
-             "STR404 =" + kPilcrowUtf8 + " Select Device " + kPilcrowUtf8 +
+             "STR404 =" + Pilcrow_Utf8 + " Select Device " + Pilcrow_Utf8 +
                      "\r\nSTR20 =D\xC3\xA9j\xC3\xA0 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80\r\n",
              decoded},
             // ... and a file whose bytes are not is Windows-1252, the pilcrow included.
             {"Utf8WithoutMarkAndOneWindows1252Byte",
-             "STR404 =" + kPilcrow1252 + "x" + kPilcrow1252 + "\r\nSTR20 =\xC3\xA9\r\n",
+             "STR404 =" + Pilcrow_1252 + "x" + Pilcrow_1252 + "\r\nSTR20 =\xC3\xA9\r\n",
              {{404, "x"}, {20, "\xC3\x83\xC2\xA9"}}},
             {"Utf8WithMark",
-             "\xEF\xBB\xBFSTR404 =" + kPilcrowUtf8 + " Select Device " + kPilcrowUtf8 +
+             "\xEF\xBB\xBFSTR404 =" + Pilcrow_Utf8 + " Select Device " + Pilcrow_Utf8 +
                      "\r\nSTR20 =D\xC3\xA9j\xC3\xA0 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80\r\n",
              decoded},
             {"Utf16LittleEndian", utf16Bytes(entries, false), decoded},
             {"Utf16BigEndian", utf16Bytes(entries, true), decoded},
             {"InvalidUtf8BecomesReplacement", "\xEF\xBB\xBFSTR20 =a\xFF" "b\xE0\x80" "c\xC3\r\n",
-             {{20, "a" + kReplacement + "b" + kReplacement + kReplacement + "c" + kReplacement}}},
-            {"Utf8CutInsideACharacter", "\xEF\xBB\xBFSTR20 =a\xE2\x82", {{20, "a" + kReplacement}}},
+             {{20, "a" + Replacement + "b" + Replacement + Replacement + "c" + Replacement}}},
+            {"Utf8CutInsideACharacter", "\xEF\xBB\xBFSTR20 =a\xE2\x82", {{20, "a" + Replacement}}},
             {"UnpairedSurrogatesBecomeReplacement", utf16Bytes(unpaired, true),
-             {{20, "a" + kReplacement + "b" + kReplacement + "c"}, {21, "x" + kReplacement}}},
+             {{20, "a" + Replacement + "b" + Replacement + "c"}, {21, "x" + Replacement}}},
             {"Utf16WithOddByteCount", utf16Bytes(u"STR20 =ab", false) + "c",
-             {{20, "ab" + kReplacement}}},
+             {{20, "ab" + Replacement}}},
             {"NulBytes", "\0STR21 =c\r\nSTR20 =a\0b\r\n"s, {{21, "c"}, {20, "a\0b"s}}},
     };
 }

@@ -15,7 +15,7 @@ struct TokenCase {
     const char* tokens;
 };
 
-const TokenCase kTokenCases[] = {
+const TokenCase Token_Cases[] = {
     {0, true, "FW FR PW PR "},  {0, false, "FW NO PW NO "}, {1, true, "FW FR NO NO "},
     {1, false, "FW NO NO NO "}, {2, true, "NO NO PW PR "},  {2, false, "NO NO PW NO "},
     // None selected (a saved option outside 0 to 2): no tokens at all.
@@ -23,7 +23,7 @@ const TokenCase kTokenCases[] = {
 };
 
 TEST(UpdateOptions, AppendsTheTokensOfTheTable) {
-    for (const auto& c : kTokenCases) {
+    for (const auto& c : Token_Cases) {
         SCOPED_TRACE("item " + std::to_string(c.item) + (c.readBack ? " read back" : ""));
         EXPECT_EQ(Update_Options("X ", c.item, c.readBack), std::string("X ") + c.tokens);
     }

@@ -108,7 +108,7 @@ std::string serialAll(test::Installation& i) { return serialParameterText(i.ws, 
 std::string tcpAll(test::Installation& i) { return tcpParameterText(i.ws, "127.0.0.1", 0, true); }
 
 // Faults found before the device is touched: no device is needed for these.
-const LocalCase kLocalCases[] = {
+const LocalCase Local_Cases[] = {
     {"serial without port", true, [](auto& i) { return serialParameterText(i.ws, "", 0, true); }, {}, 2,
      "is not a serial device"},
     {"serial without operation", true, [](auto& i) { return serialParameterText(i.ws, "ttyS0", -1, true); }, {}, 2,
@@ -131,7 +131,7 @@ const LocalCase kLocalCases[] = {
 };
 
 TEST_F(Updaters, LocalFaultsEndBeforeTheDevice) {
-    for (const auto& c : kLocalCases) {
+    for (const auto& c : Local_Cases) {
         SCOPED_TRACE(c.name);
         test::Installation fresh;
         if (c.spoil) c.spoil(fresh);

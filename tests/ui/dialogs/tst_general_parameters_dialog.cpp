@@ -100,13 +100,13 @@ namespace {
 void stackings() {
     QTest::addColumn<QString>("document");
     QTest::addColumn<QString>("collapsed");  // the group whose corner button is clicked first; empty for none
-    QTest::newRow("hardware 0") << toQ(kHardware0) << QString();
+    QTest::newRow("hardware 0") << toQ(Hardware_0) << QString();
     QTest::newRow("hardware 0, On Timer") << toQ(parGenDocument({{"Hardware_Type", "0"}, {"How_Send", "1"}}))
                                           << QString();
-    QTest::newRow("hardware 1") << toQ(kHardware1) << QString();
-    QTest::newRow("hardware 0, CAN collapsed") << toQ(kHardware0) << QStringLiteral("CAN");
-    QTest::newRow("hardware 1, Ethernet collapsed") << toQ(kHardware1) << QStringLiteral("Ethernet");
-    QTest::newRow("hardware 1, Select Device collapsed") << toQ(kHardware1) << QStringLiteral("Select_Device");
+    QTest::newRow("hardware 1") << toQ(Hardware_1) << QString();
+    QTest::newRow("hardware 0, CAN collapsed") << toQ(Hardware_0) << QStringLiteral("CAN");
+    QTest::newRow("hardware 1, Ethernet collapsed") << toQ(Hardware_1) << QStringLiteral("Ethernet");
+    QTest::newRow("hardware 1, Select Device collapsed") << toQ(Hardware_1) << QStringLiteral("Select_Device");
 }
 
 // Opens the dialog in the stacking of the current data row.
@@ -309,9 +309,9 @@ void TestGeneralParametersDialog::groupsAreStackedByHardware_data() {
     QTest::addColumn<QList<int>>("heights");
     QTest::addColumn<int>("buttonsTop");
     QTest::addColumn<int>("clientHeight");
-    QTest::newRow("hardware 0") << toQ(kHardware0) << QList<int>{70, 134, 333, -1} << QList<int>{58, 193, 159, -1}
+    QTest::newRow("hardware 0") << toQ(Hardware_0) << QList<int>{70, 134, 333, -1} << QList<int>{58, 193, 159, -1}
                                 << 505 << 546;
-    QTest::newRow("hardware 1") << toQ(kHardware1) << QList<int>{70, 134, 198, 363}
+    QTest::newRow("hardware 1") << toQ(Hardware_1) << QList<int>{70, 134, 198, 363}
                                 << QList<int>{58, 58, 159, 190} << 566 << 607;
     QTest::newRow("no document: hardware 1") << QString() << QList<int>{70, 134, 198, 363}
                                              << QList<int>{58, 58, 159, 190} << 566 << 607;
@@ -400,7 +400,7 @@ void TestGeneralParametersDialog::hardwareSwitchShowsAndHidesRowsAndEthernet() {
 
 void TestGeneralParametersDialog::periodFieldOnlyForOnTimer() {
     ParGenFixture f;
-    f.writeParGen(kHardware0);
+    f.writeParGen(Hardware_0);
     QVERIFY(f.open());
     TFParGen& d = *f.dialog;
     QCOMPARE(d.CB_CAN_SendType->currentText(), QStringLiteral("On Data Change"));
@@ -421,12 +421,12 @@ void TestGeneralParametersDialog::collapseAndExpand_data() {
     QTest::addColumn<QString>("document");
     QTest::addColumn<int>("shrink");
     QTest::addColumn<QStringList>("firstRow");
-    QTest::newRow("Select Device") << "Select_Device" << toQ(kHardware0) << 32 << QStringList{"CB_Select_Device"};
-    QTest::newRow("CAN, hardware 0") << "CAN" << toQ(kHardware0) << 167 << QStringList{"L_CAN_Baud", "CB_CAN_Baud"};
-    QTest::newRow("CAN, hardware 1") << "CAN" << toQ(kHardware1) << 32 << QStringList{"L_CAN_Baud", "CB_CAN_Baud"};
-    QTest::newRow("DeviceNet") << "DNET_Slave" << toQ(kHardware0) << 133
+    QTest::newRow("Select Device") << "Select_Device" << toQ(Hardware_0) << 32 << QStringList{"CB_Select_Device"};
+    QTest::newRow("CAN, hardware 0") << "CAN" << toQ(Hardware_0) << 167 << QStringList{"L_CAN_Baud", "CB_CAN_Baud"};
+    QTest::newRow("CAN, hardware 1") << "CAN" << toQ(Hardware_1) << 32 << QStringList{"L_CAN_Baud", "CB_CAN_Baud"};
+    QTest::newRow("DeviceNet") << "DNET_Slave" << toQ(Hardware_0) << 133
                                << QStringList{"L_DNET_Slave_ID_Dev", "E_ID_DNET_Slave"};
-    QTest::newRow("Ethernet") << "Ethernet" << toQ(kHardware1) << 164 << QStringList{"L_IP_Add"};
+    QTest::newRow("Ethernet") << "Ethernet" << toQ(Hardware_1) << 164 << QStringList{"L_IP_Add"};
 }
 
 void TestGeneralParametersDialog::collapseAndExpand() {
@@ -474,7 +474,7 @@ void TestGeneralParametersDialog::collapseAndExpand() {
 
 void TestGeneralParametersDialog::collapsedGroupStaysCollapsedForTheRun() {
     ParGenFixture f;
-    f.writeParGen(kHardware0);
+    f.writeParGen(Hardware_0);
     QVERIFY(f.open());
     QTest::mouseClick(f.dialog->Btn_CAN_Collapse, Qt::LeftButton);
     QTest::mouseClick(f.dialog->Btn_Cancel, Qt::LeftButton);
@@ -531,7 +531,7 @@ void TestGeneralParametersDialog::fullStopMovesAlongTheAddressFields() {
 
 void TestGeneralParametersDialog::languageSwitchRefillsTheDeviceList() {
     ParGenFixture f;
-    f.writeParGen(kHardware1);
+    f.writeParGen(Hardware_1);
     QVERIFY(f.open());
     f.dialog->reject();
     f.ctx.texts.setText(405, "Dispositivo fino al 2015");

@@ -51,7 +51,7 @@ void TestGeneralParametersOkCancel::cancelAsksOnlyAfterAnEdit() {
     QFETCH(bool, asked);
     QFETCH(bool, closed);
     ParGenFixture f;
-    f.writeParGen(kHardware1);
+    f.writeParGen(Hardware_1);
     const std::string before = f.parGenText();
     QVERIFY(f.open());
     TFParGen& d = *f.dialog;
@@ -89,7 +89,7 @@ void TestGeneralParametersOkCancel::cancelAsksOnlyAfterAnEdit() {
 
 void TestGeneralParametersOkCancel::closeBoxDiscardsWithoutAsking() {
     ParGenFixture f;
-    f.writeParGen(kHardware0);
+    f.writeParGen(Hardware_0);
     const std::string before = f.parGenText();
     QVERIFY(f.open());
     f.type("E_CAN_TO", "99");
@@ -105,17 +105,17 @@ void TestGeneralParametersOkCancel::okIsRefusedWithTheFirstFailingMessage_data()
     QTest::addColumn<QString>("document");
     QTest::addColumn<QStringList>("edits");  // "field=text"; "list=index" for lists
     QTest::addColumn<int>("message");
-    QTest::newRow("TimeOut not a number") << toQ(kHardware0) << QStringList{"E_CAN_TO=abc"} << 447;
-    QTest::newRow("TimeOut 10001") << toQ(kHardware0) << QStringList{"E_CAN_TO=10001"} << 447;
-    QTest::newRow("period 0 with On Timer") << toQ(kHardware0)
+    QTest::newRow("TimeOut not a number") << toQ(Hardware_0) << QStringList{"E_CAN_TO=abc"} << 447;
+    QTest::newRow("TimeOut 10001") << toQ(Hardware_0) << QStringList{"E_CAN_TO=10001"} << 447;
+    QTest::newRow("period 0 with On Timer") << toQ(Hardware_0)
                                             << QStringList{"CB_CAN_SendType=1", "E_CAN_OnTimerTime=0"} << 448;
-    QTest::newRow("two bad fields: the earlier") << toQ(kHardware0)
+    QTest::newRow("two bad fields: the earlier") << toQ(Hardware_0)
                                                  << QStringList{"E_NB_IN_DNET_Slave=456", "E_ID_DNET_Slave=64"} << 449;
-    QTest::newRow("bytes out") << toQ(kHardware1) << QStringList{"E_NB_OUT_DNET_Slave=-1"} << 451;
-    QTest::newRow("IP 3") << toQ(kHardware1) << QStringList{"E_IP3=300"} << 454;
-    QTest::newRow("mask 1 empty") << toQ(kHardware1) << QStringList{"E_SM1="} << 456;
-    QTest::newRow("gateway in use, byte 4") << toQ(kHardware1) << QStringList{"CB_En_GAT=1", "E_GAT4=256"} << 463;
-    QTest::newRow("switched to hardware 0 in the dialog") << toQ(kHardware1)
+    QTest::newRow("bytes out") << toQ(Hardware_1) << QStringList{"E_NB_OUT_DNET_Slave=-1"} << 451;
+    QTest::newRow("IP 3") << toQ(Hardware_1) << QStringList{"E_IP3=300"} << 454;
+    QTest::newRow("mask 1 empty") << toQ(Hardware_1) << QStringList{"E_SM1="} << 456;
+    QTest::newRow("gateway in use, byte 4") << toQ(Hardware_1) << QStringList{"CB_En_GAT=1", "E_GAT4=256"} << 463;
+    QTest::newRow("switched to hardware 0 in the dialog") << toQ(Hardware_1)
                                                           << QStringList{"CB_Select_Device=0", "E_CAN_TO=x"} << 447;
 }
 
@@ -251,7 +251,7 @@ void TestGeneralParametersOkCancel::danglingLinkDoesNotOpen() {
 
 void TestGeneralParametersOkCancel::failedSaveKeepsTheDialogOpen() {
     ParGenFixture f;
-    f.writeParGen(kHardware0);
+    f.writeParGen(Hardware_0);
     QVERIFY(f.open());
     // The project folder disappears while the dialog is open.
     fs::remove_all(f.ctx.workspace.Project_Dir);
@@ -266,7 +266,7 @@ void TestGeneralParametersOkCancel::failedSaveKeepsTheDialogOpen() {
 void TestGeneralParametersOkCancel::mainWindowOpensTheDialog() {
     TempProgramDir dir;
     fs::create_directories(dir / "PROJECTS" / "Plant_A" / "bin");
-    testing::writeFile(dir / "PROJECTS" / "Plant_A" / "ParGen.xml", kHardware0);
+    testing::writeFile(dir / "PROJECTS" / "Plant_A" / "ParGen.xml", Hardware_0);
     testing::writeFile(dir / "Raduvaviri.xml",
                        "<Conf_Settings><lastproj><projectname>Plant_A</projectname></lastproj></Conf_Settings>");
     FakeInteraction ui;

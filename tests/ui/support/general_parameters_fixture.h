@@ -31,8 +31,8 @@ inline std::string parGenDocument(const std::vector<std::pair<std::string, std::
     return text + "</GeneralParameter><!--SW_VERSION = 2.002-->";
 }
 
-inline const std::string kHardware0 = parGenDocument({{"Hardware_Type", "0"}});
-inline const std::string kHardware1 = parGenDocument({{"Hardware_Type", "1"}});
+inline const std::string Hardware_0 = parGenDocument({{"Hardware_Type", "0"}});
+inline const std::string Hardware_1 = parGenDocument({{"Hardware_Type", "1"}});
 
 // The dialog on its own, with an open project in a temporary program folder.
 struct ParGenFixture {

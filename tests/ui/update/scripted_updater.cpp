@@ -37,8 +37,8 @@ using namespace raduvaviri;
 
 namespace {
 
-constexpr int kScriptFault = 98;
-constexpr int kAwaitTimedOut = 99;
+constexpr int Script_Fault = 98;
+constexpr int Await_Timed_Out = 99;
 
 std::int64_t ownProcessId() {
 #ifdef _WIN32
@@ -92,13 +92,13 @@ int main(int argc, char** argv) {
     (void)argv;
     const std::vector<std::string> params =
         splitParameterText(parameterTextOf(pathText(fs::path(GetCommandLineW()))));
-    if (params.empty()) return kScriptFault;
+    if (params.empty()) return Script_Fault;
     std::vector<wchar_t> module(32768);
     module.resize(GetModuleFileNameW(nullptr, module.data(), static_cast<DWORD>(module.size())));
     const fs::path self(std::wstring(module.begin(), module.end()));
     std::string bin = params.back();
 #else
-    if (argc < 2) return kScriptFault;
+    if (argc < 2) return Script_Fault;
     std::string bin = argv[argc - 1];
     const fs::path self(argv[0]);
 #endif
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     std::ifstream script(scriptPath);
     if (!script) {
         std::cerr << "no script at " << scriptPath << "\n";
-        return kScriptFault;
+        return Script_Fault;
     }
     // Read whole at the start: a test may write the next run's script meanwhile.
     std::vector<std::string> lines;
@@ -128,12 +128,12 @@ int main(int argc, char** argv) {
             std::string error;
             if (!status || !writeUpdateStatus(binFolder, *status, error)) {
                 std::cerr << "status not written: " << text << " " << error << "\n";
-                return kScriptFault;
+                return Script_Fault;
             }
         } else if (command == "await") {
             std::string name;
             line >> name;
-            if (!await(binFolder, name)) return kAwaitTimedOut;
+            if (!await(binFolder, name)) return Await_Timed_Out;
         } else if (command == "sleep") {
             int ms = 0;
             line >> ms;
@@ -146,10 +146,10 @@ int main(int argc, char** argv) {
 #ifndef _WIN32
             std::raise(SIGKILL);
 #endif
-            return kScriptFault;
+            return Script_Fault;
         } else {
             std::cerr << "unknown command: " << text << "\n";
-            return kScriptFault;
+            return Script_Fault;
         }
     }
     return 0;

@@ -44,7 +44,7 @@ using namespace raduvaviri::testing;
 
 namespace {
 
-const char* kParGen =
+const char* ParGen_Document =
     "<GeneralParameter><Hardware_Type>%1</Hardware_Type><Can_Baud>5</Can_Baud><CAN_Type>0</CAN_Type>"
     "<TimeOut_Data>10</TimeOut_Data><How_Send>0</How_Send><Delay_Send>1000</Delay_Send><Net_Dev_Id>5</Net_Dev_Id>"
     "<Net_Baud>1</Net_Baud><Net_In>16</Net_In><Net_Out>8</Net_Out></GeneralParameter><!--SW_VERSION = 2.002-->";
@@ -83,7 +83,7 @@ struct Program {
         writeFile(dir / "MASTER" / "sim43916K.sim", firmware('k', 3584 * 1024));
         project = dir / "PROJECTS" / "Plant_A";
         fs::create_directories(project / "bin");
-        writeFile(project / "ParGen.xml", QString::fromLatin1(kParGen).arg(hardwareType).toStdString());
+        writeFile(project / "ParGen.xml", QString::fromLatin1(ParGen_Document).arg(hardwareType).toStdString());
         writeFile(project / "Receive_Frame.xml",
                   "<Receive_Frames><row Enable=\"Y\" COBID=\"385\" CAN_Type=\"2.0A (11 bits)\" Dim=\"2\" Delete=\"N\" "
                   "TimeOut=\"500\" Byte1=\"0\" Byte2=\"1\" Byte3=\"None\" Byte4=\"None\" Byte5=\"None\" Byte6=\"None\" "

@@ -39,7 +39,7 @@ std::string exe(const std::string& name) {
 #endif
 }
 
-const QString kStillRunning = QStringLiteral("The updater is still running; its result will be shown when it ends.");
+const QString Still_Running = QStringLiteral("The updater is still running; its result will be shown when it ends.");
 
 // A configurator in a temporary program folder whose serial updater is the
 // scripted stand-in, with the project Plant_A open.
@@ -282,7 +282,7 @@ void TestUpdateOutcome::updaterPastTheLimitIsFollowedToItsEnd() {
     QVERIFY(!shownIndicator());
     QCOMPARE(rig.ui.messages.size(), std::size_t(1));
     QCOMPARE(rig.ui.messages[0].icon, Icon::Information);
-    QCOMPARE(toQ(rig.ui.messages[0].text), kStillRunning);
+    QCOMPARE(toQ(rig.ui.messages[0].text), Still_Running);
     QVERIFY(rig.app->mainWindow().followingUpdater());
     QTest::qWait(100);
     QCOMPARE(rig.ui.messages.size(), std::size_t(1));  // nothing more while it runs
@@ -302,7 +302,7 @@ void TestUpdateOutcome::anotherUpdateEndsTheFollowUp() {
     rig.script("await go\nstatus succeeded PW 1 1 1 1 0 The first update is done\nexit 0\n");
     rig.update();
     QCOMPARE(rig.ui.messages.size(), std::size_t(1));
-    QCOMPARE(toQ(rig.ui.messages[0].text), kStillRunning);
+    QCOMPARE(toQ(rig.ui.messages[0].text), Still_Running);
     QVERIFY(rig.app->mainWindow().followingUpdater());
 
     // The second update is told alone; the first's later document is not its result.
@@ -345,7 +345,7 @@ void TestUpdateOutcome::silentUpdaterIsFollowedForABoundedTime() {
 
     w.reportUpdaterOutcome(rig.updater(), w.Start_Program(rig.updater(), "", 0));
     QCOMPARE(rig.ui.messages.size(), std::size_t(1));
-    QCOMPARE(toQ(rig.ui.messages[0].text), kStillRunning);
+    QCOMPARE(toQ(rig.ui.messages[0].text), Still_Running);
     // Looks go on, and tell nothing, while the clock stands inside the bound.
     clock.now += 299;
     QTRY_VERIFY_WITH_TIMEOUT(starter.looks >= 3, 3000);

@@ -23,7 +23,7 @@ QList<QRgb> barRow(const UpdaterProgressBar* bar) {
 
 int countOf(const QList<QRgb>& row, QRgb colour) { return static_cast<int>(row.count(colour)); }
 
-const QRgb kFill = qRgb(0, 120, 215);
+const QRgb Fill = qRgb(0, 120, 215);
 
 }  // namespace
 
@@ -94,8 +94,8 @@ void TestUpdaterWaitIndicator::busyBarMovesAsItTicks() {
         lefts << bar->busyBlockLeft();
         const QList<QRgb> row = barRow(bar);
         // The block is painted, a quarter of the bar wide.
-        QVERIFY2(countOf(row, kFill) >= bar->busyBlockWidth() - 1, qPrintable(QString::number(countOf(row, kFill))));
-        QVERIFY(countOf(row, kFill) < bar->width() / 2);
+        QVERIFY2(countOf(row, Fill) >= bar->busyBlockWidth() - 1, qPrintable(QString::number(countOf(row, Fill))));
+        QVERIFY(countOf(row, Fill) < bar->width() / 2);
         rows << row;
         clock.now += Step_Ms;
     }
@@ -149,7 +149,7 @@ void TestUpdaterWaitIndicator::reportedProgressFillsTheBar() {
         indicator.showStep(QStringLiteral("Step"), c.done, c.total);
         QVERIFY(!bar->busy());
         QCOMPARE(bar->value(), c.perMille);
-        const int filled = countOf(barRow(bar), kFill);
+        const int filled = countOf(barRow(bar), Fill);
         // The per cent text covers a few pixels of the fill.
         QVERIFY2(filled <= inner * c.perMille / 1000 && filled >= inner * c.perMille / 1000 - 30,
                  qPrintable(QStringLiteral("%1 of %2 filled at %3").arg(filled).arg(inner).arg(c.perMille)));

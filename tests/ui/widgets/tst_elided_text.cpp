@@ -18,9 +18,9 @@ using namespace raduvaviri;
 
 namespace {
 
-const QString kEllipsis = QString(QChar(0x2026));
-const QString kLong = QStringLiteral("Nouvelle configuration très longue qui ne tient pas");
-const QString kHint = QStringLiteral("Créer une nouvelle configuration pour l’appareil");
+const QString Ellipsis = QString(QChar(0x2026));
+const QString Long_Caption = QStringLiteral("Nouvelle configuration très longue qui ne tient pas");
+const QString Hint = QStringLiteral("Créer une nouvelle configuration pour l’appareil");
 
 // The width a control gives its caption, as each kind lays it out.
 int captionRoom(QWidget* w) {
@@ -50,7 +50,7 @@ void TestElidedText::longCaptionIsCutWithEllipsisAndWholeInTheToolTip_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("hint");
     for (const char* kind : {"label", "flat button", "check box"}) {
-        QTest::newRow(QByteArray(kind) + ", hint") << kind << kHint;
+        QTest::newRow(QByteArray(kind) + ", hint") << kind << Hint;
         QTest::newRow(QByteArray(kind) + ", no hint") << kind << QString();
     }
 }
@@ -71,16 +71,16 @@ void TestElidedText::longCaptionIsCutWithEllipsisAndWholeInTheToolTip() {
     QVERIFY(!isElided(control));
     QCOMPARE(control->toolTip(), hint);
 
-    setFittedText(control, kLong, hint);
+    setFittedText(control, Long_Caption, hint);
     const QString shown = shownText(control);
-    QVERIFY2(shown.endsWith(kEllipsis), qPrintable(shown));
-    QVERIFY(kLong.startsWith(shown.chopped(1)));
+    QVERIFY2(shown.endsWith(Ellipsis), qPrintable(shown));
+    QVERIFY(Long_Caption.startsWith(shown.chopped(1)));
     QVERIFY2(control->fontMetrics().horizontalAdvance(shown) <= captionRoom(control),
              qPrintable(QStringLiteral("%1 px in %2").arg(control->fontMetrics().horizontalAdvance(shown)).arg(captionRoom(control))));
     QVERIFY(isElided(control));
-    QCOMPARE(fullText(control), kLong);
+    QCOMPARE(fullText(control), Long_Caption);
     // The whole caption first, the control's own hint after it.
-    QCOMPARE(control->toolTip(), hint.isEmpty() ? kLong : kLong + QLatin1Char('\n') + hint);
+    QCOMPARE(control->toolTip(), hint.isEmpty() ? Long_Caption : Long_Caption + QLatin1Char('\n') + hint);
 }
 
 void TestElidedText::captionComesBackWhenTheControlGrows() {
@@ -88,16 +88,16 @@ void TestElidedText::captionComesBackWhenTheControlGrows() {
     window.resize(800, 100);
     auto* label = new QLabel(&window);
     label->setGeometry(10, 10, 100, 18);
-    setFittedText(label, kLong);
-    QVERIFY(label->text().endsWith(kEllipsis));
+    setFittedText(label, Long_Caption);
+    QVERIFY(label->text().endsWith(Ellipsis));
     // A hidden window hears of its sizes when it is shown.
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     label->resize(600, 18);
-    QCOMPARE(label->text(), kLong);
+    QCOMPARE(label->text(), Long_Caption);
     QCOMPARE(label->toolTip(), QString());
     label->resize(120, 18);
-    QVERIFY(label->text().endsWith(kEllipsis));
+    QVERIFY(label->text().endsWith(Ellipsis));
     // A bigger font cuts more.
     const int before = label->text().size();
     QFont big = label->font();
@@ -110,10 +110,10 @@ void TestElidedText::groupCaptionKeepsOutOfTheCorner() {
     QWidget window;
     auto* box = new QGroupBox(&window);
     box->setGeometry(0, 0, 400, 100);
-    setFittedText(box, kLong + kLong, QString(), 150);
-    QVERIFY2(box->title().endsWith(kEllipsis), qPrintable(box->title()));
+    setFittedText(box, Long_Caption + Long_Caption, QString(), 150);
+    QVERIFY2(box->title().endsWith(Ellipsis), qPrintable(box->title()));
     QVERIFY(box->fontMetrics().horizontalAdvance(box->title()) <= 150);
-    QCOMPARE(box->toolTip(), kLong + kLong);
+    QCOMPARE(box->toolTip(), Long_Caption + Long_Caption);
     setFittedText(box, QStringLiteral(" CAN "), QString(), 150);
     QCOMPARE(box->title(), QStringLiteral(" CAN "));
 }
@@ -128,34 +128,34 @@ void TestElidedText::sizedLabelStopsAtItsRightEdge() {
     QCOMPARE(label->width(), label->sizeHint().width());
     setSizedText(label, QStringLiteral("Schritt Nummer eins"), QString(), 76);
     QCOMPARE(label->geometry().right() + 1, 76);
-    QVERIFY(label->text().endsWith(kEllipsis));
+    QVERIFY(label->text().endsWith(Ellipsis));
     // Up to the parent's edge, followed when the parent changes.
-    setSizedText(label, kLong);
+    setSizedText(label, Long_Caption);
     QCOMPARE(label->geometry().right() + 1, 300 - 8);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.resize(900, 100);
-    QCOMPARE(label->text(), kLong);
+    QCOMPARE(label->text(), Long_Caption);
 }
 
 void TestElidedText::listNamesItsCutEntryInTheToolTip() {
     QWidget window;
     auto* list = new QComboBox(&window);
     list->setGeometry(10, 10, 150, 22);
-    list->addItems({QStringLiteral("Court"), kLong});
-    fitListEntries(list, kHint);
+    list->addItems({QStringLiteral("Court"), Long_Caption});
+    fitListEntries(list, Hint);
     QVERIFY(elidesEntries(list));
-    QCOMPARE(list->toolTip(), kHint);
-    QCOMPARE(list->itemData(1, Qt::ToolTipRole).toString(), kLong);
+    QCOMPARE(list->toolTip(), Hint);
+    QCOMPARE(list->itemData(1, Qt::ToolTipRole).toString(), Long_Caption);
     list->setCurrentIndex(1);
-    QCOMPARE(list->toolTip(), kLong + QLatin1Char('\n') + kHint);
-    QCOMPARE(list->currentText(), kLong);  // the entries themselves stay whole
+    QCOMPARE(list->toolTip(), Long_Caption + QLatin1Char('\n') + Hint);
+    QCOMPARE(list->currentText(), Long_Caption);  // the entries themselves stay whole
     // Drawn cut: the painted list differs from one that draws the entry whole and clipped.
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QComboBox plain(&window);
     plain.setGeometry(10, 40, 150, 22);
-    plain.addItems({QStringLiteral("Court"), kLong});
+    plain.addItems({QStringLiteral("Court"), Long_Caption});
     plain.setCurrentIndex(1);
     plain.show();
     QVERIFY(list->grab().toImage() != plain.grab().toImage());
@@ -177,11 +177,11 @@ void TestElidedText::translatedDialogCutsItsLongCaptions() {
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
     QCOMPARE(dialog.Btn_OK->text(), QStringLiteral("Valider la nouvelle configuration maintenant"));
-    QVERIFY(shownText(dialog.Btn_OK).endsWith(kEllipsis));
+    QVERIFY(shownText(dialog.Btn_OK).endsWith(Ellipsis));
     QCOMPARE(dialog.Btn_OK->toolTip(), QStringLiteral("Valider la nouvelle configuration maintenant\nConfirmer le nom"));
     QCOMPARE(shownText(dialog.Btn_Cancel), QStringLiteral("Annuler"));
     QCOMPARE(dialog.Btn_Cancel->toolTip(), QStringLiteral("Cancel the New Configuration"));
-    QVERIFY(dialog.Label1->text().endsWith(kEllipsis));
+    QVERIFY(dialog.Label1->text().endsWith(Ellipsis));
     QCOMPARE(fullText(dialog.Label1), QStringLiteral("Nom de la nouvelle configuration, sans caractères spéciaux ni espaces"));
     QCOMPARE(dialog.Label1->toolTip(), fullText(dialog.Label1));
 
