@@ -1,7 +1,7 @@
 #pragma once
 
-// The text numbers the program names in its code: every text beyond the
-// original table, and those of the original table that code other than the
+// The text numbers the program names in its code: every text beyond the base
+// table (docs/text-table.md), and those of the base table that code other than the
 // table's own window picks by name. A language file translates a text by its
 // number, so a number is never changed once given.
 //

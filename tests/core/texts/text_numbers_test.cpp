@@ -37,9 +37,9 @@ TEST(TextNumbers, NoTwoNamesShareANumber) {
     }
 }
 
-// The texts of the original table; every text beyond them must have a name,
+// The texts of the base table (docs/text-table.md); every text beyond them must have a name,
 // so that the next new text finds its number in one list.
-bool inOriginalTable(int n) {
+bool inBaseTable(int n) {
     const struct {
         int first, last;
     } ranges[] = {{0, 28},    {100, 110}, {200, 207}, {300, 321}, {400, 464},
@@ -50,13 +50,13 @@ bool inOriginalTable(int n) {
     return false;
 }
 
-TEST(TextNumbers, EveryTextBeyondTheOriginalTableIsNamed) {
+TEST(TextNumbers, EveryTextBeyondTheBaseTableIsNamed) {
     std::set<int> named;
     for (const auto& entry : All_Named_Texts) {
         for (int n = entry.number; n < entry.number + entry.count; ++n) named.insert(n);
     }
     for (int n = 0; n < TextTable::Table_Size; ++n) {
-        if (hasText(n) && !inOriginalTable(n)) {
+        if (hasText(n) && !inBaseTable(n)) {
             EXPECT_TRUE(named.count(n)) << "text " << n << " has no name";
         }
     }
