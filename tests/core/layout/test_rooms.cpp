@@ -39,6 +39,22 @@ const std::map<std::string, std::set<std::string>> Allowed_Rooms = {
     {"app", {"ui/main", "ui/widgets", "simulator", "platform", "update", "image", "model", "texts"}},
 };
 
+// The core's only units that call the system directly: for what std::filesystem
+// lacks (a file's sync, owner and permissions, whether it is readable, the
+// program's own path, the user's home). Everything else of the system reaches
+// the core through an interface or a value its program hands in.
+const std::set<std::string> Core_System_Units = {"model/file_io", "model/workspace_location", "texts/language_folder"};
+const std::set<std::string> Core_Rooms = {"texts", "model", "image", "update"};
+
+// Headers of the system's C API (POSIX, Win32), as against the C++ library's.
+bool systemHeader(const std::string& name) {
+    static const std::set<std::string> names = {"unistd.h", "windows.h", "winsock2.h", "ws2tcpip.h", "iphlpapi.h",
+                                                "shellapi.h", "io.h",    "process.h",  "fcntl.h",    "poll.h",
+                                                "pwd.h",      "signal.h", "termios.h", "netdb.h",    "spawn.h", "pty.h"};
+    return names.count(name) || name.rfind("sys/", 0) == 0 || name.rfind("netinet/", 0) == 0 ||
+           name.rfind("arpa/", 0) == 0;
+}
+
 // "ui/rule_editors/rule_grid.cpp" -> "ui/rule_editors/rule_grid": a header and its source are one unit.
 std::string unitOf(const std::string& file) { return fs::path(file).replace_extension().generic_string(); }
 
@@ -50,7 +66,8 @@ std::string roomOf(const std::string& file) {
 }
 
 struct Tree {
-    std::map<std::string, std::set<std::string>> includes;  // by file, relative to src/
+    std::map<std::string, std::set<std::string>> includes;         // by file, relative to src/
+    std::map<std::string, std::set<std::string>> systemIncludes;  // <...> headers, by file
 };
 
 Tree readTree(const fs::path& src) {
@@ -63,6 +80,11 @@ Tree readTree(const fs::path& src) {
         std::string line;
         auto& into = tree.includes[file];
         while (std::getline(in, line)) {
+            if (line.rfind("#include <", 0) == 0) {
+                const std::size_t end = line.find('>');
+                if (end != std::string::npos) tree.systemIncludes[file].insert(line.substr(10, end - 10));
+                continue;
+            }
             const std::string directive = "#include \"";
             if (line.rfind(directive, 0) != 0) continue;
             const std::size_t end = line.find('"', directive.size());
@@ -92,6 +114,23 @@ TEST(SourceRooms, NoRoomIncludesOneAboveIt) {
         for (const std::string& name : names) {
             const std::string to = roomOf(name);
             if (to != room && !allowed->second.count(to)) wrong.push_back(file + " includes " + name);
+        }
+    }
+    EXPECT_TRUE(wrong.empty()) << [&] {
+        std::string text;
+        for (const auto& w : wrong) text += "  " + w + "\n";
+        return text;
+    }();
+}
+
+TEST(SourceRooms, TheCoreCallsTheSystemOnlyWhereStdFilesystemEnds) {
+    if (!fs::is_directory(sourceDir())) GTEST_SKIP() << "the source tree is not here";
+    const Tree tree = readTree(sourceDir());
+    std::vector<std::string> wrong;
+    for (const auto& [file, names] : tree.systemIncludes) {
+        if (!Core_Rooms.count(roomOf(file)) || Core_System_Units.count(unitOf(file))) continue;
+        for (const std::string& name : names) {
+            if (systemHeader(name)) wrong.push_back(file + " includes <" + name + ">");
         }
     }
     EXPECT_TRUE(wrong.empty()) << [&] {
