@@ -351,7 +351,7 @@ constexpr std::pair<int, const char*> Built_In[] = {
         {817, "Errors: "},
         {818, "  Warnings: "},
         {819, "Go to the next error or warning (F8)"},
-        {820, "DeviceNet I/O map (F9)"},
+        {820, "DeviceNet I/O map"},
         {821, "DeviceNet I/O map of the receive rules (Net_Out)"},
         {822, "DeviceNet I/O map of the transmit rules (Net_In)"},
         {823, "Not saved: the list of rules ends at the empty CobID of row "},
@@ -362,6 +362,11 @@ constexpr std::pair<int, const char*> Built_In[] = {
         {828, ": free"},
         {829, "row "},
         {830, " Byte"},
+        {831, "Nothing was pasted: the copied cells are "},
+        {832, " columns wide, and the grid shows "},
+        {833, " from the current cell to its right end."},
+        {834, " rows high, and the table has "},
+        {835, " from the current row to its last row."},
 };
 
 std::array<std::string, TextTable::Table_Size> makeBuiltIn() {

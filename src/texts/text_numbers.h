@@ -17,6 +17,8 @@
     X(Unusable_Project_Name_Text, 105, 1)                                                 \
     X(Project_Exists_Text, 106, 1)                                                        \
     X(Empty_Project_Name_Text, 107, 1)                                                    \
+    /* Communication settings dialog, asked by the rule editors too */                    \
+    X(Exit_Without_Saving_Text, 464, 1)                                                   \
     /* Update dialog and the updaters' outcome */                                         \
     X(Unfit_Folder_Text, 738, 1)                                                          \
     X(Step_Text, 740, 1)              /* "Step " n Step_Of_Text m, then the step's name */ \
@@ -64,7 +66,10 @@
     X(Position_Text, 827, 1)          /* + position, then Position_Free_Text or rows */   \
     X(Position_Free_Text, 828, 1)                                                         \
     X(Position_Row_Text, 829, 1)      /* + row + Position_Byte_Text + byte */             \
-    X(Position_Byte_Text, 830, 1)
+    X(Position_Byte_Text, 830, 1)                                                         \
+    X(Paste_Refused_Text, 831, 1)     /* + size, then Paste_Too_Wide_ or _Long_Text */    \
+    X(Paste_Too_Wide_Text, 832, 2)    /* + the columns from the current cell + 833 */     \
+    X(Paste_Too_Long_Text, 834, 2)    /* + the rows from the current row + 835 */
 
 namespace raduvaviri::text_numbers {
 
@@ -73,7 +78,7 @@ RADUVAVIRI_NAMED_TEXTS(RADUVAVIRI_TEXT_NUMBER)
 #undef RADUVAVIRI_TEXT_NUMBER
 
 inline constexpr int Next_Free_Update_Text = 767;
-inline constexpr int Next_Free_Editor_Text = 831;
+inline constexpr int Next_Free_Editor_Text = 836;
 
 // Every named text: its name, its number and how many texts it starts.
 struct NamedText {
