@@ -159,8 +159,23 @@ QWidget* FrameTableDelegate::createEditor(QWidget* parent, const QStyleOptionVie
     auto* list = new QComboBox(parent);
     list->setEditable(false);
     list->setMaxVisibleItems(20);
+    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     list->addItems(listEntries(index.column()));
     return list;
+}
+
+void FrameTableDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                              const QModelIndex& index) const {
+    QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+    auto* list = qobject_cast<QComboBox*>(editor);
+    if (!list) return;
+    QRect rect = editor->geometry();
+    rect.setWidth(std::max(rect.width(), list->sizeHint().width()));
+    if (const QWidget* area = editor->parentWidget(); area && rect.right() >= area->width()) {
+        rect.moveRight(std::max(area->width() - 1, option.rect.right()));
+        if (rect.left() < 0) rect.moveLeft(0);
+    }
+    editor->setGeometry(rect);
 }
 
 void FrameTableDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {

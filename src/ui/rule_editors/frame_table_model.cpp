@@ -1,5 +1,7 @@
 #include "ui/rule_editors/frame_table_model.h"
 
+#include <algorithm>
+
 #include <QBrush>
 #include <QUndoCommand>
 #include <QUndoStack>
@@ -100,6 +102,30 @@ private:
     FrameRow after_;
 };
 
+// Several cells at once (a paste, a clear).
+class CellsEdit : public QUndoCommand {
+public:
+    using CellText = FrameTableModel::CellText;
+    CellsEdit(FrameTableModel& model, std::vector<CellText> before, std::vector<CellText> after)
+        : model_(model), before_(std::move(before)), after_(std::move(after)) {}
+    void redo() override {
+        // Made where the user is: only an undo or a redo shows its first cell.
+        model_.applyCells(after_);
+        if (done_) emit model_.stepApplied(after_.front().row, after_.front().field);
+        done_ = true;
+    }
+    void undo() override {
+        model_.applyCells(before_);
+        emit model_.stepApplied(before_.front().row, before_.front().field);
+    }
+
+private:
+    FrameTableModel& model_;
+    bool done_ = false;
+    std::vector<CellText> before_;
+    std::vector<CellText> after_;
+};
+
 bool validRow(int row) { return row >= 1 && row <= Frame_Table_Rows; }
 
 }  // namespace
@@ -150,11 +176,11 @@ QVariant FrameTableModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-bool FrameTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+bool FrameTableModel::acceptedText(const QModelIndex& index, const QVariant& value, int role,
+                                   std::string& text) const {
     if (!index.isValid() || !checkIndex(index, CheckIndexOption::ParentIsInvalid)) return false;
     const int column = index.column();
     if (!isDataColumn(column)) return false;
-    std::string text;
     if (role == Qt::EditRole) {
         text = fromQ(value.toString());
     } else if (role == Qt::CheckStateRole && isCheckBoxField(kind(), column)) {
@@ -162,6 +188,13 @@ bool FrameTableModel::setData(const QModelIndex& index, const QVariant& value, i
     } else {
         return false;
     }
+    return true;
+}
+
+bool FrameTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    std::string text;
+    if (!acceptedText(index, value, role, text)) return false;
+    const int column = index.column();
     const int row = index.row() + 1;
     if (table_.row(row)[column] == text) return true;
     if (undo_) {
@@ -170,6 +203,45 @@ bool FrameTableModel::setData(const QModelIndex& index, const QVariant& value, i
         applyField(row, column, text);
     }
     return true;
+}
+
+bool FrameTableModel::setCells(const QList<CellValue>& cells) {
+    std::vector<CellText> before;
+    std::vector<CellText> after;
+    for (const CellValue& c : cells) {
+        std::string text;
+        if (!acceptedText(c.index, c.value, c.role, text)) return false;
+        const int row = c.index.row() + 1;
+        const int field = c.index.column();
+        if (table_.row(row)[field] == text) continue;
+        before.push_back({row, field, table_.row(row)[field]});
+        after.push_back({row, field, std::move(text)});
+    }
+    if (after.empty()) return true;
+    if (undo_) {
+        undo_->push(new CellsEdit(*this, std::move(before), std::move(after)));
+    } else {
+        applyCells(after);
+    }
+    return true;
+}
+
+void FrameTableModel::applyCells(const std::vector<CellText>& cells) {
+    int top = Frame_Table_Rows;
+    int bottom = 1;
+    int left = table_.fieldCount();
+    int right = 1;
+    for (const CellText& c : cells) {
+        if (!validRow(c.row) || !isDataColumn(c.field)) continue;
+        table_.row(c.row)[c.field] = c.text;
+        top = std::min(top, c.row);
+        bottom = std::max(bottom, c.row);
+        left = std::min(left, c.field);
+        right = std::max(right, c.field);
+    }
+    if (top > bottom) return;
+    emit dataChanged(index(top - 1, left), index(bottom - 1, right), {Qt::DisplayRole, Qt::EditRole, Qt::CheckStateRole});
+    reanalyse();
 }
 
 void FrameTableModel::applyField(int row, int field, const std::string& text) {

@@ -61,6 +61,18 @@ public:
     // The data fields of row become those of after (a paste).
     bool replaceRule(int row, const FrameRow& after);
 
+    // One cell's new value, as setData takes it.
+    struct CellValue {
+        QModelIndex index;
+        QVariant value;
+        int role = Qt::EditRole;
+    };
+    // Every cell (each given once) takes its value as setData would give it,
+    // the whole as one step on the undo stack (a paste, a clear). False, and
+    // nothing changes, when setData would refuse any of them; true also when
+    // none changes.
+    bool setCells(const QList<CellValue>& cells);
+
     // Where the edits go to be undone; none (the default) applies them directly.
     void setUndoStack(QUndoStack* stack) { undo_ = stack; }
     QUndoStack* undoStack() const { return undo_; }
@@ -87,6 +99,13 @@ public:
     void applyDelete(int row, const FrameRow& lastRowAfter);
     void applyInsert(int row, const FrameRow& inserted);
     void applyRow(int row, const FrameRow& fields);
+    // Each cell (grid row, field) takes its text.
+    struct CellText {
+        int row;
+        int field;
+        std::string text;
+    };
+    void applyCells(const std::vector<CellText>& cells);
 
 signals:
     // The table was analysed again (after every change).
@@ -96,6 +115,8 @@ signals:
 
 private:
     bool isDataColumn(int column) const { return column >= 1 && column <= table_.fieldCount(); }
+    // The text setData stores for a value; false when it refuses the value.
+    bool acceptedText(const QModelIndex& index, const QVariant& value, int role, std::string& text) const;
     QString rowToolTip(int row) const;
 
     FrameTable& table_;

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -120,6 +121,13 @@ FrameEditorBase::FrameEditorBase(AppContext& context, FrameTableKind kind, int c
     FormCreate(clientWidth, columnWidths);
 }
 
+FrameEditorBase::~FrameEditorBase() {
+    // The grid, with a cell editor that may still store its value, and the
+    // map go while the table they show is still there.
+    delete grid_;
+    delete map_;
+}
+
 void FrameEditorBase::FormCreate(int clientWidth, const QList<int>& columnWidths) {
     applyWindowLook(this);
     resize(clientWidth, Client_Height);
@@ -149,7 +157,7 @@ void FrameEditorBase::createGrid(const QList<int>& columnWidths) {
     delegate_->enterJumpActive = [this] { return ctx_.workspace.enable_jump_field_tables; };
     delegate_->enterJump = [this] { Grid_Enter_Jump(*grid_, Qt::Key_Return, ctx_.workspace); };
 
-    grid_ = new QTableView(this);
+    grid_ = new RuleGrid(this);
     useBandedScrollBars(grid_);
     grid_->setHorizontalHeader(new FixedHeader(Qt::Horizontal, Header_Height, grid_));
     grid_->setVerticalHeader(new FixedHeader(Qt::Vertical, columnWidths.value(0, 40), grid_));
@@ -188,6 +196,10 @@ void FrameEditorBase::createGrid(const QList<int>& columnWidths) {
     connect(grid_, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& i) { gridDblClickCell(i.row() + 1, i.column()); });
     grid_->installEventFilter(this);
+    connect(grid_, &RuleGrid::copyRequested, this, [this] { Grid_Copy_Cells(*grid_); });
+    connect(grid_, &RuleGrid::cutRequested, this, [this] { Grid_Cut_Cells(*grid_, *model_); });
+    connect(grid_, &RuleGrid::pasteRequested, this, [this] { Grid_Paste_Cells(*grid_, *model_, ctx_); });
+    connect(grid_, &RuleGrid::clearRequested, this, [this] { Grid_Clear_Cells(*grid_, *model_); });
 
     // The corner above N carries N's title.
     corner_ = grid_->findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
@@ -205,7 +217,7 @@ void FrameEditorBase::createButtons(int clientWidth) {
     };
     const ButtonDesign designs[] = {
         {&Btn_OK, "Btn_OK", QStyle::SP_DialogApplyButton, &FrameEditorBase::Btn_OKClick},
-        {&Btn_Cancel, "Btn_Cancel", QStyle::SP_DialogCancelButton, nullptr},
+        {&Btn_Cancel, "Btn_Cancel", QStyle::SP_DialogCancelButton, &FrameEditorBase::Btn_CancelClick},
         {&Btn_DelRow, "Btn_DelRow", QStyle::SP_TrashIcon, &FrameEditorBase::Btn_DelRowClick},
         {&Btn_InsRow, "Btn_InsRow", QStyle::SP_FileDialogNewFolder, &FrameEditorBase::Btn_InsRowClick},
         {&Btn_CopyRow, "Btn_CopyRow", QStyle::SP_FileDialogContentsView, &FrameEditorBase::Btn_CopyRowClick},
@@ -218,11 +230,7 @@ void FrameEditorBase::createButtons(int clientWidth) {
         // Enter belongs to the grid; no button is the dialog's default.
         button->setAutoDefault(false);
         button->setDefault(false);
-        if (s.click) {
-            connect(button, &QPushButton::clicked, this, s.click);
-        } else {
-            connect(button, &QPushButton::clicked, this, &QDialog::reject);
-        }
+        connect(button, &QPushButton::clicked, this, s.click);
         *s.button = button;
         left += Button_Width + Button_Gap;
     }
@@ -251,6 +259,8 @@ void FrameEditorBase::createLiveControls() {
     connect(nextProblemAction_, &QAction::triggered, this, [this] { goToNextProblem(); });
     mapAction_ = new QAction(this);
     mapAction_->setShortcut(QKeySequence(Qt::Key_F9));
+    // The menu shows the key beside the entry, so the entry's text does not carry it.
+    mapAction_->setShortcutVisibleInContextMenu(true);
     connect(mapAction_, &QAction::triggered, this, &FrameEditorBase::showMap);
     for (QAction* action : {undoAction_, redoAction_, nextProblemAction_, mapAction_}) {
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -304,7 +314,7 @@ bool FrameEditorBase::goToNextProblem() {
     if (!next) return false;
     grid_->setCurrentIndex(model_->index(next->first - 1, next->second));
     grid_->scrollTo(grid_->currentIndex());
-    grid_->setFocus();
+    focusGrid();
     return true;
 }
 
@@ -442,6 +452,7 @@ bool FrameEditorBase::confirmRowsLeftOut() {
                                                ctx_.text(Row_List_Ends_Text + 1) + std::to_string(held) +
                                                ctx_.text(Row_List_Ends_Text + 2))) {
         grid_->setCurrentIndex(model_->index(end - 1, RuleField::CobID));
+        focusGrid();
         return false;
     }
     if (table_.holdsFewerRowsThanDocument()) {
@@ -463,6 +474,8 @@ void FrameEditorBase::Btn_OKClick() {
             grid_->setCurrentIndex(model_->index(check.row - 1, check.ruleField));
         }
         ctx_.interaction.error(check.message);
+        // Typing the fix goes into the cell, and Enter does not press OK again.
+        focusGrid();
         return;
     }
     std::string error;
@@ -471,6 +484,30 @@ void FrameEditorBase::Btn_OKClick() {
         return;
     }
     accept();
+}
+
+bool FrameEditorBase::hasChanges() const { return !undo_->isClean(); }
+
+bool FrameEditorBase::confirmDiscard() {
+    grid_->commitOpenEditor();
+    return !hasChanges() || ctx_.interaction.askYesNo(ctx_.text(Exit_Without_Saving_Text));
+}
+
+void FrameEditorBase::Btn_CancelClick() {
+    if (confirmDiscard()) reject();
+}
+
+void FrameEditorBase::closeEvent(QCloseEvent* event) {
+    if (isVisible() && !confirmDiscard()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void FrameEditorBase::focusGrid() {
+    grid_->setFocus(Qt::OtherFocusReason);
+    grid_->scrollTo(grid_->currentIndex());
 }
 
 void FrameEditorBase::Btn_DelRowClick() {
@@ -518,7 +555,8 @@ bool FrameEditorBase::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FrameEditorBase::keyPressEvent(QKeyEvent* event) {
-    // Escape does not throw away the edits of a whole table; Cancel and the close box do.
+    // Escape does nothing here: a key pressed by mistake must not end the
+    // edits of a whole table. Cancel and the close box ask when there are changes.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
         return;

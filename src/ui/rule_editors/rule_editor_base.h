@@ -6,13 +6,13 @@
 #include <QStringList>
 
 #include "model/frame_table.h"
+#include "ui/rule_editors/rule_grid.h"
 #include "ui/widgets/app_context.h"
 #include "ui/widgets/dialog_look.h"
 
 class QAction;
 class QLabel;
 class QMenu;
-class QTableView;
 class QUndoStack;
 class QWidget;
 
@@ -33,6 +33,8 @@ class FrameTableModel;
 class FrameEditorBase : public QDialog, public LanguageAware, public TitlePanel {
     Q_OBJECT
 public:
+    ~FrameEditorBase() override;
+
     void Set_Lang() override;
 
     // Loads the table from the open project's documents and prepares the grid
@@ -45,8 +47,14 @@ public:
     int execute();
 
     // The questions on rows the save would leave out, the check, then the
-    // save; closes with OK only when all succeed.
+    // save; closes with OK only when all succeed. After a refusal the grid
+    // has the keyboard focus, on the cell to mend when there is one.
     void Btn_OKClick();
+    // Cancel and the close box: with changes that can be undone, asks with
+    // text 464 first and stays open on No; closes with the result Cancel.
+    void Btn_CancelClick();
+    // True when this opening changed the table (its undo stack is not clean).
+    bool hasChanges() const;
     void Btn_DelRowClick();
     void Btn_InsRowClick();
     void Btn_CopyRowClick();
@@ -110,6 +118,7 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
 
@@ -131,13 +140,18 @@ private:
     void rebuildHintList();
     void showHeaderHints();
     void paintCorner(QWidget* corner);
+    // The edits of a cell editor still open count as changes; then, when there
+    // are changes, the question whether to throw them away. True to close.
+    bool confirmDiscard();
+    // The grid takes the keyboard focus, on the current cell.
+    void focusGrid();
     int textBase() const { return kind_ == FrameTableKind::Receive ? 500 : 600; }
 
     FrameTableKind kind_;
     FrameTable table_;
     FrameTableModel* model_ = nullptr;
     FrameTableDelegate* delegate_ = nullptr;
-    QTableView* grid_ = nullptr;
+    RuleGrid* grid_ = nullptr;
     QWidget* corner_ = nullptr;
     QStringList hints_;
     QUndoStack* undo_ = nullptr;

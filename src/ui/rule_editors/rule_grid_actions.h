@@ -2,7 +2,8 @@
 
 // Grid routines shared by the receive and the transmit rule editors. Grid rows
 // are counted as the user sees them: 0 is the header row, 1 to 512 the rules;
-// grid columns are field numbers (0 is N).
+// grid columns are field numbers (0 is N). The cell routines work on the cells
+// the grid shows: hidden columns take no part.
 
 #include "model/frame_table_rows.h"
 
@@ -36,5 +37,19 @@ void Grid_Copy_Row(const FrameTableModel& grid, int row, RowCopyBuffer& buffer);
 // table; asks with 800 before overwriting a row in use. True when the row was
 // replaced, as one step on the grid's undo stack.
 bool Grid_Paste_Row(FrameTableModel& grid, int row, bool copied, AppContext& ctx);
+
+// Ctrl+C: the texts of the selected cells (the current one when none is
+// selected) onto the clipboard, tab-separated, one line per row.
+void Grid_Copy_Cells(const QTableView& grid);
+// Ctrl+V: the clipboard's tab-separated cells into the grid from the current
+// cell rightwards over the visible columns and downwards, through the model's
+// setData, as one undo step. Refused, with a message and nothing changed, when
+// they reach past the last visible column or past row 512. True when pasted.
+bool Grid_Paste_Cells(QTableView& grid, FrameTableModel& model, AppContext& ctx);
+// Delete: the selected cells (the current one when none is selected) become
+// empty, as one undo step.
+void Grid_Clear_Cells(const QTableView& grid, FrameTableModel& model);
+// Ctrl+X: Grid_Copy_Cells, then Grid_Clear_Cells.
+void Grid_Cut_Cells(const QTableView& grid, FrameTableModel& model);
 
 }  // namespace raduvaviri

@@ -487,11 +487,13 @@ void TestRuleEditors::cancelAndCloseBoxDiscard() {
     editor.show();
     QAbstractItemModel* model = editor.ACG_CAN_Receive->model();
     QVERIFY(model->setData(model->index(1, ReceiveField::Mnemonic), QStringLiteral("changed")));
+    project.ui.answers.push_back(true);  // exit without saving
     if (closeBox) {
         editor.close();
     } else {
         QTest::mouseClick(editor.Btn_Cancel, Qt::LeftButton);
     }
+    QCOMPARE(project.ui.questions, std::vector<std::string>{"Do you want to exit without saving changes?"});
     QVERIFY(!editor.isVisible());
     QCOMPARE(editor.result(), int(QDialog::Rejected));
     QCOMPARE(testing::readFile(project.ctx.workspace.File_Receive_Frame), before);

@@ -432,7 +432,10 @@ private slots:
         QVERIFY(e.model().setData(e.index(2, RuleField::CobID), QStringLiteral("99")));
         e.editor->Btn_InsRowClick();
         QCOMPARE(e.editor->undoStack().count(), 2);
+        e.project.ui.answers.push_back(true);  // exit without saving
         QTest::mouseClick(e.editor->Btn_Cancel, Qt::LeftButton);
+        QCOMPARE(e.project.ui.questions.size(), std::size_t(1));
+        QVERIFY(!e.editor->isVisible());
         QCOMPARE(e.editor->result(), int(QDialog::Rejected));
         QCOMPARE(testing::readFile(e.project.framePath(FrameTableKind::Transmit)), saved);
 
@@ -450,7 +453,7 @@ private slots:
         QVERIFY(e.editor->redoAction()->shortcuts().contains(QKeySequence(QKeySequence::Redo)));
         QCOMPARE(e.editor->nextProblemAction()->shortcut(), QKeySequence(Qt::Key_F8));
         QCOMPARE(e.editor->mapAction()->shortcut(), QKeySequence(Qt::Key_F9));
-        QCOMPARE(e.editor->mapAction()->text(), QStringLiteral("DeviceNet I/O map (F9)"));
+        QCOMPARE(e.editor->mapAction()->text(), QStringLiteral("DeviceNet I/O map"));
     }
 };
 
