@@ -1,9 +1,13 @@
-// Renders the receive and the transmit rule editors with a few rules; without
-// RADUVAVIRI_SCREENSHOTS it only checks that no text is cut off.
+// Renders the receive and the transmit rule editors with a few rules, and the
+// question Cancel asks after a change; without RADUVAVIRI_SCREENSHOTS it only
+// checks that no text is cut off.
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QStyle>
 #include <QTableView>
+#include <QTimer>
 
 #include "screenshots/screenshot_language.h"
 #include "support/screenshot.h"
@@ -11,6 +15,8 @@
 #include "ui/rule_editors/frame_map_window.h"
 #include "ui/rule_editors/receive_rules_editor.h"
 #include "ui/rule_editors/transmit_rules_editor.h"
+#include "ui/widgets/flat_button.h"
+#include "ui/widgets/qt_user_interaction.h"
 
 using namespace raduvaviri;
 using raduvaviri::testing::EditorProject;
@@ -58,6 +64,33 @@ QStringList headersThatDoNotFit(QTableView* grid) {
     }
     return problems;
 }
+
+// The program's own question boxes; each question is rendered while it is on
+// screen and then answered No.
+class RenderedQuestions : public UserInteraction {
+public:
+    explicit RenderedQuestions(QString name) : name_(std::move(name)) {}
+    void showMessage(Icon, const std::string& text) override { messages.push_back(text); }
+    bool askYesNo(const std::string& text) override {
+        questions.push_back(text);
+        QTimer::singleShot(0, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            clipped += testing::textsCutWithoutSign(box);
+            testing::saveScreenshot(box, name_);
+            box->done(QMessageBox::No);
+        });
+        return QtUserInteraction().askYesNo(text);
+    }
+    void openUrl(const std::string&) override {}
+
+    std::vector<std::string> messages;
+    std::vector<std::string> questions;
+    QStringList clipped;
+
+private:
+    QString name_;
+};
 
 }  // namespace
 
@@ -114,6 +147,38 @@ private slots:
             QVERIFY2(mapClipped.isEmpty(), qPrintable(mapClipped.join('\n')));
             testing::saveScreenshot(map, name.replace(QStringLiteral("editor"), QStringLiteral("map")));
         }
+    }
+
+    void cancelQuestion_data() {
+        QTest::addColumn<FrameTableKind>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("receive") << FrameTableKind::Receive << "frame_editor_receive_cancel_question";
+        QTest::newRow("transmit") << FrameTableKind::Transmit << "frame_editor_transmit_cancel_question";
+    }
+
+    // Cancel after a change asks before the changes are thrown away.
+    void cancelQuestion() {
+        QFETCH(FrameTableKind, kind);
+        QFETCH(QString, name);
+        EditorProject project;
+        project.writeParGen(1);
+        project.writeTable(someRules(kind));
+        RenderedQuestions questions(name);
+        AppContext ctx(questions);
+        ctx.workspace = project.ctx.workspace;
+        testing::loadScreenshotLanguage(ctx.texts);
+        auto editor = testing::makeEditor(kind, ctx);
+        QVERIFY(editor->FormShow());
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        QVERIFY(editor->model().setData(editor->model().index(2, mnemonicField(kind)), QStringLiteral("Spare pump")));
+
+        QTest::mouseClick(editor->Btn_Cancel, Qt::LeftButton);
+        QCOMPARE(questions.questions.size(), std::size_t(1));
+        QCOMPARE(questions.questions[0], ctx.text(464));
+        QVERIFY2(questions.clipped.isEmpty(), qPrintable(questions.clipped.join('\n')));
+        QVERIFY(editor->isVisible());  // answered No
+        QVERIFY(questions.messages.empty());
     }
 };
 
