@@ -83,7 +83,8 @@ bool Reader::readBank2(std::string_view bytes) {
                               "writes there"));
     }
     if (!readGeneralBlock(b)) return false;
-    for (std::size_t n = b.general.Record_Count; n < static_cast<std::size_t>(bank2_fields::Frame_Count); ++n) {
+    for (std::size_t n = b.general.Record_Count;
+         b.unusedEntriesNotCleared != 0 && n < static_cast<std::size_t>(bank2_fields::Frame_Count); ++n) {
         const std::size_t at = n * static_cast<std::size_t>(bank2_fields::Frame_Entry.size);
         if (!(readFrameEntry(bytes, at) == Frame_Record{})) {
             return failBank2(join("entry ", std::to_string(n), " at offset ", std::to_string(at),
