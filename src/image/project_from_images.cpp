@@ -60,7 +60,7 @@ void fillTable(FrameTable& table, const std::vector<ImageRule>& rules) {
     for (std::size_t i = 0; i < rules.size(); ++i) {
         const ImageRule& r = rules[i];
         FrameRow& row = table.row(static_cast<int>(i + 1));
-        row[RuleField::Enable] = "Y";
+        row[RuleField::Enable] = yesNo(true);
         row[RuleField::CobID] = std::to_string(r.cobId);
         row[RuleField::Type] = std::string(r.extended ? Type_29_Bits : Type_11_Bits);
         row[RuleField::Dimension] = std::to_string(r.dim);
