@@ -170,7 +170,13 @@ TEST(CliDiff, ProjectsBinFoldersAndImagesCompareAlike) {
     EXPECT_EQ(same.out, "A and B build the same images\n");
 }
 
-bool pythonAvailable() { return std::system("python3 -c \"import json\" >/dev/null 2>&1") == 0; }
+bool pythonAvailable() {
+#ifdef _WIN32
+    return false;  // the check below is written for a POSIX shell
+#else
+    return std::system("python3 -c \"import json\" >/dev/null 2>&1") == 0;
+#endif
+}
 
 TEST(CliDiff, JsonHoldsTheSameDifferences) {
     ProjectSpec changed = baseProject();
