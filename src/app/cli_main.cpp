@@ -13,8 +13,10 @@
 #include <system_error>
 #include <vector>
 
+#include "image/comparison_report.h"
 #include "image/image_builder.h"
 #include "image/image_dump.h"
+#include "image/image_source.h"
 #include "model/file_set.h"
 #include "model/frame_analysis.h"
 #include "model/frame_map_report.h"
@@ -73,6 +75,14 @@ const Command Commands[] = {
      "bytes writing one position, a byte beyond the Dimension); exit\n"
      "status 1 when there is any of them or a document cannot be read",
      true, true},
+    {"diff", "diff [--json] A B",
+     "compare what two projects' images hold: A and B are each a\n"
+     "project folder (built as build does, writing nothing), a bin\n"
+     "folder or a bank2.bin (with the bank.bin beside it when there);\n"
+     "one line per general parameter, rule and rule field that\n"
+     "differs; exit status 0 when they build the same images, 1 when\n"
+     "they differ",
+     true, false},
 };
 
 const Command* findCommand(std::string_view name) {
@@ -108,7 +118,8 @@ std::string usage() {
         "\n"
         "Exit status: 0 success; 1 the build stopped (or would stop), a check failed, a\n"
         "document could not be saved, or the file is not an image (or a bank2.bin whose\n"
-        "General_Sum does not match); 2 wrong arguments or a missing project folder or file.\n";
+        "General_Sum does not match), or diff's A and B differ; 2 wrong arguments, a missing\n"
+        "project folder or file, or (diff) a side that cannot be read or built.\n";
     return text;
 }
 
@@ -327,6 +338,26 @@ int dump(const fs::path& file, bool json) {
     return damaged ? Exit_Failed : Exit_Ok;
 }
 
+// One side of a comparison; false with the reason on stderr.
+bool loadDiffSide(const std::string& argument, ImageProject& images) {
+    ImageSource source;
+    std::string error;
+    const bool loaded = loadImageSource(pathFromUtf8(argument), images, source, error);
+    for (const std::string& report : source.recoveries) std::cerr << "raduvaviri-cli: " << report << "\n";
+    if (!loaded) std::cerr << "raduvaviri-cli: " << error << "\n";
+    return loaded;
+}
+
+int diff(const std::string& a, const std::string& b, bool json) {
+    auto imagesA = std::make_unique<ImageProject>();
+    auto imagesB = std::make_unique<ImageProject>();
+    if (!loadDiffSide(a, *imagesA) || !loadDiffSide(b, *imagesB)) return Exit_Usage;
+    const ImageComparison comparison = compareImageProjects(*imagesA, *imagesB);
+    const TextTable texts;
+    std::cout << (json ? comparisonJson(comparison, texts) : comparisonText(comparison, texts));
+    return comparison.sameImages ? Exit_Ok : Exit_Failed;
+}
+
 // The command line: options are recognised up to "--", and every other
 // argument is an operand, the command first.
 struct Arguments {
@@ -386,6 +417,10 @@ int main(int argc, char** argv) {
     if (dumpCommand) {
         if (args.operands.size() != 2) return usageError("dump takes one FILE");
         return dump(pathFromUtf8(args.operands[1]), args.json);
+    }
+    if (command->name == "diff") {
+        if (args.operands.size() != 3) return usageError("diff takes two arguments, A and B");
+        return diff(args.operands[1], args.operands[2], args.json);
     }
     std::string folder;
     if (args.project) {

@@ -2,26 +2,12 @@
 #include <optional>
 #include <utility>
 
+#include "image/bit_rates.h"
 #include "image/image_builder.h"
 #include "model/general_parameter_table.h"
 #include "model/xml_document.h"
 
 namespace raduvaviri {
-
-namespace {
-
-std::uint32_t canBitrate(std::int32_t index) {
-    static constexpr std::uint32_t rates[] = {10000, 20000, 50000, 100000, 125000, 250000, 500000, 800000, 1000000};
-    return index >= 0 && index <= 8 ? rates[index] : 1000000;
-}
-
-std::uint32_t netBitrate(std::int32_t index) {
-    if (index == 0) return 125000;
-    if (index == 1) return 250000;
-    return 500000;
-}
-
-}  // namespace
 
 bool ImageBuilder::Read_General(ProjectDocuments& documents, std::string& error) {
     // Without ParGen.xml the record keeps its reset values, and rows without

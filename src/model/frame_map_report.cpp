@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "model/json_text.h"
+
 namespace raduvaviri {
 
 namespace {
@@ -40,24 +42,6 @@ void appendUse(std::string& out, const ByteUse& use) {
     out += std::to_string(use.row);
     out += " Byte";
     out += std::to_string(use.byte);
-}
-
-std::string jsonString(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
 }
 
 void appendTableText(std::string& out, const FrameAnalysis& a) {

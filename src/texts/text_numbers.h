@@ -17,8 +17,11 @@
     X(Unusable_Project_Name_Text, 105, 1)                                                 \
     X(Project_Exists_Text, 106, 1)                                                        \
     X(Empty_Project_Name_Text, 107, 1)                                                    \
-    /* Communication settings dialog, asked by the rule editors too */                    \
-    X(Exit_Without_Saving_Text, 464, 1)                                                   \
+    /* Communication settings dialog: a group's caption, then its fields' labels */       \
+    X(Can_Group_Text, 407, 6)         /* Baudrate, Type, TimeOut, Send Type, Timer Time */ \
+    X(DeviceNet_Group_Text, 413, 5)   /* ID Device, Baudrate, Byte IN, Byte Out */        \
+    X(Ethernet_Group_Text, 418, 4)    /* IP ADDRESS, SUBNET Mask, GATEWAY */              \
+    X(Exit_Without_Saving_Text, 464, 1) /* asked by the rule editors too */             \
     /* Update dialog and the updaters' outcome */                                         \
     X(Unfit_Folder_Text, 738, 1)                                                          \
     X(Step_Text, 740, 1)              /* "Step " n Step_Of_Text m, then the step's name */ \
