@@ -319,8 +319,8 @@ void TestUpdateOutcome::updaterPastTheLimitIsFollowedToItsEnd_data() {
     // Seen to end by its process rather than its document: reaped at once, not
     // only at the next update.
     QTest::addColumn<bool>("reaped");
-    QTest::newRow("result") << "status succeeded PW 2 2 100 100 0 Both steps done\nsleep 50\nexit 0\n" << false
-                            << "The update is complete.\nBoth steps done" << false;
+    QTest::newRow("result") << "steps PW,PR - 0\nstatus succeeded PR 2 2 100 100 0 Update complete: PW PR\nsleep 50\nexit 0\n"
+                            << false << "The update is complete: configuration written, configuration read back" << false;
     QTest::newRow("failure") << "status failed PW 2 2 0 100 4 No answer from the device\nsleep 50\nexit 4\n" << true
                              << "The update failed: No answer from the device\nExit code: 4 (no answer)" << false;
     QTest::newRow("gone without a document")
