@@ -24,6 +24,7 @@
 #include "platform/asio_serial_channel.h"
 #include "program_arguments.h"
 #include "simulator/simulated_device.h"
+#include "simulator/test_firmware.h"
 #include "simulator/tftp_server.h"
 #include "texts/utf8_path.h"
 #include "update/device_files.h"
@@ -58,6 +59,7 @@ enum SimOption {
     Option_Refuse,
     Option_Hold_Serial_After,
     Option_Hold_Tftp_After,
+    Option_Write_Firmware,
     Option_Help,
 };
 
@@ -95,6 +97,9 @@ const ProgramOption Sim_Options[] = {
      "the same for a TFTP write: its next block is acknowledged\n"
      "only after SIGUSR1 (one SIGUSR1 releases both holds)"},
 #endif
+    {Option_Write_Firmware, "--write-firmware", {}, Value::Next, "DIR",
+     "write a test firmware as DIR/sim43916.sim and DIR/sim43916K.sim\n"
+     "(the MASTER folder of the configurator's workspace) and end"},
     {Option_Help, "--help", "-h", Value::None, {}, "show this text"},
 };
 
@@ -110,7 +115,8 @@ std::string usage() {
            optionsUsage(Sim_Options, Help_Column) +
            "\n"
            "Every request and its outcome is printed on a line of its own.\n"
-           "Exit status: 0 stopped by a signal; 2 wrong arguments; 1 a server could not start.\n";
+           "Exit status: 0 stopped by a signal, or the test firmware written; 2 wrong arguments;\n"
+           "1 a server could not start, or the test firmware could not be written.\n";
 }
 
 std::atomic<bool> stopRequested{false};
@@ -229,6 +235,17 @@ std::optional<Settings> readOptions(const std::vector<std::string>& args, int& e
         case Option_Help:
             std::printf("%s", usage().c_str());
             return fail(0);
+        case Option_Write_Firmware: {
+            if (!v || v->empty()) return fail(usageError("--write-firmware needs a folder"));
+            std::vector<fs::path> written;
+            std::string error;
+            if (!writeTestFirmware(pathFromUtf8(*v), written, error)) {
+                std::fprintf(stderr, "raduvaviri-sim: %s\n", error.c_str());
+                return fail(1);
+            }
+            for (const fs::path& file : written) say("test firmware written: " + pathText(file));
+            return fail(0);
+        }
         case Option_State:
             if (!v || v->empty()) return fail(usageError("--state needs a folder"));
             settings.state = pathFromUtf8(*v);

@@ -86,7 +86,11 @@ std::string usage(UpdaterKind kind) {
            "Exit status: 0 every step succeeded; 2 bad arguments; 3 a file to send is missing or\n"
            "unreadable, or the folder of the images holds a build that did not finish; 4 the\n"
            "port cannot be opened or the device does not answer; 5 the device refused a command\n"
-           "or an image; 6 what the device sent back differs from the local file.\n";
+           "or an image; 6 what the device sent back differs from the local file; 7 cancelled: the\n"
+           "configurator asked it to stop (the file " +
+           std::string(Update_Stop_File) +
+           " in the folder of the images), and it\n"
+           "stopped between steps or broke the current transfer off.\n";
 }
 
 // Zero: the link's own default.
@@ -230,13 +234,19 @@ int runUpdater(UpdaterKind kind, int argc, char** argv) {
 
     LoggedReporter reporter(name, parsed->binFolder, log);
     reporter.publish();
+    // The configurator's request to stop, looked for between the steps and
+    // while a file moves.
+    SteadyClock clock;
+    UpdateStopWatch stopWatch(parsed->binFolder, currentProcessId(), clock);
+    const StopRequest stop = stopWatch.request();
     UpdateFiles files;
     UpdateOutcome outcome = readUpdateFiles(*parsed, files);
     if (outcome.code == UpdaterExit::Done) {
         if (parsed->kind == UpdaterArguments::Kind::Serial) {
             AsioSerialChannel channel;
             if (!channel.open(parsed->device, error)) {
-                outcome = {UpdaterExit::No_Answer, "Cannot open the port " + parsed->device + ": " + error};
+                const std::string reason = "Cannot open the port " + parsed->device + ": " + error;
+                outcome = {UpdaterExit::No_Answer, reason, {}, std::nullopt, reason};
             } else {
                 SerialLinkOptions linkOptions;
                 if (options.answerTimeoutMs > 0) {
@@ -245,16 +255,18 @@ int runUpdater(UpdaterKind kind, int argc, char** argv) {
                     linkOptions.ymodem.startTimeoutMs = options.answerTimeoutMs;
                 }
                 if (options.retries > 0) linkOptions.commandTries = options.retries;
+                linkOptions.stop = stop;
                 SerialDeviceLink link(channel, parsed->device, linkOptions);
-                outcome = runUpdateSteps(*parsed, files, link, reporter);
+                outcome = runUpdateSteps(*parsed, files, link, reporter, stop);
             }
         } else {
             CurlTftpOptions linkOptions;
             if (options.answerTimeoutMs > 0) linkOptions.answerTimeoutMs = options.answerTimeoutMs;
+            linkOptions.stop = stop;
             // The address as typed may hold leading zeros ("192.168.010.205"),
             // which a URL would read as octal: the link gets it in plain decimal.
             CurlTftpLink link(ipv4AddressText(*parseIpv4Address(parsed->device)), parsed->port, linkOptions);
-            outcome = runUpdateSteps(*parsed, files, link, reporter);
+            outcome = runUpdateSteps(*parsed, files, link, reporter, stop);
         }
     }
     reporter.finished(outcome);

@@ -8,6 +8,13 @@
 
 #include <curl/curl.h>
 
+#ifdef _WIN32
+#include <winsock2.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "platform/udp_socket.h"
 #include "update/device_files.h"
 
 namespace raduvaviri {
@@ -21,6 +28,9 @@ bool curlReady() {
     static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     return ready;
 }
+
+// The error packet's text that ends a stopped transfer.
+constexpr std::string_view Tftp_Stop_Text = "cancelled by the user";
 
 std::string secondsText(int ms) {
     if (ms % 1000 == 0) return std::to_string(ms / 1000) + " s";
@@ -44,7 +54,60 @@ struct TransferState {
     std::int64_t silenceLimitMs = 0;
     std::int64_t lastMoveMs = 0;
     bool silent = false;
+    const StopRequest* stop = nullptr;
+    bool stopped = false;
+    // The transfer's socket, kept open past libcurl's close once stopped.
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    bool socketKept = false;
 };
+
+// Notes the socket libcurl opens for the transfer.
+int onSocketOpened(void* user, curl_socket_t socket, curlsocktype) {
+    static_cast<TransferState*>(user)->socket = socket;
+    return CURL_SOCKOPT_OK;
+}
+
+// A stopped transfer's socket stays open: its peer is answered on it.
+int onSocketClosing(void* user, curl_socket_t socket) {
+    auto& state = *static_cast<TransferState*>(user);
+    if (state.stopped && socket == state.socket) {
+        state.socketKept = true;
+        return 0;
+    }
+#ifdef _WIN32
+    return closesocket(socket);
+#else
+    return ::close(socket);
+#endif
+}
+
+// The device's side of a transfer that libcurl has given up still waits for
+// its next packet and sends its last one again: that packet comes from the
+// transfer's own port, which libcurl does not tell, and is answered with an
+// error packet, as TFTP ends a transfer.
+void abortTransfer(TransferState& state, const std::string& host, int waitMs, Clock& clock) {
+    if (!state.socketKept) return;
+    UdpSocket socket = UdpSocket::adopt(static_cast<std::intptr_t>(state.socket));
+    std::string ignored;
+    const std::optional<UdpEndpoint> server = UdpEndpoint::parse(host, 0, ignored);
+    std::vector<std::uint8_t> packet{0, 5, 0, 0};  // ERROR, code 0 (not defined)
+    packet.insert(packet.end(), Tftp_Stop_Text.begin(), Tftp_Stop_Text.end());
+    packet.push_back(0);
+    std::vector<std::uint8_t> buffer(Device_Tftp_Block_Size + 4);
+    const std::int64_t end = clock.milliseconds() + waitMs;
+    std::vector<bool> readable;
+    for (std::int64_t left = waitMs; left > 0; left = end - clock.milliseconds()) {
+        UdpSocket::waitReadable({&socket}, static_cast<int>(std::min<std::int64_t>(left, 100)), readable);
+        UdpEndpoint from;
+        while (socket.receive(buffer, from)) {
+            UdpEndpoint address = from;
+            address.setPort(0);
+            if (server && !address.sameAs(*server)) continue;
+            socket.sendTo(packet, from);
+            return;
+        }
+    }
+}
 
 std::size_t readChunk(char* buffer, std::size_t size, std::size_t count, void* user) {
     auto& state = *static_cast<TransferState*>(user);
@@ -68,6 +131,10 @@ std::size_t writeChunk(char* data, std::size_t size, std::size_t count, void* us
 
 int onProgress(void* user, curl_off_t downTotal, curl_off_t downNow, curl_off_t upTotal, curl_off_t upNow) {
     auto& state = *static_cast<TransferState*>(user);
+    if (state.stop && *state.stop && (*state.stop)()) {
+        state.stopped = true;
+        return 1;  // ends the transfer
+    }
     const bool write = state.source != nullptr;
     const auto now = static_cast<std::uint64_t>(std::max<curl_off_t>(write ? upNow : downNow, 0));
     const auto total = static_cast<std::uint64_t>(std::max<curl_off_t>(write ? upTotal : downTotal, 0));
@@ -115,8 +182,10 @@ bool isErrorPacketCode(CURLcode code) {
 
 struct EasyHandle {
     CURL* handle = curl_easy_init();
-    ~EasyHandle() {
+    ~EasyHandle() { release(); }
+    void release() {
         if (handle) curl_easy_cleanup(handle);
+        handle = nullptr;
     }
     EasyHandle() = default;
     EasyHandle(const EasyHandle&) = delete;
@@ -170,6 +239,7 @@ LinkResult CurlTftpLink::transfer(const std::string& name, const Bytes* outgoing
     Clock& clock = options_.clock ? *options_.clock : steady;
     state.clock = &clock;
     state.silenceLimitMs = options_.answerTimeoutMs;
+    state.stop = &options_.stop;
     if (state.progress && *state.progress) (*state.progress)(name, 0, write ? outgoing->size() : 0);
 
     char errorText[CURL_ERROR_SIZE] = {};
@@ -193,6 +263,10 @@ LinkResult CurlTftpLink::transfer(const std::string& name, const Bytes* outgoing
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
+    curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, onSocketOpened);
+    curl_easy_setopt(curl, CURLOPT_SOCKOPTDATA, &state);
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, onSocketClosing);
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, &state);
     if (write) {
         curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(curl, CURLOPT_READFUNCTION, readChunk);
@@ -210,6 +284,11 @@ LinkResult CurlTftpLink::transfer(const std::string& name, const Bytes* outgoing
     const std::int64_t elapsedMs = clock.milliseconds() - started;
 
     const std::string action = std::string(write ? "writing " : "reading ") + name;
+    if (state.stopped) {
+        easy.release();  // libcurl closes its socket now, or has closed it
+        abortTransfer(state, host_, options_.abortWaitMs, clock);
+        return {UpdaterExit::Cancelled, action + " to " + where + " was broken off"};
+    }
     if (code == CURLE_OK) return {};
     if (state.tooLarge) {
         return {UpdaterExit::Readback_Differs, action + ": the device sent more than the " +

@@ -7,6 +7,7 @@
 #include "update/clock.h"
 #include "update/device_files.h"
 #include "update/device_link.h"
+#include "update/update_stop.h"
 
 namespace raduvaviri {
 
@@ -18,6 +19,12 @@ struct CurlTftpOptions {
     // The clock of the link's own look at silence and at the whole time; the
     // system's monotonic clock when none is given (libcurl's waits keep theirs).
     Clock* clock = nullptr;
+    // The updater's stop request, looked at while a file moves: the transfer
+    // then ends, the device is told with an error packet (when it sends
+    // anything within abortWaitMs, from the transfer's own port) and the step
+    // ends Cancelled. The device keeps no file of a transfer that did not end.
+    StopRequest stop;
+    int abortWaitMs = 6000;
 };
 
 // The TCP/IP link to the converter: libcurl's TFTP client (RFC 1350 with the

@@ -129,6 +129,17 @@ UdpSocket& UdpSocket::operator=(UdpSocket&& other) noexcept {
     return *this;
 }
 
+UdpSocket UdpSocket::adopt(std::intptr_t handle) {
+    UdpSocket socket;
+    socket.handle_ = handle;
+    if (socket.isOpen()) {
+        auto length = static_cast<socklen_t>(sizeof(socket.local_.address_));
+        if (::getsockname(native(handle), reinterpret_cast<sockaddr*>(socket.local_.address_), &length) == 0)
+            socket.local_.length_ = static_cast<unsigned>(length);
+    }
+    return socket;
+}
+
 bool UdpSocket::bind(const UdpEndpoint& at, std::string& error) {
     close();
     const SocketHandle s = ::socket(at.family(), SOCK_DGRAM, IPPROTO_UDP);

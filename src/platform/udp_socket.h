@@ -39,6 +39,10 @@ public:
     UdpSocket(const UdpSocket&) = delete;
     UdpSocket& operator=(const UdpSocket&) = delete;
 
+    // Takes over a socket another library opened (libcurl's, to answer its
+    // transfer's peer once libcurl has let go of it); closed with the object.
+    static UdpSocket adopt(std::intptr_t handle);
+
     // Binds to the endpoint (port 0: any free port); false with the reason when it cannot.
     bool bind(const UdpEndpoint& at, std::string& error);
     void close();

@@ -42,6 +42,20 @@
     X(Exit_Name_Texts, 758, 7)        /* exit codes 0, 2 to 6, then any other */          \
     X(Echo_Not_Allowed_Text, 765, 1)  /* + the system's reason + the next */              \
     X(Update_Without_Check_Text, 766, 1)                                                  \
+    X(Exit_Cancelled_Text, 767, 1)    /* exit code 7 */                                   \
+    X(Cancel_Update_Text, 768, 1)     /* the wait indicator's button */                   \
+    X(Cancelling_Text, 769, 1)                                                            \
+    X(Completed_Step_Texts, 770, 4)   /* FW, FR, PW, PR done */                           \
+    X(Update_Complete_Steps_Text, 774, 1) /* + the steps, Step_List_Separator_Text between */ \
+    X(Step_List_Separator_Text, 775, 1)                                                   \
+    X(Update_Failed_At_Text, 776, 1)  /* + the step's name (742-745) */                   \
+    X(Reason_Text, 777, 1)            /* + the updater's or the device's reason */        \
+    X(Steps_Completed_Text, 778, 1)   /* + the steps completed */                         \
+    X(No_Step_Completed_Text, 779, 1)                                                     \
+    X(Update_Cancelled_Text, 780, 1)                                                      \
+    X(Broken_Off_Text, 781, 1)        /* + the step's name (742-745) + Kept_Before_Text */ \
+    X(Kept_Before_Text, 782, 1)                                                           \
+    X(Stop_Not_Written_Text, 783, 1)  /* + the reason */                                  \
     /* Rule editors */                                                                    \
     X(Row_Used_Text, 800, 1)                                                              \
     X(Bad_Copy_Text, 801, 1)                                                              \
@@ -80,7 +94,7 @@ namespace raduvaviri::text_numbers {
 RADUVAVIRI_NAMED_TEXTS(RADUVAVIRI_TEXT_NUMBER)
 #undef RADUVAVIRI_TEXT_NUMBER
 
-inline constexpr int Next_Free_Update_Text = 767;
+inline constexpr int Next_Free_Update_Text = 784;
 inline constexpr int Next_Free_Editor_Text = 836;
 
 // Every named text: its name, its number and how many texts it starts.

@@ -24,6 +24,13 @@ inline constexpr std::string_view Device_Firmware_Name = "firmware.sim";
 inline constexpr std::string_view Device_Bank_Name = Bank_Image_Name;
 inline constexpr std::string_view Device_Bank2_Name = Bank2_Image_Name;
 
+// The firmware files in the program's MASTER folder that the configurator
+// hands to the updaters: one for the converter without Ethernet port (the
+// serial updater), one for the converter with one (the TCP/IP updater). They
+// come with the converter; raduvaviri-sim --write-firmware writes test ones.
+inline constexpr std::string_view Serial_Firmware_File = "sim43916.sim";
+inline constexpr std::string_view Tcp_Firmware_File = "sim43916K.sim";
+
 // How the converter is reached: TFTP on this UDP port with blocks of this
 // size asked (a server that takes no options sends 512), and its serial line
 // at this rate (8N1, no flow control).

@@ -11,7 +11,7 @@ namespace raduvaviri {
 
 // How one step of an update went.
 struct LinkResult {
-    UpdaterExit code = UpdaterExit::Done;  // Done, No_Answer or Refused
+    UpdaterExit code = UpdaterExit::Done;  // Done, No_Answer, Refused, Readback_Differs or Cancelled
     std::string reason;                    // empty when done; else one line for the user
     bool ok() const { return code == UpdaterExit::Done; }
 };

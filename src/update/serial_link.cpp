@@ -228,13 +228,23 @@ SerialDeviceLink::SerialDeviceLink(ByteChannel& channel, std::string portName, S
       options_(options),
       clock_(options.clock ? *options.clock : steady_) {
     if (!options_.ymodem.clock) options_.ymodem.clock = &clock_;
+    if (!options_.ymodem.stop) options_.ymodem.stop = options_.stop;
+}
+
+bool SerialDeviceLink::stopRequested() {
+    if (!options_.stop || !options_.stop()) return false;
+    // The device may have answered already and started its batch.
+    cancelYmodem(channel_, Ymodem_Stop_Reason);
+    return true;
 }
 
 LinkResult SerialDeviceLink::command(UpdateStep step) {
     const std::string token(stepToken(step));
     const std::string ok = "OK " + token;
     const int tries = std::max(1, options_.commandTries);
+    const LinkResult stopped{UpdaterExit::Cancelled, "stopped before the device answered " + token};
     for (int attempt = 0; attempt < tries; ++attempt) {
+        if (stopRequested()) return stopped;
         channel_.purge();
         if (!writeText(channel_, token + "\r"))
             return {UpdaterExit::No_Answer, "cannot write to " + portName_};
@@ -245,7 +255,9 @@ LinkResult SerialDeviceLink::command(UpdateStep step) {
         for (;;) {
             std::uint8_t b = 0;
             const int left = remainingMs(clock_, deadline);
-            if (left == 0 || channel_.read(&b, 1, left) == 0) break;
+            if (left == 0) break;
+            if (stopRequested()) return stopped;
+            if (channel_.read(&b, 1, std::min(left, Ymodem_Stop_Look_Ms)) == 0) continue;
             if (b == '\n') {
                 if (line == ok) return {};
                 if (line.rfind("ER ", 0) == 0)
@@ -276,6 +288,10 @@ int SerialDeviceLink::transferLimitMs(std::uint64_t bytes) const {
 }
 
 LinkResult SerialDeviceLink::transferFailure(UpdateStep step, const YmodemResult& result) const {
+    if (result.outcome == YmodemOutcome::Stopped) {
+        return {UpdaterExit::Cancelled,
+                "the transfer of " + std::string(stepToken(step)) + " over " + portName_ + " was broken off"};
+    }
     if (result.outcome == YmodemOutcome::CancelledByPeer) {
         const std::string marker = "cancelled: " + std::string(Serial_Refusal_Marker);
         const auto at = result.reason.find(marker);
@@ -349,6 +365,7 @@ LinkResult SerialDeviceLink::receive(UpdateStep step, std::vector<DeviceFile>& f
     const YmodemResult result = receiveYmodem(channel_, hooks, ymodem, progress);
     // What came back is not what was asked for: it cannot be the file written.
     if (result.outcome == YmodemOutcome::Refused) return {UpdaterExit::Readback_Differs, result.reason};
+    if (result.outcome == YmodemOutcome::Stopped) return transferFailure(step, result);
     if (!result.ok()) return transferFailure(step, result);
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (!filled[i]) return {UpdaterExit::No_Answer, "the device sent no " + files[i].name + " for " +

@@ -30,6 +30,10 @@ struct SerialLinkOptions {
     // The clock of the answer's wait and of the transfer's limit (unless
     // ymodem names one); the system's monotonic clock when none is given.
     Clock* clock = nullptr;
+    // The updater's stop request, looked at while the host waits for an answer
+    // and, unless ymodem names one, during the batches: the step then ends
+    // Cancelled, its batch cancelled on the line (the device keeps none of it).
+    StopRequest stop;
 };
 
 // The host side, as the serial updater runs it over an opened port. portName
@@ -48,6 +52,8 @@ private:
     // accepted, else the failure to report.
     LinkResult command(UpdateStep step);
     LinkResult transferFailure(UpdateStep step, const YmodemResult& result) const;
+    // Whether the stop request says stop; the line then carries a cancel.
+    bool stopRequested();
 
     ByteChannel& channel_;
     std::string portName_;
@@ -61,7 +67,11 @@ struct SerialSessionOptions {
     // first 'C' is shorter than a sender's usual wait (the host starts its
     // receiver as soon as it has the answer) but outlasts the host's answer
     // time-out, after which a lost 'C' comes again.
-    YmodemOptions ymodem{.startTimeoutMs = 30000};
+    YmodemOptions ymodem = [] {
+        YmodemOptions device;
+        device.startTimeoutMs = 30000;
+        return device;
+    }();
     // The clock of the look at stop inside a batch; the system's monotonic
     // clock when none is given.
     Clock* clock = nullptr;

@@ -1,5 +1,6 @@
 #include "update/update_status.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -75,9 +76,45 @@ const StatusField Status_Fields[] = {
      [](const pugi::xml_attribute& a, UpdateStatus& s) {
          return s.message = outsideText(a.as_string(), Status_Message_Limit), true;
      }},
+    {"completed",
+     [](pugi::xml_attribute a, const UpdateStatus& s) { a.set_value(stepTokens(s.completed).c_str()); },
+     [](const pugi::xml_attribute& a, UpdateStatus& s) { return s.completed = stepsFromTokens(a.as_string()), true; }},
+    {"failed_step", [](pugi::xml_attribute a, const UpdateStatus& s) { a.set_value(s.failedStep.c_str()); },
+     [](const pugi::xml_attribute& a, UpdateStatus& s) {
+         const auto step = stepFromToken(a.as_string());
+         s.failedStep = step ? std::string(stepToken(*step)) : std::string();
+         return true;
+     }},
+    {"reason",
+     [](pugi::xml_attribute a, const UpdateStatus& s) { a.set_value(outsideText(s.reason, Status_Message_Limit).c_str()); },
+     [](const pugi::xml_attribute& a, UpdateStatus& s) {
+         return s.reason = outsideText(a.as_string(), Status_Message_Limit), true;
+     }},
+    {"cancelled", [](pugi::xml_attribute a, const UpdateStatus& s) { a.set_value(s.cancelled ? "1" : "0"); },
+     [](const pugi::xml_attribute& a, UpdateStatus& s) { return s.cancelled = std::string_view(a.as_string()) == "1", true; }},
 };
 
 }  // namespace
+
+std::string stepTokens(const std::vector<UpdateStep>& steps) {
+    std::string text;
+    for (const UpdateStep step : steps) {
+        if (!text.empty()) text += ' ';
+        text += stepToken(step);
+    }
+    return text;
+}
+
+std::vector<UpdateStep> stepsFromTokens(std::string_view text) {
+    std::vector<UpdateStep> steps;
+    std::size_t at = 0;
+    while (at < text.size() && steps.size() < std::size(All_Update_Steps)) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        if (const auto step = stepFromToken(text.substr(at, end - at))) steps.push_back(*step);
+        at = end + 1;
+    }
+    return steps;
+}
 
 std::filesystem::path updateStatusPath(const std::filesystem::path& binFolder) {
     return binFolder / pathFromUtf8(Update_Status_File);

@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "update/update_operations.h"
 
 namespace raduvaviri {
 
@@ -15,7 +18,13 @@ namespace raduvaviri {
 //
 // <Update_Status program="TCP_43916_Update" pid="4242" state="running"
 //                step="FW" step_number="1" step_count="4" done="65536" total="524288"
-//                exit_code="" message="Writing the firmware"/>
+//                exit_code="-1" message="Writing the firmware"
+//                completed="" failed_step="" reason="" cancelled="0"/>
+//
+// The last four came later: a reader that knows only the others ignores them,
+// and a document without them reads as no step completed and no reason. A run
+// that stopped at the configurator's request is state="failed" with
+// cancelled="1", so that an older reader still takes it for a failure.
 inline constexpr std::string_view Update_Status_File = "Update_Status.xml";
 
 enum class UpdateState { Running, Succeeded, Failed };
@@ -30,11 +39,20 @@ struct UpdateStatus {
     std::uint64_t done = 0;   // bytes of the current step moved so far
     std::uint64_t total = 0;  // bytes of the current step, 0 when not known
     int exitCode = -1;        // the updater's exit code once it has ended, else -1
-    std::string message;      // UTF-8: the current action, or the one-line result at the end
+    std::string message;      // UTF-8: the current action, or the one-line result at the end (the updater's English)
+    std::vector<UpdateStep> completed;  // the steps completed so far, in order
+    std::string failedStep;   // at the end of a failure or a cancel: the step that failed or was broken off, else empty
+    std::string reason;       // UTF-8: why that step (or the run before any step) failed, without the step's name
+    bool cancelled = false;   // the run stopped at the configurator's request (state is then Failed)
 
     bool ended() const { return state != UpdateState::Running; }
     bool operator==(const UpdateStatus&) const = default;
 };
+
+// "FW FR": the steps' tokens with a blank between them, as the document keeps a
+// list of steps; and back, taking only tokens of steps (at most four).
+std::string stepTokens(const std::vector<UpdateStep>& steps);
+std::vector<UpdateStep> stepsFromTokens(std::string_view text);
 
 // The document's path in a bin folder.
 std::filesystem::path updateStatusPath(const std::filesystem::path& binFolder);

@@ -10,9 +10,6 @@ namespace raduvaviri {
 
 namespace {
 
-constexpr std::string_view Serial_Firmware = "sim43916.sim";
-constexpr std::string_view Tcp_Firmware = "sim43916K.sim";
-
 // Folder text of a workspace path, with the system's own separators.
 std::string folderText(const std::filesystem::path& dir) {
     return pathText(std::filesystem::path(dir).make_preferred());
@@ -84,7 +81,7 @@ std::string serialParameterText(std::string_view port, int item, bool readBack, 
     text += port;
     text += ' ';
     text = Update_Options(std::move(text), item, readBack);
-    appendQuoted(text, masterDir, style.separator, Serial_Firmware);
+    appendQuoted(text, masterDir, style.separator, Serial_Firmware_File);
     text += ' ';
     appendQuoted(text, projectDir, style.separator, binFolderTail(style.separator));
     return text;
@@ -97,7 +94,7 @@ std::string tcpParameterText(std::string_view address, int item, bool readBack, 
     text += std::to_string(Device_Tftp_Port);
     text += ' ';
     text = Update_Options(std::move(text), item, readBack);
-    appendQuoted(text, masterDir, style.separator, Tcp_Firmware);
+    appendQuoted(text, masterDir, style.separator, Tcp_Firmware_File);
     text += ' ';
     appendQuoted(text, projectDir, style.separator, bank2Tail(style.separator));
     return text;

@@ -14,6 +14,7 @@ enum class UpdaterExit : int {
     No_Answer = 4,        // the port cannot be opened, or the device does not answer in time
     Refused = 5,          // the device refused a command or an image, and said why
     Readback_Differs = 6, // what the device sent back differs from the local file
+    Cancelled = 7,        // the configurator asked it to stop; it stopped between steps or broke the transfer off
 };
 
 inline constexpr int exitCodeOf(UpdaterExit e) { return static_cast<int>(e); }
@@ -32,6 +33,7 @@ inline constexpr UpdaterExitMeaning Updater_Exit_Meanings[] = {
     {UpdaterExit::No_Answer, text_numbers::Exit_Name_Texts + 3},
     {UpdaterExit::Refused, text_numbers::Exit_Name_Texts + 4},
     {UpdaterExit::Readback_Differs, text_numbers::Exit_Name_Texts + 5},
+    {UpdaterExit::Cancelled, text_numbers::Exit_Cancelled_Text},
 };
 
 // The meaning of an exit code no updater gives (a crash, a signal): "failed".
@@ -41,7 +43,7 @@ inline constexpr int Other_Exit_Text = text_numbers::Exit_Name_Texts + 6;
 int updaterExitText(int exitCode);
 
 // The built-in English meaning: "done", "bad arguments", "file problem", "no
-// answer", "refused", "read-back differs", else "failed".
+// answer", "refused", "read-back differs", "cancelled", else "failed".
 std::string_view updaterExitName(int exitCode);
 
 }  // namespace raduvaviri

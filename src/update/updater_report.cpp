@@ -32,6 +32,15 @@ std::string exitCodeLine(const TextTable& texts, int exitCode) {
 
 }  // namespace
 
+std::string completedStepsText(const TextTable& texts, const std::vector<UpdateStep>& steps) {
+    std::string text;
+    for (const UpdateStep step : steps) {
+        if (!text.empty()) text += texts.text(Step_List_Separator_Text);
+        text += texts.text(Completed_Step_Texts + (stepNameText(step) - Step_Name_Texts));
+    }
+    return text;
+}
+
 std::string updaterStepCaption(const TextTable& texts, const UpdateStatus* status) {
     if (!status || status->stepNumber <= 0) return texts.text(Waiting_For_Step_Text);
     std::string caption = texts.text(Step_Text) + std::to_string(status->stepNumber);
@@ -51,11 +60,28 @@ UpdaterReport updaterStillRunningReport(const TextTable& texts) { return {false,
 
 UpdaterReport updaterResultReport(const TextTable& texts, const UpdateStatus& status) {
     if (status.state == UpdateState::Succeeded) {
-        std::string text = texts.text(Update_Complete_Text);
-        if (!status.message.empty()) text += "\n" + status.message;
-        return {false, text};
+        // An older updater names no steps: the table's sentence alone, not its English.
+        if (status.completed.empty()) return {false, texts.text(Update_Complete_Text)};
+        return {false, texts.text(Update_Complete_Steps_Text) + completedStepsText(texts, status.completed)};
     }
-    const std::string reason = status.message.empty() ? texts.text(updaterExitText(status.exitCode)) : status.message;
+    const std::optional<UpdateStep> step = stepFromToken(status.failedStep);
+    const std::string completedLine =
+        "\n" + (status.completed.empty() ? texts.text(No_Step_Completed_Text)
+                                          : texts.text(Steps_Completed_Text) + completedStepsText(texts, status.completed));
+    if (status.cancelled) {
+        std::string text = texts.text(Update_Cancelled_Text);
+        if (step) text += "\n" + texts.text(Broken_Off_Text) + texts.text(stepNameText(*step)) + texts.text(Kept_Before_Text);
+        return {false, text + completedLine + exitCodeLine(texts, status.exitCode)};
+    }
+    if (step) {
+        std::string text = texts.text(Update_Failed_At_Text) + texts.text(stepNameText(*step));
+        if (!status.reason.empty()) text += "\n" + texts.text(Reason_Text) + status.reason;
+        return {true, text + completedLine + exitCodeLine(texts, status.exitCode)};
+    }
+    // Before any step (a file missing), or an older updater that names no step:
+    // its reason, else its message, else the meaning of its exit code.
+    std::string reason = !status.reason.empty() ? status.reason : status.message;
+    if (reason.empty()) reason = texts.text(updaterExitText(status.exitCode));
     return {true, texts.text(Update_Failed_Text) + reason + exitCodeLine(texts, status.exitCode)};
 }
 

@@ -54,6 +54,11 @@ std::string difference(const DeviceFile& local, const std::vector<std::uint8_t>&
            std::to_string(local.bytes.size());
 }
 
+// A file the steps need is missing or unreadable: the run fails before any step.
+UpdateOutcome fileProblem(std::string message) {
+    return {UpdaterExit::File_Problem, message, {}, std::nullopt, message};
+}
+
 }  // namespace
 
 std::string stepAction(UpdateStep step) {
@@ -70,17 +75,17 @@ UpdateOutcome readUpdateFiles(const UpdaterArguments& args, UpdateFiles& files) 
     files = {};
     std::error_code ec;
     if (fs::exists(commitJournalPath(args.binFolder), ec)) {
-        return {UpdaterExit::File_Problem, "The images in \"" + pathText(args.binFolder) +
-                                               "\" come from a build that did not finish; build them again"};
+        return fileProblem("The images in \"" + pathText(args.binFolder) +
+                                               "\" come from a build that did not finish; build them again");
     }
     std::string reason;
     if (needs(args, UpdateStep::WriteFirmware, UpdateStep::ReadFirmware)) {
         DeviceFile firmware{std::string(Device_Firmware_Name), {}};
         if (!readWhole(args.firmware, firmware.bytes, reason)) {
-            return {UpdaterExit::File_Problem, "The firmware file \"" + pathText(args.firmware) + "\" " + reason};
+            return fileProblem("The firmware file \"" + pathText(args.firmware) + "\" " + reason);
         }
         if (firmware.bytes.empty()) {
-            return {UpdaterExit::File_Problem, "The firmware file \"" + pathText(args.firmware) + "\" is empty"};
+            return fileProblem("The firmware file \"" + pathText(args.firmware) + "\" is empty");
         }
         files.firmware.push_back(std::move(firmware));
     }
@@ -91,7 +96,7 @@ UpdateOutcome readUpdateFiles(const UpdaterArguments& args, UpdateFiles& files) 
         for (const auto& [name, path] : images) {
             DeviceFile image{name, {}};
             if (!readWhole(path, image.bytes, reason)) {
-                return {UpdaterExit::File_Problem, "The image \"" + pathText(path) + "\" " + reason};
+                return fileProblem("The image \"" + pathText(path) + "\" " + reason);
             }
             files.configuration.push_back(std::move(image));
         }
@@ -100,10 +105,23 @@ UpdateOutcome readUpdateFiles(const UpdaterArguments& args, UpdateFiles& files) 
 }
 
 UpdateOutcome runUpdateSteps(const UpdaterArguments& args, const UpdateFiles& files, DeviceLink& link,
-                             UpdateReporter& reporter) {
+                             UpdateReporter& reporter, const StopRequest& stop) {
     const int count = static_cast<int>(args.steps.size());
     int number = 0;
+    std::vector<UpdateStep> completed;
+    const auto ended = [&](UpdaterExit code, std::optional<UpdateStep> step, std::string reason) {
+        UpdateOutcome outcome{code, {}, completed, step, std::move(reason)};
+        if (code == UpdaterExit::Cancelled) {
+            outcome.message = "Cancelled by the user";
+            if (step) outcome.message += ": " + stepAction(*step) + " broken off";
+            outcome.message += completed.empty() ? "; no step had completed" : "; completed: " + stepTokens(completed);
+        } else {
+            outcome.message = stepAction(*step) + " failed: " + outcome.reason;
+        }
+        return outcome;
+    };
     for (const UpdateStep step : args.steps) {
+        if (stop && stop()) return ended(UpdaterExit::Cancelled, std::nullopt, "stopped between steps");
         ++number;
         reporter.stepStarted(number, count, step, stepAction(step));
         const bool firmware = step == UpdateStep::WriteFirmware || step == UpdateStep::ReadFirmware;
@@ -135,24 +153,18 @@ UpdateOutcome runUpdateSteps(const UpdaterArguments& args, const UpdateFiles& fi
             result = link.receive(step, back, progress);
             if (result.ok()) {
                 for (std::size_t i = 0; i < local.size(); ++i) {
-                    if (back[i].bytes != local[i].bytes) {
-                        return {UpdaterExit::Readback_Differs,
-                                stepAction(step) + " failed: " + difference(local[i], back[i].bytes)};
-                    }
+                    if (back[i].bytes != local[i].bytes)
+                        return ended(UpdaterExit::Readback_Differs, step, difference(local[i], back[i].bytes));
                 }
             }
         }
         // The reason may hold the device's own words.
-        if (!result.ok()) return {result.code, stepAction(step) + " failed: " + outsideText(result.reason)};
+        if (!result.ok()) return ended(result.code, step, outsideText(result.reason));
         reporter.progress(stepTotal, stepTotal);
+        completed.push_back(step);
         reporter.stepDone(number, count, step);
     }
-    std::string message = "Update complete:";
-    for (const UpdateStep step : args.steps) {
-        message += ' ';
-        message += stepToken(step);
-    }
-    return {UpdaterExit::Done, message};
+    return {UpdaterExit::Done, "Update complete: " + stepTokens(completed), completed, std::nullopt, {}};
 }
 
 ConsoleStatusReporter::ConsoleStatusReporter(std::string program, std::int64_t processId, fs::path binFolder,
@@ -221,6 +233,7 @@ void ConsoleStatusReporter::progress(std::uint64_t done, std::uint64_t total) {
 
 void ConsoleStatusReporter::stepDone(int number, int count, UpdateStep step) {
     endBar();
+    status_.completed.push_back(step);
     std::fprintf(out_, "[%d/%d] %s: done (%llu bytes)\n", number, count, std::string(stepToken(step)).c_str(),
                  static_cast<unsigned long long>(status_.total));
     std::fflush(out_);
@@ -233,6 +246,10 @@ void ConsoleStatusReporter::finished(const UpdateOutcome& outcome) {
     status_.state = outcome.code == UpdaterExit::Done ? UpdateState::Succeeded : UpdateState::Failed;
     status_.exitCode = exitCodeOf(outcome.code);
     status_.message = outcome.message;
+    status_.completed = outcome.completed;
+    status_.failedStep = outcome.failedStep ? std::string(stepToken(*outcome.failedStep)) : std::string();
+    status_.reason = outcome.reason;
+    status_.cancelled = outcome.code == UpdaterExit::Cancelled;
     std::fprintf(out_, "%s: %s (exit code %d, %s)\n", status_.program.c_str(), outcome.message.c_str(),
                  exitCodeOf(outcome.code), std::string(updaterExitName(exitCodeOf(outcome.code))).c_str());
     std::fflush(out_);

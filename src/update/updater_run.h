@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "update/clock.h"
 #include "update/device_link.h"
 #include "update/update_status.h"
+#include "update/update_stop.h"
 #include "update/updater_arguments.h"
 
 namespace raduvaviri {
@@ -23,7 +25,10 @@ struct UpdateFiles {
 // How an update ended.
 struct UpdateOutcome {
     UpdaterExit code = UpdaterExit::Done;
-    std::string message;  // one line for the user
+    std::string message;  // one line for the console and the log, in English
+    std::vector<UpdateStep> completed;      // the steps completed, in order
+    std::optional<UpdateStep> failedStep;   // the step that failed or was broken off
+    std::string reason;                     // why, without the step's name; empty when done
 };
 
 // Checks that the bin folder holds no unfinished save and that every file the
@@ -42,9 +47,11 @@ public:
 };
 
 // Runs the steps in order over the link; a read step compares what came back
-// with the local file. Stops at the first failure. Does not call finished.
+// with the local file. Stops at the first failure, and Cancelled when stop
+// says so before a step (the link looks at it during a transfer and breaks
+// the transfer off). Does not call finished.
 UpdateOutcome runUpdateSteps(const UpdaterArguments& args, const UpdateFiles& files, DeviceLink& link,
-                             UpdateReporter& reporter);
+                             UpdateReporter& reporter, const StopRequest& stop = {});
 
 // "Writing the firmware", "Reading back the firmware", "Writing the
 // configuration", "Reading back the configuration".

@@ -64,9 +64,9 @@ public:
 
     // CAN CAN, then the reason as text ending in a line feed; lrzsz ignores
     // what follows the cancel, our own sender shows it.
-    void cancel(const std::string& reason) {
+    void cancel(std::string_view reason) {
         std::vector<std::uint8_t> bytes{CAN, CAN};
-        const std::string text = reason.substr(0, MAX_REASON);
+        const std::string_view text = reason.substr(0, MAX_REASON);
         bytes.insert(bytes.end(), text.begin(), text.end());
         bytes.push_back('\n');
         channel_.write(bytes);
@@ -129,12 +129,47 @@ std::vector<std::uint8_t> headerBlock(const DeviceFile* file) {
     return frame(0, block.data(), block.size(), blockSize);
 }
 
+// Thrown out of a wait for the line once the stop request says stop, and
+// caught where the transfer began: every wait of either side ends there
+// without another block or retry going out.
+struct StopRequested {};
+
+// The channel of a transfer that can be stopped: each wait is cut into looks
+// at the stop request.
+class StopChannel : public ByteChannel {
+public:
+    StopChannel(ByteChannel& line, Clock& clock, const StopRequest& stop) : line_(line), clock_(clock), stop_(stop) {}
+
+    bool write(std::span<const std::uint8_t> bytes) override { return line_.write(bytes); }
+    void purge() override { line_.purge(); }
+    // From here on the stop request is not looked at: what the other side
+    // does next can no longer be undone by a cancel.
+    void disarm() { armed_ = false; }
+
+    std::size_t read(std::uint8_t* buffer, std::size_t size, int timeoutMs) override {
+        const std::int64_t end = clock_.milliseconds() + timeoutMs;
+        for (;;) {
+            if (armed_ && stop_()) throw StopRequested{};
+            const std::int64_t left = std::max<std::int64_t>(0, end - clock_.milliseconds());
+            const std::size_t n =
+                line_.read(buffer, size, static_cast<int>(std::min<std::int64_t>(left, Ymodem_Stop_Look_Ms)));
+            if (n > 0 || left <= Ymodem_Stop_Look_Ms) return n;
+        }
+    }
+
+private:
+    ByteChannel& line_;
+    Clock& clock_;
+    const StopRequest& stop_;
+    bool armed_ = true;
+};
+
 // ---- sender ----
 
 class Sender {
 public:
-    Sender(ByteChannel& channel, const YmodemOptions& options, const TransferProgress& progress)
-        : link_(channel, options), options_(options), progress_(progress) {}
+    Sender(ByteChannel& channel, const YmodemOptions& options, const TransferProgress& progress, StopChannel* watched)
+        : link_(channel, options), options_(options), progress_(progress), watched_(watched) {}
 
     YmodemResult run(const std::vector<DeviceFile>& files) {
         // The receiver asks for every header, and for the first block of each
@@ -152,6 +187,9 @@ public:
     // Every file has been acknowledged by now. rz may leave without its ACK
     // of the empty header reaching the line, so silence ends the batch too.
     YmodemResult sendEnd() {
+        // A receiver that keeps the batch's files keeps them when this header
+        // comes: a stop after it would report a write that was done as broken off.
+        if (watched_) watched_->disarm();
         const auto bytes = headerBlock(nullptr);
         const int wait = options_.silenceEndsBatch ? options_.endTimeoutMs : options_.answerTimeoutMs;
         bool allSilent = true;
@@ -239,6 +277,7 @@ private:
     Link link_;
     const YmodemOptions& options_;
     const TransferProgress& progress_;
+    StopChannel* watched_;
     std::string cancelReason_;
 };
 
@@ -398,6 +437,11 @@ private:
 
 }  // namespace
 
+void cancelYmodem(ByteChannel& channel, std::string_view reason) {
+    YmodemOptions options;
+    Link(channel, options).cancel(reason);
+}
+
 std::uint16_t ymodemCrc16(const std::uint8_t* data, std::size_t size) {
     std::uint16_t crc = 0;
     for (std::size_t i = 0; i < size; ++i) {
@@ -451,12 +495,28 @@ YmodemResult withinLimit(ByteChannel& channel, const YmodemOptions& options, Tra
     return result;
 }
 
+// Runs a transfer that options.stop may end: the batch is then cancelled on
+// the line and the result is Stopped.
+template <class Transfer>
+YmodemResult stoppable(ByteChannel& channel, const YmodemOptions& options, Transfer transfer) {
+    if (!options.stop) return withinLimit(channel, options, [&](ByteChannel& line) { return transfer(line, nullptr); });
+    SteadyClock steady;
+    StopChannel watched(channel, options.clock ? *options.clock : steady, options.stop);
+    try {
+        return withinLimit(watched, options, [&](ByteChannel& line) { return transfer(line, &watched); });
+    } catch (const StopRequested&) {
+        cancelYmodem(channel, Ymodem_Stop_Reason);
+        return fail(YmodemOutcome::Stopped, std::string(Ymodem_Stop_Reason));
+    }
+}
+
 }  // namespace
 
 YmodemResult sendYmodem(ByteChannel& channel, const std::vector<DeviceFile>& files, const YmodemOptions& options,
                         const TransferProgress& progress) {
-    return withinLimit(channel, options,
-                       [&](ByteChannel& line) { return Sender(line, options, progress).run(files); });
+    return stoppable(channel, options, [&](ByteChannel& line, StopChannel* watched) {
+        return Sender(line, options, progress, watched).run(files);
+    });
 }
 
 YmodemResult receiveYmodem(ByteChannel& channel, const YmodemFileHandler& onFile, const YmodemOptions& options,
@@ -468,8 +528,8 @@ YmodemResult receiveYmodem(ByteChannel& channel, const YmodemFileHandler& onFile
 
 YmodemResult receiveYmodem(ByteChannel& channel, const YmodemReceiveHooks& hooks, const YmodemOptions& options,
                            const TransferProgress& progress) {
-    return withinLimit(channel, options,
-                       [&](ByteChannel& line) { return Receiver(line, options, progress).run(hooks); });
+    return stoppable(channel, options,
+                     [&](ByteChannel& line, StopChannel*) { return Receiver(line, options, progress).run(hooks); });
 }
 
 }  // namespace raduvaviri

@@ -4,11 +4,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "update/byte_channel.h"
 #include "update/clock.h"
 #include "update/device_files.h"
+#include "update/update_stop.h"
 
 namespace raduvaviri {
 
@@ -38,7 +40,15 @@ struct YmodemOptions {
     int totalTimeoutMs = 0;
     // The limit's clock; the system's monotonic clock when none is given.
     Clock* clock = nullptr;
+    // Asked at least every Ymodem_Stop_Look_Ms while the side waits for the
+    // line: once it says stop, the side cancels the batch (CAN CAN and
+    // Ymodem_Stop_Reason) and ends Stopped. A receiver that keeps a batch's
+    // files only at its end keeps none of them.
+    StopRequest stop;
 };
+
+inline constexpr int Ymodem_Stop_Look_Ms = 100;
+inline constexpr std::string_view Ymodem_Stop_Reason = "stopped at the user's request";
 
 enum class YmodemOutcome {
     Completed,
@@ -47,6 +57,7 @@ enum class YmodemOutcome {
     TimedOut,         // the other side went silent
     RetriesFailed,    // answers came, but one block never got through
     LineFailed,       // the channel could not be written
+    Stopped,          // this side's stop request; the batch was cancelled
 };
 
 struct YmodemResult {
@@ -57,6 +68,9 @@ struct YmodemResult {
 
 // Takes a received file (it may move the bytes out); a returned reason refuses it and cancels the batch.
 using YmodemFileHandler = std::function<std::optional<std::string>(DeviceFile& file)>;
+
+// Cancels a batch the other side may be running: CAN CAN, the reason and a line feed.
+void cancelYmodem(ByteChannel& channel, std::string_view reason);
 
 // CRC-16/XMODEM: polynomial 0x1021, initial value 0, no reflection.
 std::uint16_t ymodemCrc16(const std::uint8_t* data, std::size_t size);

@@ -21,6 +21,7 @@
 #include "ui/widgets/qt_convert.h"
 #include "ui/widgets/screen_fit.h"
 #include "update/update_operations.h"
+#include "update/update_stop.h"
 #include "update/updater_outcome.h"
 #include "update/updater_report.h"
 
@@ -297,7 +298,10 @@ ProgramRun TFVozoruvuravIdidEdez::Start_Program(const std::filesystem::path& Nom
     // document, or that of any earlier run, is not taken for this run's.
     stopFollowingUpdater();
     updaterBinFolder_ = ctx_.workspace.projectOpen() ? binFolder(ctx_.workspace.Project_Dir) : std::filesystem::path();
-    if (!updaterBinFolder_.empty()) removeUpdateStatus(updaterBinFolder_);
+    if (!updaterBinFolder_.empty()) {
+        removeUpdateStatus(updaterBinFolder_);
+        removeUpdateStop(updaterBinFolder_);
+    }
 
     QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
     const auto limitSeconds = static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(updaterLimit_).count());
@@ -307,17 +311,27 @@ ProgramRun TFVozoruvuravIdidEdez::Start_Program(const std::filesystem::path& Nom
     UpdateStatusWatch watch(updaterBinFolder_, *clock_);
     WaitOptions wait;
     wait.limit = updaterLimit_;
-    wait.onTick = [this, &indicator, &watch] {
+    bool stopAsked = false;
+    wait.onTick = [this, &indicator, &watch, &stopAsked] {
         if (watch.look(Status_Look_Interval)) {
             const std::optional<UpdateStatus>& status = watch.status();
             indicator.showStep(toQ(updaterStepCaption(ctx_.texts, status ? &*status : nullptr)),
                                status ? status->done : 0, status ? status->total : 0);
+        }
+        if (indicator.cancelRequested() && !stopAsked) {
+            // The updater named by its document, or whichever runs in the folder before it has written one.
+            const std::optional<UpdateStatus>& status = watch.status();
+            std::string error;
+            stopAsked = requestUpdateStop(updaterBinFolder_, status ? status->processId : 0, error);
+            if (!stopAsked) indicator.showCancelProblem(toQ(error));
         }
         indicator.tick();
     };
     waitingForUpdater_ = true;
     ProgramRun run = starter_->Start_Program(NomeSW, Parameter, tipo, wait);
     waitingForUpdater_ = false;
+    // A request left for an updater still running is kept until it has ended.
+    if (run.exited && !updaterBinFolder_.empty()) removeUpdateStop(updaterBinFolder_);
     if (versionCheckDue_) {
         versionCheckDue_ = false;
         // After the caller has dealt with the updater's end, not before.
@@ -367,6 +381,7 @@ void TFVozoruvuravIdidEdez::Timer_Updater_ResultTimer() {
     const UpdaterRunLook look = followUp_->look();
     if (look.state == UpdaterRunState::Running) return;
     stopFollowingUpdater();
+    if (!updaterBinFolder_.empty()) removeUpdateStop(updaterBinFolder_);
     tellEnd(look);
 }
 

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QShowEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "texts/text_table.h"
@@ -142,6 +143,13 @@ UpdaterWaitIndicator::UpdaterWaitIndicator(QWidget* parent, const QString& progr
     body->addWidget(stepLabel_);
     body->addWidget(bar_);
     body->addWidget(label_);
+    cancel_ = new FlatButton(frame);
+    cancel_->setObjectName(QStringLiteral("Btn_Updater_Cancel"));
+    cancel_->setText(toQ(texts_.text(Cancel_Text)));
+    cancel_->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    cancel_->setFixedSize(110, 28);
+    connect(cancel_, &QPushButton::clicked, this, &UpdaterWaitIndicator::cancel);
+    body->addWidget(cancel_, 0, Qt::AlignRight);
     layout->addLayout(body);
     setFixedWidth(380);
     qApp->installEventFilter(this);
@@ -156,6 +164,8 @@ void UpdaterWaitIndicator::showEvent(QShowEvent* event) {
 }
 
 bool UpdaterWaitIndicator::eventFilter(QObject* watched, QEvent* event) {
+    // The Cancel button alone takes the mouse and the keys.
+    if (watched == cancel_ && cancel_->isEnabled() && event->type() != QEvent::Close) return QDialog::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -179,8 +189,23 @@ QString UpdaterWaitIndicator::captionText() const { return fullText(caption_); }
 
 QString UpdaterWaitIndicator::stepText() const { return fullText(stepLabel_); }
 
+void UpdaterWaitIndicator::cancel() {
+    if (cancelRequested_) return;
+    cancelRequested_ = true;
+    cancel_->setEnabled(false);
+    setFittedText(stepLabel_, toQ(texts_.text(Cancelling_Text)));
+    emit cancelPressed();
+}
+
+void UpdaterWaitIndicator::showCancelProblem(const QString& reason) {
+    cancelRequested_ = false;
+    cancel_->setEnabled(true);
+    setFittedText(stepLabel_, toQ(texts_.text(Cancel_Problem_Text)) + reason);
+}
+
 void UpdaterWaitIndicator::showStep(const QString& caption, std::uint64_t done, std::uint64_t total) {
-    setFittedText(stepLabel_, caption);
+    // Once Cancel was pressed the line says so until the updater has ended.
+    if (!cancelRequested_) setFittedText(stepLabel_, caption);
     if (total == 0) {
         bar_->setRange(0, 0);
         return;

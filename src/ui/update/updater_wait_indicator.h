@@ -9,6 +9,7 @@
 #include "update/clock.h"
 
 class QLabel;
+class QPushButton;
 
 namespace raduvaviri {
 
@@ -43,7 +44,9 @@ private:
 // The small modal notice shown while an updater runs, framed and captioned so
 // that it stands apart from the update dialog under it: its caption, the step
 // the updater reports with that step's progress, and the seconds elapsed out
-// of the limit. It takes no input; it only keeps the program from looking hung.
+// of the limit. It takes no input but a press of its Cancel button, which asks
+// its owner to stop the updater; otherwise it only keeps the program from
+// looking hung.
 class UpdaterWaitIndicator : public QDialog {
     Q_OBJECT
 public:
@@ -70,6 +73,13 @@ public:
     QString stepText() const;
     const UpdaterProgressBar* stepBar() const { return bar_; }
 
+    // Whether the user has pressed Cancel (the step line then says the update
+    // stops, text 769, and the button is disabled); its owner asks the updater.
+    bool cancelRequested() const { return cancelRequested_; }
+    // The request could not be made: the step line says why (text 783) and
+    // Cancel may be pressed again.
+    void showCancelProblem(const QString& reason);
+
     // The bar's range when the total is known: per mille, since a step's
     // bytes may exceed what a progress bar counts.
     static constexpr int Bar_Range = 1000;
@@ -79,6 +89,12 @@ public:
     static constexpr int Seconds_Of_Text = text_numbers::Seconds_Of_Text;
     static constexpr int Seconds_Text = text_numbers::Seconds_Text;
     static constexpr int Caption_Text = text_numbers::Wait_Caption_Text;
+    static constexpr int Cancel_Text = text_numbers::Cancel_Update_Text;
+    static constexpr int Cancelling_Text = text_numbers::Cancelling_Text;
+    static constexpr int Cancel_Problem_Text = text_numbers::Stop_Not_Written_Text;
+
+signals:
+    void cancelPressed();
 
 protected:
     // Swallows clicks and keys for every window of the program while the updater runs.
@@ -87,11 +103,15 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void cancel();
+
     const TextTable& texts_;
     QLabel* caption_ = nullptr;
     QLabel* stepLabel_ = nullptr;
     UpdaterProgressBar* bar_ = nullptr;
     QLabel* label_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    bool cancelRequested_ = false;
     QString program_;
     int limitSeconds_;
     int shownSeconds_ = -1;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "texts/text_table.h"
 #include "texts/utf8_path.h"
@@ -24,6 +26,23 @@ UpdateStatus ended(UpdateState state, int exitCode, std::string message) {
     return status;
 }
 
+// The end of a run as this updater's document reports it: the steps
+// completed, and for a failure or a cancel the step and the reason.
+UpdateStatus endedAt(UpdateState state, int exitCode, std::vector<UpdateStep> completed, std::string failedStep,
+                     std::string reason, bool cancelled = false) {
+    UpdateStatus status = ended(state, exitCode, "the updater's own English line");
+    status.completed = std::move(completed);
+    status.failedStep = std::move(failedStep);
+    status.reason = std::move(reason);
+    status.cancelled = cancelled;
+    return status;
+}
+
+constexpr UpdateStep FW = UpdateStep::WriteFirmware;
+constexpr UpdateStep FR = UpdateStep::ReadFirmware;
+constexpr UpdateStep PW = UpdateStep::WriteConfiguration;
+constexpr UpdateStep PR = UpdateStep::ReadConfiguration;
+
 }  // namespace
 
 TEST(UpdaterExitMeanings, EveryExitCodeHasAMeaningOfItsOwn) {
@@ -32,7 +51,7 @@ TEST(UpdaterExitMeanings, EveryExitCodeHasAMeaningOfItsOwn) {
         const char* name;
     };
     const Case cases[] = {{0, "done"},      {2, "bad arguments"}, {3, "file problem"},      {4, "no answer"},
-                          {5, "refused"},   {6, "read-back differs"}, {1, "failed"},        {7, "failed"},
+                          {5, "refused"},   {6, "read-back differs"}, {7, "cancelled"},     {1, "failed"},  {8, "failed"},
                           {137, "failed"},  {-1, "failed"},       {259, "failed"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.exitCode);
@@ -98,11 +117,40 @@ TEST(UpdaterReport, TellsTheEndOfTheRun) {
         UpdaterReport expected;
     };
     const Case cases[] = {
-        {"success", updaterResultReport(texts, ended(UpdateState::Succeeded, 0, "All four steps done")),
-         {false, "The update is complete.\nAll four steps done"}},
-        {"success without a message", updaterResultReport(texts, ended(UpdateState::Succeeded, 0, "")),
+        // Said once, in the table's words: the updater's own line is not repeated.
+        {"success", updaterResultReport(texts, endedAt(UpdateState::Succeeded, 0, {FW, FR, PW, PR}, "", "")),
+         {false, "The update is complete: firmware written, firmware read back, configuration written, "
+                 "configuration read back"}},
+        {"success of one step", updaterResultReport(texts, endedAt(UpdateState::Succeeded, 0, {PW}, "", "")),
+         {false, "The update is complete: configuration written"}},
+        {"success of an older updater", updaterResultReport(texts, ended(UpdateState::Succeeded, 0, "Update complete: FW")),
          {false, "The update is complete."}},
-        {"failure", updaterResultReport(texts, ended(UpdateState::Failed, 5, "The device refused the firmware")),
+        {"refusal after two steps",
+         updaterResultReport(texts, endedAt(UpdateState::Failed, 5, {FW, FR}, "PW",
+                                            "the device refused bank2.bin: General_Sum 1 does not match")),
+         {true, "The update failed: writing the configuration\n"
+                "Reason: the device refused bank2.bin: General_Sum 1 does not match\n"
+                "Steps completed: firmware written, firmware read back\nExit code: 5 (refused)"}},
+        {"failure at the first step",
+         updaterResultReport(texts, endedAt(UpdateState::Failed, 4, {}, "FW", "no answer from 127.0.0.1 port 2007 within 5 s")),
+         {true, "The update failed: writing the firmware\nReason: no answer from 127.0.0.1 port 2007 within 5 s\n"
+                "No step had completed.\nExit code: 4 (no answer)"}},
+        {"read-back that differs",
+         updaterResultReport(texts, endedAt(UpdateState::Failed, 6, {FW}, "FR", "firmware.sim read back differs at byte 9")),
+         {true, "The update failed: reading back the firmware\nReason: firmware.sim read back differs at byte 9\n"
+                "Steps completed: firmware written\nExit code: 6 (read-back differs)"}},
+        {"a file missing before any step",
+         updaterResultReport(texts, endedAt(UpdateState::Failed, 3, {}, "", "The firmware file \"/m/sim43916K.sim\" does not exist")),
+         {true, "The update failed: The firmware file \"/m/sim43916K.sim\" does not exist\nExit code: 3 (file problem)"}},
+        {"cancelled during a step",
+         updaterResultReport(texts, endedAt(UpdateState::Failed, 7, {FW, FR}, "PW", "broken off", true)),
+         {false, "The update was cancelled.\n"
+                 "Broken off: writing the configuration (the device keeps what it had before this step)\n"
+                 "Steps completed: firmware written, firmware read back\nExit code: 7 (cancelled)"}},
+        {"cancelled before the first step",
+         updaterResultReport(texts, endedAt(UpdateState::Failed, 7, {}, "", "stopped between steps", true)),
+         {false, "The update was cancelled.\nNo step had completed.\nExit code: 7 (cancelled)"}},
+        {"failure of an older updater", updaterResultReport(texts, ended(UpdateState::Failed, 5, "The device refused the firmware")),
          {true, "The update failed: The device refused the firmware\nExit code: 5 (refused)"}},
         {"failure without a message", updaterResultReport(texts, ended(UpdateState::Failed, 6, "")),
          {true, "The update failed: read-back differs\nExit code: 6 (read-back differs)"}},
@@ -145,4 +193,21 @@ TEST(UpdaterReport, WordsComeFromTheTextTable) {
     EXPECT_EQ(updaterStepCaption(texts, &status), "Passo 1 di 4: scrittura del firmware");
     EXPECT_EQ(updaterResultReport(texts, ended(UpdateState::Failed, 5, "")).text,
               "Aggiornamento fallito: rifiutato\nCodice di uscita: 5 (rifiutato)");
+
+    // A message after a run of this updater holds no English but the reason.
+    for (const auto& [number, text] : std::vector<std::pair<int, std::string>>{
+             {743, ": rilettura del firmware"}, {767, "annullato"}, {770, "firmware scritto"},
+             {771, "firmware riletto"}, {774, "Aggiornamento completato: "}, {775, "; "},
+             {776, "Aggiornamento fallito"}, {777, "Motivo: "}, {778, "Passi completati: "},
+             {780, "Aggiornamento annullato."}, {781, "Interrotto"}, {782, " (il dispositivo tiene il precedente)"}}) {
+        texts.setText(number, text);
+    }
+    EXPECT_EQ(updaterResultReport(texts, endedAt(UpdateState::Succeeded, 0, {FW, FR}, "", "")).text,
+              "Aggiornamento completato: firmware scritto; firmware riletto");
+    EXPECT_EQ(updaterResultReport(texts, endedAt(UpdateState::Failed, 6, {FW}, "FR", "firmware.sim differs")).text,
+              "Aggiornamento fallito: rilettura del firmware\nMotivo: firmware.sim differs\n"
+              "Passi completati: firmware scritto\nCodice di uscita: 6 (read-back differs)");
+    EXPECT_EQ(updaterResultReport(texts, endedAt(UpdateState::Failed, 7, {FW}, "FR", "", true)).text,
+              "Aggiornamento annullato.\nInterrotto: rilettura del firmware (il dispositivo tiene il precedente)\n"
+              "Passi completati: firmware scritto\nCodice di uscita: 7 (annullato)");
 }

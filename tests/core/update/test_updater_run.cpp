@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 
 #include "model/file_io.h"
@@ -10,6 +11,7 @@
 #include "update/update_status.h"
 #include "update/updater_arguments.h"
 #include "update/updater_command_line.h"
+#include "update/update_stop.h"
 #include "update/updater_run.h"
 
 using namespace raduvaviri;
@@ -112,7 +114,14 @@ TEST(UpdateStatusDocument, RoundTripsAndRejectsOtherText) {
     s.total = 3072;
     s.exitCode = 5;
     s.message = "Writing the configuration failed: bank2.bin: \"General_Sum\" <bad> & wrong \xc3\xa9";
+    s.completed = {UpdateStep::WriteFirmware, UpdateStep::ReadFirmware};
+    s.failedStep = "PW";
+    s.reason = "bank2.bin: \"General_Sum\" <bad> & wrong \xc3\xa9";
     std::string error;
+    ASSERT_TRUE(writeUpdateStatus(dir.path(), s, error)) << error;
+    EXPECT_EQ(readUpdateStatus(dir.path()), s);
+    s.cancelled = true;
+    s.exitCode = 7;
     ASSERT_TRUE(writeUpdateStatus(dir.path(), s, error)) << error;
     EXPECT_EQ(readUpdateStatus(dir.path()), s);
 
@@ -139,8 +148,43 @@ TEST(UpdateStatusDocument, TextHoldsEveryAttributeInItsOrder) {
     EXPECT_EQ(text,
               "<Update_Status program=\"Ser_43916_Update\" pid=\"77\" state=\"running\" step=\"FR\" step_number=\"2\" "
               "step_count=\"3\" done=\"5000000000\" total=\"6000000000\" exit_code=\"-1\" "
-              "message=\"Reading &lt;back> &amp; &quot;checking&quot;\"/>\n");
+              "message=\"Reading &lt;back> &amp; &quot;checking&quot;\" completed=\"\" failed_step=\"\" reason=\"\" "
+              "cancelled=\"0\"/>\n");
     EXPECT_EQ(updateStatusText(*parseUpdateStatus(text)), text);
+}
+
+// The attributes that came later: a document without them (an older
+// updater's) still reads, and what another program wrote into them is taken
+// only as far as it names steps.
+TEST(UpdateStatusDocument, LaterAttributesAreOptionalAndChecked) {
+    const auto older = parseUpdateStatus(
+        "<Update_Status program=\"TCP_43916_Update\" pid=\"9\" state=\"succeeded\" step=\"PR\" step_number=\"4\" "
+        "step_count=\"4\" done=\"1\" total=\"1\" exit_code=\"0\" message=\"Update complete: FW FR PW PR\"/>");
+    ASSERT_TRUE(older);
+    EXPECT_TRUE(older->completed.empty());
+    EXPECT_EQ(older->failedStep, "");
+    EXPECT_FALSE(older->cancelled);
+
+    const struct {
+        const char* completed;
+        std::vector<UpdateStep> steps;
+    } lists[] = {
+        {"FW FR PW PR", {UpdateStep::WriteFirmware, UpdateStep::ReadFirmware, UpdateStep::WriteConfiguration,
+                         UpdateStep::ReadConfiguration}},
+        {"PW", {UpdateStep::WriteConfiguration}},
+        {"FW  XX fw PR", {UpdateStep::WriteFirmware, UpdateStep::ReadConfiguration}},
+        {"FW FW FW FW FW FW", {UpdateStep::WriteFirmware, UpdateStep::WriteFirmware, UpdateStep::WriteFirmware,
+                               UpdateStep::WriteFirmware}},
+        {"", {}},
+    };
+    for (const auto& list : lists) {
+        const auto s = parseUpdateStatus(std::string("<Update_Status state=\"failed\" completed=\"") + list.completed +
+                                         "\" failed_step=\"ZZ\" cancelled=\"yes\"/>");
+        ASSERT_TRUE(s) << list.completed;
+        EXPECT_EQ(s->completed, list.steps) << list.completed;
+        EXPECT_EQ(s->failedStep, "") << "only a step's token is a failed step";
+        EXPECT_FALSE(s->cancelled) << "only \"1\" is a cancel";
+    }
 }
 
 // Before a new run: the earlier document and the temporary files a killed
@@ -325,7 +369,85 @@ TEST_F(UpdateSteps, FailuresStopAtTheirStep) {
         EXPECT_EQ(outcome.code, c.code);
         EXPECT_EQ(outcome.message, c.message);
         EXPECT_EQ(fresh.calls.size(), c.calls);
+        // The steps before the failed one, and the failed one with its reason alone.
+        EXPECT_EQ(outcome.completed.size(), c.calls - 1);
+        EXPECT_EQ(outcome.failedStep, c.failAt);
+        EXPECT_EQ(outcome.message, stepAction(c.failAt) + " failed: " + outcome.reason);
     }
+}
+
+// The stop request: looked at before each step, and handed on to the link,
+// whose broken-off transfer ends the run as cancelled with the steps done.
+TEST_F(UpdateSteps, StopEndsTheRunBetweenStepsOrAtTheBrokenOffOne) {
+    struct Case {
+        const char* name;
+        int stopAfterLooks;         // the look at which the request says stop (0: never)
+        bool linkBreaksOff;         // the link itself reports the transfer broken off at PW
+        std::size_t calls;
+        std::vector<UpdateStep> completed;
+        std::optional<UpdateStep> brokenOff;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"before the first step", 1, false, 0, {}, std::nullopt, "Cancelled by the user; no step had completed"},
+        {"between FR and PW", 3, false, 2, {UpdateStep::WriteFirmware, UpdateStep::ReadFirmware}, std::nullopt,
+         "Cancelled by the user; completed: FW FR"},
+        {"during PW", 0, true, 3, {UpdateStep::WriteFirmware, UpdateStep::ReadFirmware}, UpdateStep::WriteConfiguration,
+         "Cancelled by the user: Writing the configuration broken off; completed: FW FR"},
+        {"never", 0, false, 4,
+         {UpdateStep::WriteFirmware, UpdateStep::ReadFirmware, UpdateStep::WriteConfiguration,
+          UpdateStep::ReadConfiguration},
+         std::nullopt, "Update complete: FW FR PW PR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryLink fresh;
+        if (c.linkBreaksOff) {
+            fresh.failAt = UpdateStep::WriteConfiguration;
+            fresh.failure = {UpdaterExit::Cancelled, "the transfer of PW was broken off"};
+        }
+        int looks = 0;
+        const StopRequest stop = [&] { return ++looks == c.stopAfterLooks || (c.stopAfterLooks && looks > c.stopAfterLooks); };
+        const auto args = serial({"FW", "FR", "PW", "PR"});
+        UpdateFiles files;
+        ASSERT_EQ(readUpdateFiles(args, files).code, UpdaterExit::Done);
+        const UpdateOutcome outcome = runUpdateSteps(args, files, fresh, reporter, stop);
+        const bool done = c.completed.size() == 4;
+        EXPECT_EQ(outcome.code, done ? UpdaterExit::Done : UpdaterExit::Cancelled);
+        EXPECT_EQ(fresh.calls.size(), c.calls);
+        EXPECT_EQ(outcome.completed, c.completed);
+        EXPECT_EQ(outcome.failedStep, c.brokenOff);
+        EXPECT_EQ(outcome.message, c.message);
+    }
+}
+
+// The stop request's file: it names the updater to stop, or none; the
+// updater's watch looks at it no more often than its interval.
+TEST(UpdateStopRequest, NamesTheUpdaterAndIsLookedAtByTheClock) {
+    test::TempFolder dir("stop");
+    std::string error;
+    EXPECT_FALSE(updateStopRequested(dir.path(), 42));
+    ASSERT_TRUE(requestUpdateStop(dir.path(), 42, error)) << error;
+    EXPECT_TRUE(updateStopRequested(dir.path(), 42));
+    EXPECT_FALSE(updateStopRequested(dir.path(), 43)) << "another run's request";
+    ASSERT_TRUE(requestUpdateStop(dir.path(), 0, error)) << error;
+    EXPECT_TRUE(updateStopRequested(dir.path(), 43)) << "a request that names no updater stops any";
+    for (const char* text : {"x42", "42 43", "-1", "99999999999999999999999", "4\n2"}) {
+        std::ofstream(updateStopPath(dir.path()), std::ios::binary | std::ios::trunc) << text;
+        EXPECT_FALSE(updateStopRequested(dir.path(), 42)) << text;
+    }
+    removeUpdateStop(dir.path());
+    EXPECT_FALSE(fs::exists(updateStopPath(dir.path())));
+
+    test::ManualClock clock;
+    UpdateStopWatch watch(dir.path(), 42, clock, std::chrono::milliseconds(100));
+    EXPECT_FALSE(watch.requested());
+    ASSERT_TRUE(requestUpdateStop(dir.path(), 42, error)) << error;
+    EXPECT_FALSE(watch.requested()) << "not looked at again within the interval";
+    clock.sleep(100);
+    EXPECT_TRUE(watch.requested());
+    removeUpdateStop(dir.path());
+    EXPECT_TRUE(watch.requested()) << "once seen, a request stands";
 }
 
 TEST_F(UpdateSteps, LocalFileProblemsAreFoundBeforeTheDevice) {

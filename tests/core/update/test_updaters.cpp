@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -12,6 +13,8 @@
 #include "platform/system_program_starter.h"
 #include "texts/utf8_path.h"
 #include "update/update_status.h"
+#include "update/update_stop.h"
+#include "update/updater_outcome.h"
 #include "update/updater_command_line.h"
 #include "update_test_support.h"
 
@@ -297,6 +300,69 @@ TEST_F(UpdatersAndSimulator, ReadBackThatDiffersAndASilentDevice) {
     EXPECT_EQ(missing.exitCode, 4) << log(true);
     EXPECT_NE(status()->message.find("Cannot open the port /dev/ttyNOSUCH9"), std::string::npos) << status()->message;
 }
+
+#ifndef _WIN32
+// Cancel, as the configurator asks it while it waits: the stop request in the
+// bin folder once the status document shows bytes of the firmware moving,
+// with the device frozen part way. The updater breaks the transfer off, ends
+// cancelled, and the device keeps no part of the file.
+TEST_F(UpdatersAndSimulator, CancelBreaksTheTransferOffAndTheDeviceKeepsNothing) {
+    // Firmware of many blocks, so that the device freezes in its middle.
+    for (const char* name : {"sim43916.sim", "sim43916K.sim"}) {
+        std::ofstream(install.ws.Master_Dir / name, std::ios::binary | std::ios::trunc) << std::string(200000, 'f');
+    }
+    for (const bool serial : {true, false}) {
+        SCOPED_TRACE(serial ? "serial" : "tcp");
+        test::TemporaryFolder deviceState{"cancel"};
+        test::SimProcess::Options options;
+        options.serial = serial;
+        options.extra = {serial ? "--hold-serial-after" : "--hold-tftp-after", "6000"};
+        test::SimProcess sim(RADUVAVIRI_SIM, deviceState.path() / "device", options);
+        ASSERT_TRUE(sim.ready()) << sim.output();
+        const fs::path bin = install.ws.Project_Dir / "bin";
+        removeUpdateStop(bin);
+        bool asked = false;
+        WaitOptions wait;
+        wait.limit = std::chrono::milliseconds(60000);
+        wait.onTick = [&] {
+            const auto s = readUpdateStatus(bin);
+            if (asked || !s || s->step != "FW" || s->done == 0) return;
+            std::string error;
+            asked = requestUpdateStop(bin, s->processId, error);
+            EXPECT_TRUE(asked) << error;
+        };
+        const std::string parameters = serial ? serialParameterText(install.ws, portName(sim), 0, true)
+                                              : onPort(tcpAll(install), sim.tftpPort());
+        const ProgramRun r = starter.Start_Program(serial ? serialUpdaterPath(install.ws) : tcpUpdaterPath(install.ws),
+                                                   parameters, 0, wait);
+        ASSERT_TRUE(asked) << log(serial) << sim.output();
+        EXPECT_EQ(r.exitCode, exitCodeOf(UpdaterExit::Cancelled)) << log(serial) << sim.output();
+        const auto s = status();
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->state, UpdateState::Failed) << "older readers see a failure";
+        EXPECT_TRUE(s->cancelled);
+        EXPECT_EQ(s->exitCode, 7);
+        EXPECT_EQ(s->failedStep, "FW");
+        EXPECT_TRUE(s->completed.empty());
+        EXPECT_NE(log(serial).find("Cancelled by the user: Writing the firmware broken off"), std::string::npos)
+            << log(serial);
+        ASSERT_TRUE(sim.release());
+        removeUpdateStop(bin);
+        EXPECT_FALSE(fs::exists(deviceState.path() / "device" / "firmware.sim")) << sim.output();
+        if (serial) {
+            // The cancel reached the device: it serves the next update on the same line.
+            const ProgramRun again = run(true, serialParameterText(install.ws, portName(sim), 0, true));
+            EXPECT_EQ(again.exitCode, 0) << log(true) << sim.output();
+            const auto done = status();
+            ASSERT_TRUE(done);
+            EXPECT_EQ(done->completed.size(), 4u);
+            EXPECT_NE(sim.output().find("the sender cancelled: stopped at the user's request"), std::string::npos)
+                << sim.output();
+        }
+        EXPECT_EQ(sim.stop(), 0);
+    }
+}
+#endif
 
 TEST_F(UpdatersAndSimulator, AcceptsTheImagesTheConfiguratorBuilds) {
     fs::remove(install.bankPath());

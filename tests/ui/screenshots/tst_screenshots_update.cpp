@@ -1,3 +1,4 @@
+#include <QPushButton>
 #include <QTest>
 
 #include <filesystem>
@@ -26,7 +27,7 @@ void checkAndSave(QWidget* window, const QString& name) {
 }  // namespace
 
 // Renders the update dialog in its serial and TCP/IP forms and the wait
-// indicator over it, busy and with a step's progress; without
+// indicator over it, busy, with a step's progress and once Cancel is pressed; without
 // RADUVAVIRI_SCREENSHOTS it only checks that no text is cut off.
 class TestScreenshotsUpdate : public QObject {
     Q_OBJECT
@@ -61,6 +62,13 @@ private slots:
         indicator.showStep(toQ(ctx.text(740) + "2" + ctx.text(741) + "4" + ctx.text(743)), 620, 1000);
         indicator.tick();
         checkAndSave(&indicator, QStringLiteral("update_wait_progress"));
+        // Cancel pressed: the button greys out and the step line says the update stops.
+        auto* cancel = indicator.findChild<QPushButton*>(QStringLiteral("Btn_Updater_Cancel"));
+        QVERIFY(cancel);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QVERIFY(indicator.cancelRequested());
+        indicator.tick();
+        checkAndSave(&indicator, QStringLiteral("update_wait_cancelling"));
         indicator.hide();
         boot.hide();
     }

@@ -3,6 +3,8 @@
 // the bin folder named by its last argument, as the real updaters keep their
 // status document there. One command a line:
 //   status <state> <step or -> <step number> <step count> <done> <total> <exit code> [message...]
+//   steps <completed or -> <failed step or -> <cancelled 0|1> [reason...]
+//                  the later attributes of every status after it ("FW,FR": the steps completed)
 //   await <name>   waits until a file of that name is in the bin folder; ends
 //                  with 99 when it does not come within 5 s or the folder goes
 //   sleep <ms>
@@ -59,9 +61,8 @@ bool await(const fs::path& binFolder, const std::string& name) {
     return false;
 }
 
-std::optional<UpdateStatus> statusFrom(std::istringstream& line, const std::string& program) {
+std::optional<UpdateStatus> statusFrom(std::istringstream& line, const std::string& program, UpdateStatus status) {
     std::string state;
-    UpdateStatus status;
     line >> state >> status.step >> status.stepNumber >> status.stepCount >> status.done >> status.total >>
         status.exitCode;
     if (!line) return std::nullopt;
@@ -119,12 +120,23 @@ int main(int argc, char** argv) {
         if (!line.empty()) lines.push_back(line);
     }
 
+    UpdateStatus later;  // what "steps" sets
     for (const std::string& text : lines) {
         std::istringstream line(text);
         std::string command;
         line >> command;
-        if (command == "status") {
-            const std::optional<UpdateStatus> status = statusFrom(line, program);
+        if (command == "steps") {
+            std::string completed;
+            std::string failed;
+            int cancelled = 0;
+            line >> completed >> failed >> cancelled;
+            for (char& c : completed) c = c == ',' ? ' ' : c;
+            later.completed = stepsFromTokens(completed == "-" ? "" : completed);
+            later.failedStep = failed == "-" ? "" : failed;
+            later.cancelled = cancelled == 1;
+            std::getline(line >> std::ws, later.reason);
+        } else if (command == "status") {
+            const std::optional<UpdateStatus> status = statusFrom(line, program, later);
             std::string error;
             if (!status || !writeUpdateStatus(binFolder, *status, error)) {
                 std::cerr << "status not written: " << text << " " << error << "\n";

@@ -206,7 +206,7 @@ void TestUpdateDeviceEndToEnd::tcpUpdateReachesTheSimulator() {
     });
     QCOMPARE(program.ui.messages.size(), std::size_t(1));
     QCOMPARE(program.ui.messages[0].icon, UserInteraction::Icon::Information);
-    QVERIFY2(program.ui.messages[0].text.find("Update complete: FW FR PW PR") != std::string::npos,
+    QVERIFY2(program.ui.messages[0].text == "The update is complete: firmware written, firmware read back, configuration written, configuration read back",
              program.ui.lastMessage().c_str());
     // The device holds exactly the firmware and the image the configurator built.
     QCOMPARE(readFile(state / "device" / "firmware.sim"), readFile(program.dir / "MASTER" / "sim43916K.sim"));
@@ -264,7 +264,7 @@ void TestUpdateDeviceEndToEnd::serialUpdateReachesTheSimulatorOnItsPseudoTermina
     });
     qunsetenv("XDG_RUNTIME_DIR");
     QCOMPARE(program.ui.messages.size(), std::size_t(1));
-    QVERIFY2(program.ui.messages[0].text.find("Update complete: FW FR PW PR") != std::string::npos,
+    QVERIFY2(program.ui.messages[0].text == "The update is complete: firmware written, firmware read back, configuration written, configuration read back",
              (program.ui.lastMessage() + "\n" + program.log("Ser_43916_Update") + sim.output()).c_str());
     QCOMPARE(readFile(state / "device" / "firmware.sim"), readFile(program.dir / "MASTER" / "sim43916.sim"));
     QCOMPARE(readFile(state / "device" / "bank.bin"), readFile(program.project / "bin" / "bank.bin"));
@@ -294,7 +294,11 @@ void TestUpdateDeviceEndToEnd::refusedImageShowsTheRefusal() {
     QCOMPARE(program.ui.messages.size(), std::size_t(1));
     QCOMPARE(program.ui.messages[0].icon, UserInteraction::Icon::Error);
     const std::string& text = program.ui.messages[0].text;
-    QVERIFY2(text.find("Writing the configuration failed") != std::string::npos, text.c_str());
+    // Once, in the table's words, with the steps done before the refusal.
+    QVERIFY2(text.rfind("The update failed: writing the configuration\nReason: the device refused ", 0) == 0, text.c_str());
+    QVERIFY2(text.find("\nSteps completed: ") != std::string::npos || text.find("\nNo step had completed.") != std::string::npos,
+             text.c_str());
+    QVERIFY2(text.find("Writing the configuration failed") == std::string::npos, text.c_str());
     QVERIFY2(text.find("refused by the simulator") != std::string::npos, text.c_str());
     QVERIFY2(text.find("Exit code: 5") != std::string::npos, text.c_str());
     QVERIFY(!fs::exists(state / "device" / "bank2.bin"));

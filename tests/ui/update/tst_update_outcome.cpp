@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -17,6 +18,7 @@
 #include "support/fake_platform.h"
 #include "support/temp_program_dir.h"
 #include "platform/system_program_starter.h"
+
 #include "ui/main/configurator.h"
 #include "ui/update/updater_wait_indicator.h"
 #include "ui/widgets/flat_button.h"
@@ -119,7 +121,55 @@ private slots:
     void updaterPastTheLimitIsFollowedToItsEnd();
     void anotherUpdateEndsTheFollowUp();
     void silentUpdaterIsFollowedForABoundedTime();
+    void cancelAsksTheUpdaterToStop();
 };
+
+// Cancel in the wait indicator, pressed with the mouse: the stop request goes
+// into the bin folder, naming the updater, and the updater's cancelled end is
+// told with the steps it had completed.
+void TestUpdateOutcome::cancelAsksTheUpdaterToStop() {
+    Rig rig;
+    rig.script("steps FW,FR - 0\n"
+               "status running PW 3 4 100 3072 -1 Writing the configuration\n"
+               "await Update_Stop.txt\n"
+               "steps FW,FR PW 1 the transfer of PW was broken off\n"
+               "status failed PW 3 4 100 3072 7 Cancelled by the user\n"
+               "exit 7\n");
+    QString shownAfterPress;
+    bool pressed = false;
+    bool otherClickSwallowed = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        UpdaterWaitIndicator* indicator = shownIndicator();
+        if (!indicator || pressed || !indicator->stepText().startsWith(QStringLiteral("Step 3 of 4"))) return;
+        // Everything but the button stays closed to the user meanwhile.
+        QPushButton* updateButton = rig.app->bootDialog().Btn_Update;
+        QSignalSpy updateClicks(updateButton, &QPushButton::clicked);
+        QTest::mouseClick(updateButton, Qt::LeftButton);
+        otherClickSwallowed = updateClicks.isEmpty();
+        auto* cancel = indicator->findChild<QPushButton*>(QStringLiteral("Btn_Updater_Cancel"));
+        QVERIFY(cancel && cancel->isVisible() && cancel->isEnabled());
+        QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        pressed = true;
+        shownAfterPress = indicator->stepText();
+        QVERIFY(!cancel->isEnabled());
+    });
+    watch.start(5);
+    rig.update();
+    watch.stop();
+    QVERIFY(pressed);
+    QVERIFY(otherClickSwallowed);
+    QCOMPARE(shownAfterPress, QStringLiteral("Stopping the update: the updater breaks the current transfer off"));
+    QCOMPARE(rig.ui.messages.size(), std::size_t(1));
+    QCOMPARE(rig.ui.messages[0].icon, Icon::Information);
+    QCOMPARE(toQ(rig.ui.messages[0].text),
+             QStringLiteral("The update was cancelled.\n"
+                            "Broken off: writing the configuration (the device keeps what it had before this step)\n"
+                            "Steps completed: firmware written, firmware read back\nExit code: 7 (cancelled)"));
+    // The request was for this run alone: it is gone once the updater has ended.
+    QVERIFY(!fs::exists(rig.bin() / "Update_Stop.txt"));
+}
 
 void TestUpdateOutcome::indicatorShowsTheReportedStepAndProgress() {
     Rig rig;
@@ -129,7 +179,8 @@ void TestUpdateOutcome::indicatorShowsTheReportedStepAndProgress() {
                "await go2\n"
                "status running FR 2 4 500 1000 -1 Reading back the firmware\n"
                "await go3\n"
-               "status succeeded PR 4 4 1000 1000 0 All four steps done\n"
+               "steps FW,FR,PW,PR - 0\n"
+               "status succeeded PR 4 4 1000 1000 0 Update complete: FW FR PW PR\n"
                "exit 0\n");
     std::vector<Shown> seen;
     QString elapsedLine;
@@ -160,7 +211,9 @@ void TestUpdateOutcome::indicatorShowsTheReportedStepAndProgress() {
              qPrintable(elapsedLine));
     QCOMPARE(rig.ui.messages.size(), std::size_t(1));
     QCOMPARE(rig.ui.messages[0].icon, Icon::Information);
-    QCOMPARE(rig.ui.messages[0].text, std::string("The update is complete.\nAll four steps done"));
+    // Said once, in the table's words: not the updater's own English line as well.
+    QCOMPARE(rig.ui.messages[0].text, std::string("The update is complete: firmware written, firmware read back, "
+                                                  "configuration written, configuration read back"));
     QVERIFY(!shownIndicator());
     QVERIFY(rig.app->bootDialog().isVisible());
 }
@@ -172,7 +225,15 @@ void TestUpdateOutcome::resultIsToldAtTheEnd_data() {
     QTest::addColumn<QString>("message");
     QTest::newRow("success") << "status running PW 1 1 0 10 -1 Writing\n"
                                 "status succeeded PW 1 1 10 10 0 The configuration is written\nexit 0\n"
-                             << false << false << "The update is complete.\nThe configuration is written";
+                             << false << false << "The update is complete.";
+    QTest::newRow("refused after two steps")
+        << "steps FW,FR PW 0 the device refused bank2.bin: General_Sum 5 does not match\n"
+           "status failed PW 3 4 0 100 5 Writing the configuration failed: the device refused bank2.bin: "
+           "General_Sum 5 does not match\nexit 5\n"
+        << false << true
+        << "The update failed: writing the configuration\n"
+           "Reason: the device refused bank2.bin: General_Sum 5 does not match\n"
+           "Steps completed: firmware written, firmware read back\nExit code: 5 (refused)";
     QTest::newRow("refused") << "status failed PW 1 2 0 100 5 The device refused the configuration: bad checksum\n"
                                 "exit 5\n"
                              << false << true
@@ -258,8 +319,8 @@ void TestUpdateOutcome::updaterPastTheLimitIsFollowedToItsEnd_data() {
     // Seen to end by its process rather than its document: reaped at once, not
     // only at the next update.
     QTest::addColumn<bool>("reaped");
-    QTest::newRow("result") << "status succeeded PW 2 2 100 100 0 Both steps done\nsleep 50\nexit 0\n" << false
-                            << "The update is complete.\nBoth steps done" << false;
+    QTest::newRow("result") << "steps PW,PR - 0\nstatus succeeded PR 2 2 100 100 0 Update complete: PW PR\nsleep 50\nexit 0\n"
+                            << false << "The update is complete: configuration written, configuration read back" << false;
     QTest::newRow("failure") << "status failed PW 2 2 0 100 4 No answer from the device\nsleep 50\nexit 4\n" << true
                              << "The update failed: No answer from the device\nExit code: 4 (no answer)" << false;
     QTest::newRow("gone without a document")

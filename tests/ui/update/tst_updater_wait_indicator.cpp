@@ -1,6 +1,8 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "tests/support/manual_clock.h"
@@ -35,7 +37,57 @@ private slots:
     void busyBarMovesAsItTicks();
     void elapsedSecondsFollowTheClock();
     void reportedProgressFillsTheBar();
+    void cancelIsTheOneInputItTakes();
 };
+
+// The Cancel button takes a click and a key press; the indicator keeps
+// swallowing input for every other widget, and a request that could not be
+// made lets the user press Cancel again.
+void TestUpdaterWaitIndicator::cancelIsTheOneInputItTakes() {
+    QWidget owner;
+    auto* other = new QPushButton(QStringLiteral("Other"), &owner);
+    owner.show();
+    TextTable texts;
+    texts.setText(768, "Annulla");
+    texts.setText(769, "Arresto in corso");
+    texts.setText(783, "Non annullabile: ");
+    UpdaterWaitIndicator indicator(&owner, QStringLiteral("TCP_43916_Update"), 150, texts);
+    indicator.showStep(QStringLiteral("Passo 1 di 4"), 0, 0);
+    indicator.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&indicator));
+    auto* cancel = indicator.findChild<QPushButton*>(QStringLiteral("Btn_Updater_Cancel"));
+    QVERIFY(cancel);
+    QCOMPARE(cancel->text(), QStringLiteral("Annulla"));
+    QVERIFY(indicator.stepText() == QStringLiteral("Passo 1 di 4"));
+
+    QSignalSpy otherClicks(other, &QPushButton::clicked);
+    QSignalSpy pressed(&indicator, &UpdaterWaitIndicator::cancelPressed);
+    QTest::mouseClick(other, Qt::LeftButton);
+    QCOMPARE(otherClicks.count(), 0);
+    QVERIFY(!indicator.cancelRequested());
+
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QCOMPARE(pressed.count(), 1);
+    QVERIFY(indicator.cancelRequested());
+    QVERIFY(!cancel->isEnabled());
+    QCOMPARE(indicator.stepText(), QStringLiteral("Arresto in corso"));
+    // Later reports move the bar but leave the line saying the update stops.
+    indicator.showStep(QStringLiteral("Passo 2 di 4"), 10, 20);
+    QCOMPARE(indicator.stepText(), QStringLiteral("Arresto in corso"));
+    QCOMPARE(indicator.stepBar()->value(), UpdaterWaitIndicator::Bar_Range / 2);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QCOMPARE(pressed.count(), 1);
+
+    indicator.showCancelProblem(QStringLiteral("disk full"));
+    QCOMPARE(indicator.stepText(), QStringLiteral("Non annullabile: disk full"));
+    QVERIFY(cancel->isEnabled() && !indicator.cancelRequested());
+    cancel->setFocus();
+    QTest::keyClick(cancel, Qt::Key_Space);
+    QCOMPARE(pressed.count(), 2);
+    QVERIFY(indicator.cancelRequested());
+    QTest::keyClick(other, Qt::Key_Space);
+    QCOMPARE(otherClicks.count(), 0);
+}
 
 void TestUpdaterWaitIndicator::framedWithACaptionOfItsOwn() {
     QWidget owner;
