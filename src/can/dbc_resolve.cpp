@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <unordered_map>
 
 #include "can/dbc_limits.h"
 
@@ -68,6 +69,47 @@ void resolveMultiplexers(DbcMessage& message) {
     }
 }
 
+// Vector's long names: a name of more than 32 characters is written cut, with
+// the whole name in an attribute of the object.
+const std::string* longName(const std::vector<DbcAttributeValue>& attributes, const char* attribute) {
+    for (const DbcAttributeValue& a : attributes) {
+        if (a.name == attribute && a.quoted && !a.value.empty()) return &a.value;
+    }
+    return nullptr;
+}
+
+void rename(std::string& name, const std::unordered_map<std::string, std::string>& names) {
+    const auto it = names.find(name);
+    if (it != names.end()) name = it->second;
+}
+
+void applyLongNames(DbcDatabase& database) {
+    std::unordered_map<std::string, std::string> nodes;
+    for (DbcNode& node : database.nodes) {
+        if (const std::string* whole = longName(node.attributes, "SystemNodeLongSymbol")) {
+            nodes.emplace(node.name, *whole);
+            node.name = *whole;
+        }
+    }
+    for (DbcMessage& message : database.messages) {
+        if (const std::string* whole = longName(message.attributes, "SystemMessageLongSymbol")) message.name = *whole;
+        for (std::string& t : message.transmitters) rename(t, nodes);
+        std::unordered_map<std::string, std::string> signals;
+        for (DbcSignal& signal : message.signals) {
+            if (const std::string* whole = longName(signal.attributes, "SystemSignalLongSymbol")) {
+                signals.emplace(signal.name, *whole);
+                signal.name = *whole;
+            }
+            for (std::string& r : signal.receivers) rename(r, nodes);
+        }
+        if (signals.empty()) continue;
+        for (DbcSignal& signal : message.signals) rename(signal.multiplexerSignal, signals);
+        for (DbcSignalGroup& group : message.signalGroups) {
+            for (std::string& s : group.signalNames) rename(s, signals);
+        }
+    }
+}
+
 }  // namespace
 
 const DbcAttributeValue* attributeOrDefault(const DbcDatabase& database, DbcObjectKind object,
@@ -85,6 +127,7 @@ void resolveDatabase(DbcDatabase& database) {
         message.frameFormat = frameFormatOf(database, message);
         resolveMultiplexers(message);
     }
+    applyLongNames(database);
     const auto independent = std::find_if(database.messages.begin(), database.messages.end(), [](const DbcMessage& m) {
         return m.name == Dbc_Independent_Signals_Message && m.extended && m.id == 0x40000000u;
     });

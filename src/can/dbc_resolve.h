@@ -7,7 +7,8 @@ namespace raduvaviri::can {
 // What a read database says by its attributes and its layout, put where it
 // is used: each message's cycle time and frame format (its own attribute,
 // else the definition's default), each multiplexed signal's multiplexer (the
-// message's one M signal where SG_MUL_VAL_ names none), and the signals of
+// message's one M signal where SG_MUL_VAL_ names none), the long names of
+// nodes, messages and signals (System...LongSymbol), and the signals of
 // VECTOR__INDEPENDENT_SIG_MSG moved out of the messages.
 void resolveDatabase(DbcDatabase& database);
 
