@@ -24,7 +24,7 @@ RADUVAVIRI_DBC_EXPECTED(open_paren, "\"(\" and the factor")
 RADUVAVIRI_DBC_EXPECTED(close_paren, "\")\"")
 RADUVAVIRI_DBC_EXPECTED(open_bracket, "\"[\" and the minimum")
 RADUVAVIRI_DBC_EXPECTED(close_bracket, "\"]\"")
-RADUVAVIRI_DBC_EXPECTED(text_end, "the closing quotation mark of the text that starts here")
+RADUVAVIRI_DBC_EXPECTED(closing_quote, "the closing quotation mark of a text")
 RADUVAVIRI_DBC_EXPECTED(quoted, "a quoted text")
 RADUVAVIRI_DBC_EXPECTED(name, "a name")
 RADUVAVIRI_DBC_EXPECTED(unsigned_number, "a whole number")
@@ -69,8 +69,8 @@ RADUVAVIRI_DBC_EXPECTED(relation_default_value, "the attribute's value: a number
 RADUVAVIRI_DBC_EXPECTED(relation_target, "BU_EV_REL_, BU_BO_REL_ or BU_SG_REL_")
 RADUVAVIRI_DBC_EXPECTED(kw_sg, "SG_")
 RADUVAVIRI_DBC_EXPECTED(end_of_file,
-                        "a section: BO_, SG_ inside a message, CM_, BA_DEF_, BA_DEF_DEF_, BA_, VAL_, VAL_TABLE_, "
-                        "BO_TX_BU_, SIG_VALTYPE_, SIG_GROUP_, SG_MUL_VAL_, BU_, NS_, BS_, VERSION, EV_ or another")
+                        "a section (BO_, CM_, BA_DEF_, BA_, VAL_ or another; a signal's SG_ only after its "
+                        "message's BO_)")
 #undef RADUVAVIRI_DBC_EXPECTED
 
 // The section a rule reads, named in the messages of faults inside it.

@@ -56,8 +56,8 @@ struct decimal_number
 
 // A quoted text: \" and \\ are escapes; new lines may stand inside.
 struct text_char : sor<seq<one<'\\'>, pegtl::any>, pegtl::not_one<'"', '\\'>> {};
-struct text_end : pegtl::until<one<'"'>, text_char> {};
-struct quoted : if_must<one<'"'>, text_end> {};
+struct closing_quote : one<'"'> {};
+struct quoted : seq<one<'"'>, star<text_char>, must<closing_quote>> {};
 
 // The section keywords, each a whole word.
 #define RADUVAVIRI_DBC_KEYWORD(name, text) \

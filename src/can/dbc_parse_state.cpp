@@ -35,7 +35,7 @@ std::uint64_t lastBitByte(const DbcSignal& signal) {
 }  // namespace
 
 DbcParseState::DbcParseState(std::string_view text, DbcDatabase& database)
-    : database(database), begin_(text.data()), lineScanned_(text.data()), lineStart_(text.data()) {}
+    : database(database), text_(text), begin_(text.data()), lineScanned_(text.data()), lineStart_(text.data()) {}
 
 std::size_t DbcParseState::lineAt(const char* p) {
     if (p < lineScanned_) return line_;
@@ -168,7 +168,7 @@ void DbcParseState::addSignal(const char* at) {
                            std::to_string(signal.length) + " bits, " +
                            (signal.byteOrder == ByteOrder::Intel ? "Intel" : "Motorola") +
                            ") reaches byte " + std::to_string(lastBitByte(signal)) + " of the message " + owner.name +
-                           ", which has " + std::to_string(owner.length) + " bytes");
+                           ", which has " + std::to_string(owner.length) + (owner.length == 1 ? " byte" : " bytes"));
     }
     signal.line = lineAt(at);
     owner.signals.push_back(std::move(signal));

@@ -33,6 +33,8 @@ public:
 
     DbcDatabase& database;
     const char* context = "the file";  // the section being read
+    const char* textStart = nullptr;    // the last quoted text's opening quotation mark
+    std::string_view source() const { return text_; }
 
     // The offset of p in the text, and the line it is on (p never goes back).
     std::size_t offsetOf(const char* p) const { return static_cast<std::size_t>(p - begin_); }
@@ -86,6 +88,7 @@ public:
     std::string multiplexer;
 
 private:
+    std::string_view text_;
     const char* begin_;
     const char* lineScanned_;
     const char* lineStart_;

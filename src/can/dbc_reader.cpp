@@ -1,6 +1,7 @@
 #include "can/dbc_reader.h"
 
 #include <cmath>
+#include <type_traits>
 #include <fstream>
 #include <string>
 
@@ -18,6 +19,23 @@ namespace {
 namespace pegtl = tao::pegtl;
 using namespace grammar;
 
+// Line and column (in characters) of a byte offset of the text.
+DbcError errorAt(DbcError::Kind kind, std::string_view text, std::size_t offset, std::string message) {
+    DbcError error{kind, 1, 1, std::move(message)};
+    offset = std::min(offset, text.size());
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < offset; ++i) {
+        if (text[i] == '\n') {
+            ++error.line;
+            lineStart = i + 1;
+        }
+    }
+    for (std::size_t i = lineStart; i < offset; ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && text[i] != '\r') ++error.column;
+    }
+    return error;
+}
+
 // Rules that match always (opt<>, star<> and what derives from them): under
 // must<> they never raise, and need no message.
 template <typename... R>
@@ -33,11 +51,19 @@ inline constexpr bool Matches_Always = decltype(matchesAlways(static_cast<const 
 template <typename Rule>
 struct Control : pegtl::normal<Rule> {
     template <typename Input>
-    static void start(const Input&, DbcParseState& state) {
+    static void start([[maybe_unused]] const Input& in, DbcParseState& state) {
         if constexpr (Context<Rule> != nullptr) state.context = Context<Rule>;
+        if constexpr (std::is_base_of_v<quoted, Rule>) state.textStart = in.current();
     }
     template <typename Input>
     [[noreturn]] static void raise(const Input& in, DbcParseState& state) {
+        if constexpr (std::is_same_v<Rule, closing_quote>) {
+            const DbcError opened = errorAt(DbcError::Kind::Syntax, state.source(), state.offsetOf(state.textStart), "");
+            throw pegtl::parse_error("expected the closing quotation mark of the text that starts on line " +
+                                         std::to_string(opened.line) + ", column " + std::to_string(opened.column) +
+                                         " in " + state.context,
+                                     in);
+        }
         static_assert(Matches_Always<Rule> || Expected<Rule> != nullptr, "every rule under must<> says what it expects");
         if constexpr (Matches_Always<Rule>) throw pegtl::parse_error("expected more", in);
         throw pegtl::parse_error(std::string("expected ") + Expected<Rule> + " in " + state.context, in);
@@ -279,23 +305,6 @@ RADUVAVIRI_DBC_END
 
 #undef RADUVAVIRI_DBC_ACTION
 #undef RADUVAVIRI_DBC_END
-
-// Line and column (in characters) of a byte offset of the text.
-DbcError errorAt(DbcError::Kind kind, std::string_view text, std::size_t offset, std::string message) {
-    DbcError error{kind, 1, 1, std::move(message)};
-    offset = std::min(offset, text.size());
-    std::size_t lineStart = 0;
-    for (std::size_t i = 0; i < offset; ++i) {
-        if (text[i] == '\n') {
-            ++error.line;
-            lineStart = i + 1;
-        }
-    }
-    for (std::size_t i = lineStart; i < offset; ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && text[i] != '\r') ++error.column;
-    }
-    return error;
-}
 
 DbcReadResult failure(DbcError error) {
     DbcReadResult result;
