@@ -15,7 +15,7 @@ struct DbcError {
         TooBig,                // the file passes Max_Dbc_File_Bytes
         Syntax,                // not what the grammar expects there
         NumberTooBig,          // a number passes what its place allows
-        NameTooLong,           // a name or text passes its limit
+        TooLong,               // a name or a quoted text passes its limit
         DuplicateMessage,      // a second message with the same identifier
         DuplicateSignal,       // a second signal of the same name in one message
         // Warnings: what is read past, the rest of the file is kept.

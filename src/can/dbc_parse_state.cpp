@@ -94,7 +94,7 @@ double DbcParseState::decimalAt(const char* p, std::string_view number) const {
 
 std::string DbcParseState::nameAt(const char* p, std::string_view name) const {
     if (name.size() > Max_Dbc_Name_Length) {
-        throw DbcFault(DbcError::Kind::NameTooLong, offsetOf(p),
+        throw DbcFault(DbcError::Kind::TooLong, offsetOf(p),
                        "a name of " + std::to_string(name.size()) + " characters (at most " +
                            std::to_string(Max_Dbc_Name_Length) + ")");
     }
@@ -104,7 +104,7 @@ std::string DbcParseState::nameAt(const char* p, std::string_view name) const {
 std::string DbcParseState::textAt(const char* p, std::string_view quoted) const {
     const std::string_view inner = quoted.substr(1, quoted.size() - 2);
     if (inner.size() > Max_Dbc_Text_Length) {
-        throw DbcFault(DbcError::Kind::NameTooLong, offsetOf(p),
+        throw DbcFault(DbcError::Kind::TooLong, offsetOf(p),
                        "a text of " + std::to_string(inner.size()) + " bytes (at most " +
                            std::to_string(Max_Dbc_Text_Length) + ")");
     }

@@ -312,14 +312,16 @@ DbcReadResult failure(DbcError error) {
     return result;
 }
 
+DbcError tooBig(std::uintmax_t size) {
+    return {DbcError::Kind::TooBig, 0, 0,
+            "the file has " + std::to_string(size) + " bytes, more than a CAN database may (" +
+                std::to_string(Max_Dbc_File_Bytes / (1024 * 1024)) + " MiB)"};
+}
+
 }  // namespace
 
 DbcReadResult readDbcText(std::string_view bytes) {
-    if (bytes.size() > Max_Dbc_File_Bytes) {
-        return failure({DbcError::Kind::TooBig, 0, 0,
-                        "the file has " + std::to_string(bytes.size()) + " bytes, more than a CAN database may (" +
-                            std::to_string(Max_Dbc_File_Bytes / (1024 * 1024)) + " MiB)"});
-    }
+    if (bytes.size() > Max_Dbc_File_Bytes) return failure(tooBig(bytes.size()));
     const std::string text = decodeTextBytes(bytes);
     DbcDatabase database;
     DbcParseState state(text, database);
@@ -346,11 +348,7 @@ DbcReadResult readDbcFile(const std::filesystem::path& path) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec) return failure({DbcError::Kind::CannotRead, 0, 0, "the file cannot be read: " + ec.message()});
-    if (size > Max_Dbc_File_Bytes) {
-        return failure({DbcError::Kind::TooBig, 0, 0,
-                        "the file has " + std::to_string(size) + " bytes, more than a CAN database may (" +
-                            std::to_string(Max_Dbc_File_Bytes / (1024 * 1024)) + " MiB)"});
-    }
+    if (size > Max_Dbc_File_Bytes) return failure(tooBig(size));
     std::ifstream in(path, std::ios::binary);
     std::string bytes(static_cast<std::size_t>(size), '\0');
     if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {

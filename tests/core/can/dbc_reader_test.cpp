@@ -307,10 +307,10 @@ TEST(DbcReader, BoundsWhatItReads) {
     EXPECT_EQ(big.error.kind, DbcError::Kind::TooBig);
     EXPECT_EQ(big.error.line, 0u);
     const DbcReadResult longName = readDbcText("BU_: " + std::string(Max_Dbc_Name_Length + 1, 'N') + "\n");
-    EXPECT_EQ(longName.error.kind, DbcError::Kind::NameTooLong);
+    EXPECT_EQ(longName.error.kind, DbcError::Kind::TooLong);
     EXPECT_EQ(longName.error.text(), "line 1, column 6: a name of 257 characters (at most 256)");
     const DbcReadResult longText = readDbcText("CM_ \"" + std::string(Max_Dbc_Text_Length + 1, 't') + "\";");
-    EXPECT_EQ(longText.error.kind, DbcError::Kind::NameTooLong);
+    EXPECT_EQ(longText.error.kind, DbcError::Kind::TooLong);
     EXPECT_TRUE(readDbcText("").ok());
     const DbcReadResult missing = readDbcFile(std::filesystem::path(RADUVAVIRI_TEST_DATA) / "can" / "no such file.dbc");
     EXPECT_EQ(missing.error.kind, DbcError::Kind::CannotRead);
