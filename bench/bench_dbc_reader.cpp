@@ -88,17 +88,28 @@ struct Memory {
     double keptPerByte = 0;
 };
 
-Memory measureMemory() {
-    if (!std::filesystem::exists(fordFile())) return {};
-    const double bytes = static_cast<double>(std::filesystem::file_size(fordFile()));
+Memory measureMemory(const std::filesystem::path& path) {
+    if (!std::filesystem::exists(path)) return {};
+    const double bytes = static_cast<double>(std::filesystem::file_size(path));
     const std::size_t before = held.load();
     peak.store(before);
     std::size_t kept = 0;
     {
-        const DbcReadResult r = readDbcFile(fordFile());
+        const DbcReadResult r = readDbcFile(path);
         kept = held.load() - before;
     }
     return {static_cast<double>(peak.load() - before) / bytes, static_cast<double>(kept) / bytes};
+}
+
+// Memory in proportion to the file: a bounded number of bytes per byte, for a file of 127 KB and one of 807 KB.
+void memoryLines(const char* file, const char* size) {
+    const Memory memory = measureMemory(std::filesystem::path(RADUVAVIRI_DBC_DIR) / file);
+    const auto perByte = [](double v) { return v > 0 ? bench_summary::format("%.1f B/B", v) : std::string("-"); };
+    bench_summary::line(std::string("DBC read of ") + size + ": peak allocation per byte of the file",
+                        perByte(memory.peakPerByte), "-", "-", "<= 16 B/B",
+                        memory.peakPerByte <= 0 ? "NOT RUN" : memory.peakPerByte <= 16 ? "pass" : "FAIL");
+    bench_summary::line(std::string("DBC read of ") + size + ": the database held per byte of the file",
+                        perByte(memory.keptPerByte), "-", "-", "none", memory.keptPerByte <= 0 ? "NOT RUN" : "-");
 }
 
 }  // namespace
@@ -111,11 +122,7 @@ int main(int argc, char** argv) {
     // scripts/bench.sh times canmatrix's load of the same file, when canmatrix is installed.
     const char* canmatrix = std::getenv("RADUVAVIRI_CANMATRIX_LOAD_MS");
     bench_summary::ratio("DBC read of the same file / canmatrix's load", ms, canmatrix ? std::atof(canmatrix) : 0, 1);
-    const Memory memory = measureMemory();
-    const auto perByte = [](double v) { return v > 0 ? bench_summary::format("%.1f B/B", v) : std::string("-"); };
-    bench_summary::line("DBC read: peak allocation per byte of the file", perByte(memory.peakPerByte), "-", "-",
-                        "<= 16 B/B", memory.peakPerByte <= 0 ? "NOT RUN" : memory.peakPerByte <= 16 ? "pass" : "FAIL");
-    bench_summary::line("DBC read: the database held per byte of the file", perByte(memory.keptPerByte), "-", "-",
-                        "none", memory.keptPerByte <= 0 ? "NOT RUN" : "-");
+    memoryLines("opendbc-vw_mqb.dbc", "127 KB");
+    memoryLines("opendbc-ford_lincoln_base_pt.dbc", "807 KB");
     return 0;
 }
