@@ -11,6 +11,13 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 failed=0
+# canmatrix's load of the largest public CAN database, for bench_dbc_reader's ratio.
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
+dbc_dir=$(sed -n 's/^RADUVAVIRI_DBC_DIR:PATH=//p' build/bench/CMakeCache.txt)
+if ms=$("$python" bench/canmatrix_load_time.py "$dbc_dir/opendbc-ford_lincoln_base_pt.dbc" 2>/dev/null); then
+  export RADUVAVIRI_CANMATRIX_LOAD_MS=$ms
+fi
 for b in build/bench/bin/bench_*; do
   [ -x "$b" ] || continue
   echo "== $(basename "$b")"

@@ -9,12 +9,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=lib/apt-install.sh
 source scripts/lib/apt-install.sh
-program=(build-essential cmake ninja-build pkg-config qt6-base-dev libpugixml-dev libcurl4-openssl-dev libasio-dev)
+program=(build-essential cmake ninja-build pkg-config qt6-base-dev libpugixml-dev libcurl4-openssl-dev libasio-dev
+         tao-pegtl-dev)
 if [ "${1:-}" = "--program" ]; then
   install_missing "${program[@]}"
   exit 0
 fi
 install_missing "${program[@]}" libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth fonts-dejavu-core ccache \
-                socat lrzsz tftpd-hpa tftp-hpa curl dpkg-dev desktop-file-utils clang libclang-rt-dev "$@"
+                socat lrzsz tftpd-hpa tftp-hpa curl dpkg-dev desktop-file-utils clang libclang-rt-dev python3-canmatrix "$@"
 # A TFTP server that an earlier run of this script let its package start.
 stop_our_services

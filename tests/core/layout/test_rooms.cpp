@@ -25,18 +25,19 @@ namespace fs = std::filesystem;
 const std::map<std::string, std::set<std::string>> Allowed_Rooms = {
     {"texts", {}},
     {"model", {"texts"}},
+    {"can", {"texts"}},
     {"image", {"model", "texts"}},
     {"update", {"image", "model", "texts"}},
     {"platform", {"update", "image", "model", "texts"}},
     {"simulator", {"platform", "update", "image", "model", "texts"}},
     {"http", {"model", "texts"}},
-    {"ui/widgets", {"update", "image", "model", "texts"}},
-    {"ui/dialogs", {"ui/widgets", "http", "update", "image", "model", "texts"}},
-    {"ui/rule_editors", {"ui/widgets", "update", "image", "model", "texts"}},
-    {"ui/update", {"ui/widgets", "platform", "update", "image", "model", "texts"}},
+    {"ui/widgets", {"update", "image", "model", "can", "texts"}},
+    {"ui/dialogs", {"ui/widgets", "http", "update", "image", "model", "can", "texts"}},
+    {"ui/rule_editors", {"ui/widgets", "update", "image", "model", "can", "texts"}},
+    {"ui/update", {"ui/widgets", "platform", "update", "image", "model", "can", "texts"}},
     {"ui/main", {"ui/widgets", "ui/dialogs", "ui/rule_editors", "ui/update", "platform", "http", "update", "image",
-                 "model", "texts"}},
-    {"app", {"ui/main", "ui/widgets", "simulator", "platform", "update", "image", "model", "texts"}},
+                 "model", "can", "texts"}},
+    {"app", {"ui/main", "ui/widgets", "simulator", "platform", "update", "image", "model", "can", "texts"}},
 };
 
 // The core's only units that call the system directly: for what std::filesystem
@@ -44,7 +45,7 @@ const std::map<std::string, std::set<std::string>> Allowed_Rooms = {
 // program's own path, the user's home). Everything else of the system reaches
 // the core through an interface or a value its program hands in.
 const std::set<std::string> Core_System_Units = {"model/file_io", "model/workspace_location", "texts/language_folder"};
-const std::set<std::string> Core_Rooms = {"texts", "model", "image", "update"};
+const std::set<std::string> Core_Rooms = {"texts", "model", "can", "image", "update"};
 
 // Headers of the system's C API (POSIX, Win32), as against the C++ library's.
 bool systemHeader(const std::string& name) {
