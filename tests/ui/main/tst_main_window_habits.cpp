@@ -1,9 +1,12 @@
 // The main window's desktop habits: the check before an update, keyboard
 // shortcuts, the recently opened projects and the caption.
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QShortcut>
 #include <QTest>
+#include <QTimer>
+#include <QLineEdit>
 
 #include <filesystem>
 #include <memory>
@@ -107,6 +110,7 @@ private slots:
     void shortcutsPressTheirButtons();
     void noTwoButtonsShareAKey();
     void recentProjectsComeMostRecentFirstAndLast();
+    void aNewProjectHeadsTheRecentList();
     void aRecentProjectThatIsGoneLeavesTheListWithAMessage();
     void openButtonsContextMenuIsTheRecentList();
     void captionNamesTheOpenProject();
@@ -274,6 +278,22 @@ void TestMainWindowHabits::recentProjectsComeMostRecentFirstAndLast() {
     Configurator again(ui, dir.path());
     QCOMPARE(again.context().workspace.recentProjects, (std::vector<std::string>{"E", "c", "F", "D", "B"}));
     QVERIFY(ui.messages.empty());
+}
+
+void TestMainWindowHabits::aNewProjectHeadsTheRecentList() {
+    Rig rig(parGen(64));
+    auto& w = rig.window();
+    QCOMPARE(rig.app->context().workspace.recentProjects, std::vector<std::string>{"P"});
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<TFNew_Project*>(QApplication::activeModalWidget());
+        if (!d) return;
+        QTest::keyClicks(d->E_New_Proj, QStringLiteral("Line 4"));
+        QTest::keyClick(d->E_New_Proj, Qt::Key_Return);
+        if (d->isVisible()) d->reject();
+    });
+    QTest::mouseClick(w.Btn_New, Qt::LeftButton);
+    QCOMPARE(rig.app->context().workspace.recentProjects, (std::vector<std::string>{"Line 4", "P"}));
+    QCOMPARE(w.windowTitle(), toQ("Line 4 - " + Title));
 }
 
 void TestMainWindowHabits::aRecentProjectThatIsGoneLeavesTheListWithAMessage() {
