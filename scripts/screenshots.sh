@@ -2,7 +2,9 @@
 # Renders the main window and every dialog headless into build/screenshots/*.png
 # (the two rule editors also with conflicts, frame_editor_*_conflict.png, beside
 # their DeviceNet I/O maps, frame_map_*_conflict.png, and the question Cancel
-# asks after a change, frame_editor_*_cancel_question.png),
+# asks after a change, frame_editor_*_cancel_question.png; the answers of
+# "Update Device" to a failed check and to warnings, update_check_*.png; the
+# recent projects list, main_window_recent.png),
 # again at 150 % (QT_SCALE_FACTOR=1.5) into build/screenshots/150, and in French
 # (tests/data/texts/Francais.lng, whose long captions must show cut with "…")
 # into build/screenshots/fr. Each run also checks that no text is cut without "…".

@@ -1,6 +1,5 @@
 // raduvaviri-cli: builds, checks, re-saves and decodes configuration projects
 // from scripts, with the same core code as the configurator.
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +16,8 @@
 #include "image/image_builder.h"
 #include "image/image_dump.h"
 #include "image/image_source.h"
+#include "image/project_check.h"
+#include "model/document_check.h"
 #include "model/file_set.h"
 #include "model/frame_analysis.h"
 #include "model/frame_map_report.h"
@@ -173,87 +174,25 @@ int build(const Workspace& ws) {
     return Exit_Ok;
 }
 
-// The failing documents of a check: one line "<document>: <message>" each.
+// The failing documents of a command: one line "<document>: <message>" each.
 struct CheckReport {
     bool ok = true;
-    std::vector<std::string> messages;
 
     void fail(std::string_view name, const std::string& message) {
         std::cout << name << ": " << message << "\n";
-        messages.push_back(message);
         ok = false;
     }
-    bool reported(std::string_view message) const {
-        return std::find(messages.begin(), messages.end(), message) != messages.end();
-    }
+    void fail(const DocumentFailure& failure) { fail(failure.document, failure.message); }
 };
 
-const char* frameDocumentName(FrameTableKind kind) {
-    return kind == FrameTableKind::Receive ? Receive_Frame_Document_Name.data() : Send_Frame_Document_Name.data();
-}
-
-// Loads ParGen.xml as the communication settings dialog does and checks it.
-bool loadAndCheckGeneral(const Workspace& ws, const TextTable& texts, GeneralParameters& parameters,
-                         CheckReport& report) {
-    const LoadResult loaded = loadGeneralParameters(ws.File_ParGen, parameters);
-    if (!loaded.usable()) {
-        report.fail(ParGen_Document_Name.data(), loaded.message);
-        return false;
-    }
-    if (const CheckResult result = Controllo_Dati(parameters, texts); !result.ok) {
-        report.fail(ParGen_Document_Name.data(), result.message);
-        return false;
-    }
-    return true;
-}
-
-enum class RowLimit { Ignore, Refuse };
-
-// Loads a rule table as its editor does and checks it. With RowLimit::Refuse a
-// document holding more rows than the table fails, as saving it would drop them.
-bool loadAndCheckTable(const Workspace& ws, FrameTableKind kind, const TextTable& texts, RowLimit limit,
-                       FrameTable& table, CheckReport& report) {
-    const LoadResult loaded = Load_Frame_Table(table, kind, frameTablePaths(ws, kind));
-    if (!loaded.usable()) {
-        report.fail(frameDocumentName(kind), loaded.message);
-        return false;
-    }
-    if (limit == RowLimit::Refuse && table.holdsFewerRowsThanDocument()) {
-        report.fail(frameDocumentName(kind),
-                    "the document holds " + std::to_string(table.documentRows) + " rows and a table holds " +
-                        std::to_string(Frame_Table_Rows) + "; saving it would drop the rows beyond them");
-        return false;
-    }
-    if (const CheckResult result = Controllo_dati(table, texts); !result.ok) {
-        report.fail(frameDocumentName(kind), result.message);
-        return false;
-    }
-    return true;
-}
-
-// The dialogs' checks, then the build without writing: check fails whenever
-// build would stop, with build's reason.
+// The dialogs' checks, then the build without writing, as "Update Device"
+// runs them: check fails whenever build would stop, with build's reason.
 int check(const Workspace& ws) {
     const TextTable texts;
-    CheckReport report;
-    GeneralParameters parameters;
-    loadAndCheckGeneral(ws, texts, parameters, report);
-    for (FrameTableKind kind : {FrameTableKind::Receive, FrameTableKind::Transmit}) {
-        auto table = std::make_unique<FrameTable>(kind);
-        loadAndCheckTable(ws, kind, texts, RowLimit::Ignore, *table, report);
-    }
-
     auto builder = std::make_unique<ImageBuilder>();
-    std::string error;
-    if (!buildImages(*builder, ws, error)) {
-        // A document that cannot be read fails both ways with one reason: it is said once.
-        constexpr std::string_view prefix = "The images were not built: ";
-        const std::string_view reason =
-            std::string_view(error).substr(error.rfind(prefix, 0) == 0 ? prefix.size() : 0);
-        if (!report.reported(reason)) std::cout << "build: " << error << "\n";
-        report.ok = false;
-    }
-    return report.ok ? Exit_Ok : Exit_Failed;
+    const ProjectCheck result = checkProject(*builder, ws, texts);
+    for (const ProjectCheck::Failure& failure : result.failures) std::cout << failure.name << ": " << failure.message << "\n";
+    return result.passed() ? Exit_Ok : Exit_Failed;
 }
 
 bool fileExists(const fs::path& path) {
@@ -271,7 +210,9 @@ int resave(const Workspace& ws) {
     std::vector<const char*> saved;
     if (fileExists(ws.File_ParGen)) {
         GeneralParameters parameters;
-        if (loadAndCheckGeneral(ws, texts, parameters, report)) {
+        if (const auto failure = loadAndCheckGeneral(ws, texts, parameters)) {
+            report.fail(*failure);
+        } else {
             files.push_back({ws.File_ParGen, generalParametersDocumentText(parameters)});
             saved.push_back(ParGen_Document_Name.data());
         }
@@ -280,7 +221,10 @@ int resave(const Workspace& ws) {
         const FrameTablePaths paths = frameTablePaths(ws, kind);
         if (!fileExists(paths.frame)) continue;
         auto table = std::make_unique<FrameTable>(kind);
-        if (!loadAndCheckTable(ws, kind, texts, RowLimit::Refuse, *table, report)) continue;
+        if (const auto failure = loadAndCheckTable(ws, kind, texts, RowLimit::Refuse, *table)) {
+            report.fail(*failure);
+            continue;
+        }
         files.push_back({paths.frame, frameDocumentText(*table)});
         files.push_back({paths.info, infoDocumentText(*table)});
         saved.push_back(frameDocumentName(kind));

@@ -1,5 +1,6 @@
 #include "model/workspace.h"
 
+#include <array>
 #include <string_view>
 #include <system_error>
 
@@ -9,6 +10,7 @@
 #include "model/integer.h"
 #include "model/project_layout.h"
 #include "model/project_name.h"
+#include "model/recent_projects.h"
 #include "model/xml_document.h"
 
 namespace raduvaviri {
@@ -46,7 +48,43 @@ struct SettingField {
     std::string (*write)(const Workspace& ws);
 };
 
+// A recent project of the list, by its place.
+template <std::size_t Place>
+constexpr SettingField recentProjectField(const char* name) {
+    static_assert(Place < Max_Recent_Projects);
+    return {"recentproj", name,
+            [](Workspace& ws, const SettingText& t) {
+                if (t) addReadRecentProject(ws.recentProjects, *t);
+            },
+            [](const Workspace& ws) { return Place < ws.recentProjects.size() ? ws.recentProjects[Place] : std::string(); }};
+}
+
+// A window's place as "left,top,width,height"; empty when none is kept.
+std::string placeText(const WindowPlace& place) {
+    if (!place.kept()) return {};
+    return std::to_string(place.left) + "," + std::to_string(place.top) + "," + std::to_string(place.width) + "," +
+           std::to_string(place.height);
+}
+
+// Four integers joined by commas, the width and height above 0; else none kept.
+WindowPlace readPlace(const SettingText& text) {
+    if (!text) return {};
+    std::array<int, 4> values{};
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::size_t end = i + 1 < values.size() ? text->find(',', start) : text->size();
+        if (end == std::string::npos) return {};
+        const auto value = parseInteger(text->substr(start, end - start));
+        if (!value) return {};
+        values[i] = *value;
+        start = end + 1;
+    }
+    const WindowPlace place{values[0], values[1], values[2], values[3]};
+    return place.kept() ? place : WindowPlace{};
+}
+
 // The values in the order they are written; a group's values stand together.
+// After the nine of the first version come those older programs pass over.
 const SettingField Setting_Fields[] = {
     {"lastproj", "projectname", [](Workspace& ws, const SettingText& t) { ws.projectname = t.value_or(""); },
      [](const Workspace& ws) { return ws.projectname; }},
@@ -69,6 +107,24 @@ const SettingField Setting_Fields[] = {
     {"lastinternet", "Double_Click_Auto_Size",
      [](Workspace& ws, const SettingText& t) { ws.Double_Click_Auto_Size = switchOn(t); },
      [](const Workspace& ws) { return flagText(ws.Double_Click_Auto_Size); }},
+    recentProjectField<0>("project1"),
+    recentProjectField<1>("project2"),
+    recentProjectField<2>("project3"),
+    recentProjectField<3>("project4"),
+    recentProjectField<4>("project5"),
+    {"lastport", "serialport", [](Workspace& ws, const SettingText& t) { ws.serialport = t.value_or(""); },
+     [](const Workspace& ws) { return ws.serialport; }},
+    {"lastwindows", "receive_editor",
+     [](Workspace& ws, const SettingText& t) { ws.receiveEditorPlace.window = readPlace(t); },
+     [](const Workspace& ws) { return placeText(ws.receiveEditorPlace.window); }},
+    {"lastwindows", "receive_map", [](Workspace& ws, const SettingText& t) { ws.receiveEditorPlace.mapOpen = switchOn(t); },
+     [](const Workspace& ws) { return flagText(ws.receiveEditorPlace.mapOpen); }},
+    {"lastwindows", "transmit_editor",
+     [](Workspace& ws, const SettingText& t) { ws.transmitEditorPlace.window = readPlace(t); },
+     [](const Workspace& ws) { return placeText(ws.transmitEditorPlace.window); }},
+    {"lastwindows", "transmit_map",
+     [](Workspace& ws, const SettingText& t) { ws.transmitEditorPlace.mapOpen = switchOn(t); },
+     [](const Workspace& ws) { return flagText(ws.transmitEditorPlace.mapOpen); }},
 };
 
 }  // namespace
@@ -98,6 +154,7 @@ fs::path settingsPath(const Workspace& ws) {
 
 void readSettings(Workspace& ws) {
     ws.projectname.clear();
+    ws.recentProjects.clear();
     pugi::xml_document doc;
     if (!loadXmlFile(doc, settingsPath(ws))) {
         // No document, or one that cannot be read: the defaults; updateoption

@@ -3,12 +3,32 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "model/workspace_location.h"
 #include "texts/language_folder.h"
 #include "texts/utf8_path.h"
 
 namespace raduvaviri {
+
+// Where a window stood when it last closed: its frame's top left corner and
+// its client size. A width or height of 0: none is kept.
+struct WindowPlace {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+
+    bool kept() const { return width > 0 && height > 0; }
+    friend bool operator==(const WindowPlace&, const WindowPlace&) = default;
+};
+
+// A rule editor's place, and whether its DeviceNet I/O map was open.
+struct RuleEditorPlace {
+    WindowPlace window;
+    bool mapOpen = false;
+    friend bool operator==(const RuleEditorPlace&, const RuleEditorPlace&) = default;
+};
 
 // The program's folders, the open project with its document paths and the
 // program settings. One instance lives for the whole run; the application owns
@@ -45,6 +65,11 @@ struct Workspace {
     bool enable_update = false;
     bool enable_jump_field_tables = false;
     bool Double_Click_Auto_Size = false;
+    // Desktop habits, which older programs ignore in the settings document.
+    std::vector<std::string> recentProjects;  // most recent first, at most Max_Recent_Projects
+    std::string serialport;                   // the port of the last serial update
+    RuleEditorPlace receiveEditorPlace;
+    RuleEditorPlace transmitEditorPlace;
 
     std::string Language_Version;
 
@@ -64,7 +89,7 @@ std::filesystem::path settingsPath(const Workspace& ws);
 // Reads Raduvaviri.xml into the settings fields, each value with its own default.
 void readSettings(Workspace& ws);
 
-// Writes the nine settings to Raduvaviri.xml, replacing the file atomically.
+// Writes the settings to Raduvaviri.xml, replacing the file atomically.
 // False with the file system's reason when it cannot be written.
 bool Save_Setting(const Workspace& ws, std::string& error);
 

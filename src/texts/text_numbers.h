@@ -6,6 +6,7 @@
 // number, so a number is never changed once given.
 //
 // A new text takes the next free number of its window's block, named here:
+// Next_Free_Main_Text in the main window's block (0-99),
 // Next_Free_Update_Text in the update block (700-799), Next_Free_Editor_Text
 // in the rule editors' block (800-899); 739 is free too. Then its English text
 // goes into built_in_texts.cpp and its line into docs/text-table.md.
@@ -13,6 +14,14 @@
 // Each entry: its name, its number, and how many texts it starts (a text
 // followed by the parts joined to it, or one text per step or exit code).
 #define RADUVAVIRI_NAMED_TEXTS(X)                                                         \
+    /* Main window */                                                                     \
+    X(Check_Failed_Text, 29, 1) /* + caption of the part + ": " + its message */          \
+    X(Update_Warnings_Text, 30, 1)                                                        \
+    X(More_Warnings_Text, 31, 1) /* + how many */                                         \
+    X(Update_Anyway_Text, 32, 1)                                                          \
+    X(Recent_Projects_Text, 33, 1)                                                        \
+    X(No_Recent_Projects_Text, 34, 1)                                                     \
+    X(Recent_Project_Gone_Text, 35, 1) /* + the name */                                   \
     /* New project dialog */                                                              \
     X(Unusable_Project_Name_Text, 105, 1)                                                 \
     X(Project_Exists_Text, 106, 1)                                                        \
@@ -94,6 +103,7 @@ namespace raduvaviri::text_numbers {
 RADUVAVIRI_NAMED_TEXTS(RADUVAVIRI_TEXT_NUMBER)
 #undef RADUVAVIRI_TEXT_NUMBER
 
+inline constexpr int Next_Free_Main_Text = 36;
 inline constexpr int Next_Free_Update_Text = 784;
 inline constexpr int Next_Free_Editor_Text = 836;
 

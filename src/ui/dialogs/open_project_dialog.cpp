@@ -45,6 +45,12 @@ void TFOpenConf::FormCreate() {
     ListBox1->installEventFilter(this);
     // A click, and the arrow keys, make the highlighted entry the choice.
     connect(ListBox1, &QListWidget::currentRowChanged, this, [this] { ListBox1Click(); });
+    // A double click on a project: as choosing it and pressing OK.
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        ListBox1->setCurrentItem(item);
+        ListBox1Click();
+        accept();
+    });
 
     createTitlePanel(this, Client_Width);
 

@@ -23,6 +23,7 @@ Configurator::Configurator(UserInteraction& interaction, const WorkspaceFolders&
     main_->buildImages = [this](std::string& error) {
         return buildAndWriteImages(imageBuilder(), ctx_.workspace, error);
     };
+    main_->checkBeforeUpdate = [this] { return checkProject(imageBuilder(), ctx_.workspace, ctx_.texts); };
     connectDialogs();
 }
 

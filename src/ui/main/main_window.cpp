@@ -3,17 +3,22 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QKeySequence>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStyle>
 
 #include "model/general_parameters_reader.h"
 #include "model/product.h"
 #include "model/project_layout.h"
+#include "model/project_name.h"
 #include "model/project_store.h"
+#include "model/recent_projects.h"
 #include "model/start_up.h"
 #include "texts/text_numbers.h"
 #include "texts/utf8_path.h"
+#include "ui/main/recent_projects_menu.h"
 #include "ui/update/updater_wait_indicator.h"
 #include "ui/widgets/dialog_look.h"
 #include "ui/widgets/elided_text.h"
@@ -27,6 +32,8 @@
 
 namespace raduvaviri {
 
+using namespace text_numbers;
+
 namespace {
 
 constexpr int Client_Width = 694;
@@ -35,6 +42,9 @@ constexpr int Client_Width = 694;
 constexpr std::chrono::milliseconds Status_Look_Interval{100};
 
 constexpr int Create_Bin_Top = 288;
+
+// How many warnings the question before an update lists; the rest are counted.
+constexpr std::size_t Max_Listed_Warnings = 10;
 
 QLabel* makeLabel(QWidget* parent, const char* name, int left, int top, bool bold = false) {
     auto* label = plainLabel(parent);
@@ -70,7 +80,8 @@ void TFVozoruvuravIdidEdez::FormCreate(const WorkspaceFolders& folders) {
     layOut();
     startUp(ctx_.workspace, ctx_.texts, folders);
     applyTimerRule();
-    setWindowTitle(toQ(ctx_.workspace.Window_Title));
+    // The project reopened at start heads the recent list, also for settings of an older program.
+    if (ctx_.workspace.projectOpen()) noteRecentProject(ctx_.workspace.recentProjects, ctx_.workspace.projectname);
     L_SW_Code->setText(toQ(std::string(SW_Code)));
     L_SW_Code->adjustSize();
     L_SW_Desc->setText(toQ(std::string(SW_Desc)));
@@ -154,10 +165,57 @@ void TFVozoruvuravIdidEdez::layOut() {
         connect(b, &QPushButton::clicked, this, [this, b] { Btn_Click(b); });
     }
 
+    // The recent projects: a button in the free room right of Btn_Open, and Btn_Open's context menu.
+    Btn_Recent = makeButton(this, "Btn_Recent", 436, 112, 36, 36, sky, QStyle::SP_BrowserReload);
+    Menu_Recent = new RecentProjectsMenu(ctx_, this);
+    connect(Btn_Recent, &QPushButton::clicked, this, &TFVozoruvuravIdidEdez::showRecentProjects);
+    connect(Menu_Recent, &RecentProjectsMenu::projectPicked, this,
+            [this](const QString& name) { openRecentProject(fromQ(name)); });
+    Btn_Open->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Btn_Open, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { Menu_Recent->popup(Btn_Open->mapToGlobal(at)); });
+    setUpShortcuts();
+
     Timer_Update = new QTimer(this);
     Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
     Timer_Update->setInterval(timerFirstMs_);
     connect(Timer_Update, &QTimer::timeout, this, &TFVozoruvuravIdidEdez::Timer_UpdateTimer);
+}
+
+void TFVozoruvuravIdidEdez::setUpShortcuts() {
+    // The platform's keys where it has them (else the usual ones); the steps' buttons by the step's number.
+    struct Keys {
+        QAbstractButton* button;
+        QList<QKeySequence> keys;
+    };
+    auto standard = [](QKeySequence::StandardKey key, const QKeySequence& otherwise = {}) {
+        QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+        if (keys.isEmpty() && !otherwise.isEmpty()) keys << otherwise;
+        return keys;
+    };
+    QList<QKeySequence> closeKeys = standard(QKeySequence::Close, QKeySequence(Qt::CTRL | Qt::Key_W));
+    for (const QKeySequence& key : standard(QKeySequence::Quit)) {
+        if (!closeKeys.contains(key)) closeKeys << key;
+    }
+    const Keys table[] = {
+        {Btn_New, standard(QKeySequence::New, QKeySequence(Qt::CTRL | Qt::Key_N))},
+        {Btn_Open, standard(QKeySequence::Open, QKeySequence(Qt::CTRL | Qt::Key_O))},
+        {Btn_Close, closeKeys},
+        {Btn_Info, standard(QKeySequence::HelpContents, QKeySequence(Qt::Key_F1))},
+        {Btn_Opz, standard(QKeySequence::Preferences, QKeySequence(Qt::CTRL | Qt::Key_Comma))},
+        {Btn_Prm_Gen, {QKeySequence(Qt::CTRL | Qt::Key_2)}},
+        {Btn_Receive_Frames, {QKeySequence(Qt::CTRL | Qt::Key_3)}},
+        {Btn_Transmit_Frames, {QKeySequence(Qt::CTRL | Qt::Key_4)}},
+        {Btn_CreateBin, {QKeySequence(Qt::CTRL | Qt::Key_5)}},
+        {Btn_Recent, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)}},
+    };
+    for (const Keys& entry : table) {
+        auto* shortcut = new QShortcut(this);
+        shortcut->setObjectName(entry.button->objectName() + QStringLiteral("_Keys"));
+        shortcut->setKeys(entry.keys);
+        QAbstractButton* button = entry.button;
+        connect(shortcut, &QShortcut::activated, button, [button] { button->click(); });
+    }
 }
 
 void TFVozoruvuravIdidEdez::Set_Lang() {
@@ -174,6 +232,7 @@ void TFVozoruvuravIdidEdez::Set_Lang() {
     setFittedText(Btn_Prm_Gen, toQ(ctx_.text(20)), toQ(ctx_.text(25)));
     setFittedText(Btn_Receive_Frames, toQ(ctx_.text(21)), toQ(ctx_.text(26)));
     setFittedText(Btn_Transmit_Frames, toQ(ctx_.text(22)), toQ(ctx_.text(27)));
+    Btn_Recent->setToolTip(toQ(ctx_.text(Recent_Projects_Text)));
 }
 
 void TFVozoruvuravIdidEdez::Set_Files() { raduvaviri::Set_Files(ctx_.workspace); }
@@ -185,7 +244,13 @@ bool TFVozoruvuravIdidEdez::Save_Setting() {
     return false;
 }
 
+void TFVozoruvuravIdidEdez::showTitle() {
+    const Workspace& ws = ctx_.workspace;
+    setWindowTitle(toQ(ws.projectOpen() ? ws.projectname + " - " + ws.Window_Title : ws.Window_Title));
+}
+
 void TFVozoruvuravIdidEdez::showOpenConfiguration() {
+    showTitle();
     const Workspace& ws = ctx_.workspace;
     if (ws.projectOpen()) {
         setFittedText(L_Name_Conf, toQ(ctx_.text(11)));
@@ -269,17 +334,69 @@ void TFVozoruvuravIdidEdez::Btn_Click(QObject* sender) {
 }
 
 void TFVozoruvuravIdidEdez::Create_New_Project() {
-    if (showNewDialog && showNewDialog()) showOpenConfiguration();
+    if (!showNewDialog || !showNewDialog()) return;
+    noteRecentProject(ctx_.workspace.recentProjects, ctx_.workspace.projectname);
+    showOpenConfiguration();
 }
 
 void TFVozoruvuravIdidEdez::Open_Project() {
     std::string name;
     if (!showOpenDialog || !showOpenDialog(name)) return;
     openProject(ctx_.workspace, name);
+    if (ctx_.workspace.projectOpen()) noteRecentProject(ctx_.workspace.recentProjects, name);
     showOpenConfiguration();
 }
 
+void TFVozoruvuravIdidEdez::showRecentProjects() {
+    Menu_Recent->popup(Btn_Recent->mapToGlobal(QPoint(0, Btn_Recent->height())));
+}
+
+void TFVozoruvuravIdidEdez::openRecentProject(const std::string& name) {
+    Workspace& ws = ctx_.workspace;
+    std::error_code ec;
+    if (!isSafeProjectName(name) || !std::filesystem::is_directory(projectFolder(ws, name), ec)) {
+        forgetRecentProject(ws.recentProjects, name);
+        ctx_.interaction.error(ctx_.text(Recent_Project_Gone_Text) + name);
+        return;
+    }
+    openProject(ws, name);
+    noteRecentProject(ws.recentProjects, name);
+    showOpenConfiguration();
+}
+
+std::string TFVozoruvuravIdidEdez::checkFailureText(const ProjectCheck::Failure& failure) const {
+    // The build's own reason reads as it always has; a document is named by its button.
+    switch (failure.part) {
+    case CheckedPart::Build: return failure.message;
+    case CheckedPart::General: return ctx_.text(Check_Failed_Text) + "\n\n" + ctx_.text(20) + ": " + failure.message;
+    case CheckedPart::ReceiveRules: return ctx_.text(Check_Failed_Text) + "\n\n" + ctx_.text(21) + ": " + failure.message;
+    case CheckedPart::TransmitRules:
+        return ctx_.text(Check_Failed_Text) + "\n\n" + ctx_.text(22) + ": " + failure.message;
+    }
+    return failure.message;
+}
+
+std::string TFVozoruvuravIdidEdez::warningsQuestion(const std::vector<ProjectCheck::Warning>& warnings) const {
+    std::string text = ctx_.text(Update_Warnings_Text) + "\n";
+    for (std::size_t i = 0; i < warnings.size() && i < Max_Listed_Warnings; ++i) {
+        const ProjectCheck::Warning& warning = warnings[i];
+        text += "\n" + ctx_.text(warning.kind == FrameTableKind::Receive ? 21 : 22) + ": " + warning.message;
+    }
+    if (warnings.size() > Max_Listed_Warnings) {
+        text += "\n" + ctx_.text(More_Warnings_Text) + std::to_string(warnings.size() - Max_Listed_Warnings);
+    }
+    return text + "\n\n" + ctx_.text(Update_Anyway_Text);
+}
+
 void TFVozoruvuravIdidEdez::Update_Device() {
+    if (checkBeforeUpdate) {
+        const ProjectCheck check = checkBeforeUpdate();
+        if (!check.passed()) {
+            ctx_.interaction.error(checkFailureText(check.failures.front()));
+            return;
+        }
+        if (!check.warnings.empty() && !ctx_.interaction.askYesNo(warningsQuestion(check.warnings))) return;
+    }
     if (buildImages) {
         std::string error;
         if (!buildImages(error)) {

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "image/project_check.h"
 #include "ui/widgets/app_context.h"
 #include "update/clock.h"
 #include "update/program_starter.h"
@@ -22,6 +23,7 @@ class QFrame;
 namespace raduvaviri {
 
 class FlatButton;
+class RecentProjectsMenu;
 
 // The main window: the column of steps, the open configuration, and the
 // buttons that open every dialog.
@@ -40,7 +42,15 @@ public:
     void Create_New_Project();
     void Open_Project();
     void Change_Language();
+    // Checks the project as raduvaviri-cli check does: a failure stops it with
+    // its message, warnings are listed in a question; then builds, writes the
+    // images and shows the update dialog.
     void Update_Device();
+    // Opens a project of the recent list; one whose folder is gone leaves the
+    // list, with a message.
+    void openRecentProject(const std::string& name);
+    // Pops the recent projects list up under Btn_Recent.
+    void showRecentProjects();
     int Select_Hard_Type();
     // Runs an updater program and waits for it, showing which one runs, for how
     // long, and the step and progress it reports in the status document of the
@@ -104,6 +114,9 @@ public:
     QTimer* Timer_Update = nullptr;
     QTimer* Timer_Updater_Result = nullptr;  // made when an updater is first left running at the limit
     FlatButton* Btn_Transmit_Frames = nullptr;
+    // Beside Btn_Open: the recently opened projects (also Btn_Open's context menu).
+    FlatButton* Btn_Recent = nullptr;
+    RecentProjectsMenu* Menu_Recent = nullptr;
 
     // The dialogs, opened by the buttons; each is set by the application.
     std::function<bool()> showNewDialog;           // true for OK
@@ -116,6 +129,8 @@ public:
     std::function<void(int)> showUpdateDialog;     // with the form type
     // Builds and writes both images; false with the message when the build stops.
     std::function<bool(std::string&)> buildImages;
+    // The check before a build; none: nothing is checked.
+    std::function<ProjectCheck()> checkBeforeUpdate;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -125,6 +140,12 @@ protected:
 private:
     void FormCreate(const WorkspaceFolders& folders);
     void layOut();
+    void setUpShortcuts();
+    // The caption: the open project's name before the program's title.
+    void showTitle();
+    // The message of a failed check, and the question on warnings.
+    std::string checkFailureText(const ProjectCheck::Failure& failure) const;
+    std::string warningsQuestion(const std::vector<ProjectCheck::Warning>& warnings) const;
     void Btn_Click(QObject* sender);
     void L_NorvekClick();
     void Timer_UpdateTimer();

@@ -28,6 +28,7 @@
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/qt_convert.h"
 #include "ui/widgets/screen_fit.h"
+#include "ui/widgets/window_place.h"
 
 namespace raduvaviri {
 
@@ -108,6 +109,11 @@ QList<QKeySequence> withKey(QKeySequence::StandardKey standard, const QKeySequen
 LoadResult infoDocumentState(const std::filesystem::path& info) {
     pugi::xml_document doc;
     return toLoadResult(loadXmlFile(doc, info));
+}
+
+// The settings' place of an editor, by its table.
+RuleEditorPlace& lastPlace(Workspace& ws, FrameTableKind kind) {
+    return kind == FrameTableKind::Receive ? ws.receiveEditorPlace : ws.transmitEditorPlace;
 }
 
 }  // namespace
@@ -347,6 +353,7 @@ void FrameEditorBase::mapPositionClicked(int position) {
 }
 
 void FrameEditorBase::done(int result) {
+    lastPlace(ctx_.workspace, kind_) = {windowPlaceOf(this), map_->isVisible()};
     map_->hide();
     QDialog::done(result);
 }
@@ -407,7 +414,11 @@ int FrameEditorBase::execute() {
 
 void FrameEditorBase::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) fitToScreen(this, Placement::Screen);
+    if (event->spontaneous()) return;
+    // Where it was last closed, while that still fits a screen; else the designed place.
+    const RuleEditorPlace& place = lastPlace(ctx_.workspace, kind_);
+    if (!restoreWindowPlace(this, place.window)) fitToScreen(this, Placement::Screen);
+    if (place.mapOpen) showMap();
 }
 
 void FrameEditorBase::applyColumnVisibility() {

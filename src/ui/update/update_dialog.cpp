@@ -193,7 +193,9 @@ void TFBoot::update_ComPort() {
     // holds its name, which the parameter text takes.
     for (const std::string& port : platform_.ports->ports())
         CB_COM_Port->addItem(toQ(platform_.ports->label(port)), toQ(port));
-    if (CB_COM_Port->count() > 0) CB_COM_Port->setCurrentIndex(0);
+    // The port of the last serial update while it is still there, else the first.
+    const int last = CB_COM_Port->findData(toQ(ctx_.workspace.serialport));
+    if (CB_COM_Port->count() > 0) CB_COM_Port->setCurrentIndex(last >= 0 ? last : 0);
 }
 
 std::string TFBoot::Update_Options(const std::string& s_opt, int item, bool readBack) {
@@ -222,6 +224,7 @@ void TFBoot::Btn_UpdateClick() {
         ws.readback = CB_Update_Option_Read_Back->isChecked();
         const QVariant portName = CB_COM_Port->currentData();
         const QString port = portName.isValid() ? portName.toString() : CB_COM_Port->currentText();
+        ws.serialport = fromQ(port);
         const std::string parameter = serialParameterText(ws, fromQ(port), ws.updateoption, ws.readback);
         if (startProgram_) startProgram_(serialUpdaterPath(ws), parameter, 0);
     } else if (Form_Type == 1) {

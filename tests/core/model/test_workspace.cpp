@@ -156,7 +156,11 @@ TEST_F(SettingsTest, SavedDocumentHasEveryValueInOrder) {
               "<readback>1</readback></lastipadd><lastlang><language>English</language></lastlang>"
               "<lastinternet><enable_internet>0</enable_internet><enable_update>1</enable_update>"
               "<enable_jump_field_tables>0</enable_jump_field_tables><Double_Click_Auto_Size>1"
-              "</Double_Click_Auto_Size></lastinternet></Conf_Settings>");
+              "</Double_Click_Auto_Size></lastinternet>"
+              "<recentproj><project1></project1><project2></project2><project3></project3><project4></project4>"
+              "<project5></project5></recentproj><lastport><serialport></serialport></lastport><lastwindows>"
+              "<receive_editor></receive_editor><receive_map>0</receive_map><transmit_editor></transmit_editor>"
+              "<transmit_map>0</transmit_map></lastwindows></Conf_Settings>");
 
     Workspace back;
     setUpFolders(back, dir.path());

@@ -47,6 +47,14 @@ struct OpenDialogFixture {
     }
 };
 
+// A double click as the window system delivers it: press, release, then the
+// double click in place of the second press, and its release.
+void doubleClick(QWidget* widget, const QPoint& at) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+}
+
 }  // namespace
 
 class TestOpenProjectDialog : public QObject {
@@ -62,6 +70,8 @@ private slots:
     void mainWindowOpensTheChosenProject();
     void mainWindowWithAnEmptyListHasNoProject();
     void cancelLeavesTheOpenProject();
+    void doubleClickOpensTheProjectClicked();
+    void doubleClickBelowTheProjectsDoesNothingOnAProjectOpensIt();
 };
 
 void TestOpenProjectDialog::textsAndLayout() {
@@ -241,6 +251,43 @@ void TestOpenProjectDialog::cancelLeavesTheOpenProject() {
     QVERIFY(!app.openDialog().isVisible());
     QCOMPARE(app.context().workspace.projectname, std::string("Plant_A"));
     QCOMPARE(app.context().workspace.Project_Dir, dir / "PROJECTS" / "Plant_A");
+}
+
+void TestOpenProjectDialog::doubleClickOpensTheProjectClicked() {
+    TempProgramDir dir;
+    for (const char* name : {"Plant_A", "Plant_B", "Plant_C"}) fs::create_directories(dir / "PROJECTS" / name);
+    FakeInteraction ui;
+    Configurator app(ui, dir.path());
+    bool closedByTheDoubleClick = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<TFOpenConf*>(QApplication::activeModalWidget());
+        if (d != &app.openDialog()) return;
+        QListWidget* list = d->ListBox1;
+        doubleClick(list->viewport(), list->visualItemRect(list->item(1)).center());
+        closedByTheDoubleClick = !d->isVisible();
+        if (d->isVisible()) d->reject();
+    });
+    QTest::mouseClick(app.mainWindow().Btn_Open, Qt::LeftButton);
+    QVERIFY(closedByTheDoubleClick);
+    QCOMPARE(app.openDialog().result(), int(QDialog::Accepted));
+    QCOMPARE(app.context().workspace.projectname, std::string("Plant_B"));
+    QCOMPARE(app.context().workspace.Project_Dir, dir / "PROJECTS" / "Plant_B");
+    QCOMPARE(app.mainWindow().L_Name_Conf_L2->text(), QStringLiteral("Plant_B"));
+}
+
+void TestOpenProjectDialog::doubleClickBelowTheProjectsDoesNothingOnAProjectOpensIt() {
+    OpenDialogFixture f;
+    for (const char* name : {"Plant_A", "Plant_B"}) f.folder(name);
+    f.showDialog();
+    QListWidget* list = f.dialog->ListBox1;
+    const QRect last = list->visualItemRect(list->item(list->count() - 1));
+    doubleClick(list->viewport(), QPoint(last.center().x(), last.bottom() + 20));
+    QVERIFY(f.dialog->isVisible());
+    QCOMPARE(f.dialog->Name_Conf, std::string("Plant_A"));
+    doubleClick(list->viewport(), list->visualItemRect(list->item(1)).center());
+    QVERIFY(!f.dialog->isVisible());
+    QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(f.dialog->Name_Conf, std::string("Plant_B"));
 }
 
 QTEST_MAIN(TestOpenProjectDialog)

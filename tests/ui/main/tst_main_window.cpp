@@ -438,6 +438,8 @@ void TestMainWindow::updateDeviceOpensTheSerialFormWithoutHardwareType() {
     Configurator app(ui, dir.path());
     auto& w = app.mainWindow();
     std::vector<int> forms;
+    // Only the hardware type is looked at here: the documents are not complete enough to be checked or built.
+    w.checkBeforeUpdate = [] { return ProjectCheck{}; };
     w.buildImages = [](std::string&) { return true; };
     w.showUpdateDialog = [&](int type) { forms.push_back(type); };
     QTest::mouseClick(w.Btn_CreateBin, Qt::LeftButton);  // no ParGen.xml

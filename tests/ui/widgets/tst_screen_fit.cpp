@@ -73,7 +73,7 @@ struct Case {
 QList<Case> cases() {
     return {
         {"main window", [](Rig& r) -> QWidget* { return &r.app->mainWindow(); },
-         QStringLiteral("Norvek - Configurator SW43916 - DeviceNet Slave / CAN "), QSize(694, 440)},
+         QStringLiteral("Plant_A - Norvek - Configurator SW43916 - DeviceNet Slave / CAN "), QSize(694, 440)},
         {"new configuration", [](Rig& r) -> QWidget* { return &r.app->newDialog(); },
          QStringLiteral("Create New Configuration"), QSize(331, 162)},
         {"open configuration", [](Rig& r) -> QWidget* { return &r.app->openDialog(); },
