@@ -12,11 +12,17 @@
 #include <system_error>
 #include <vector>
 
+#include "can/converter_database.h"
+#include "can/dbc_writer.h"
+#include "can/project_databases.h"
+#include "can/tag_list.h"
+#include "can/tag_list_format.h"
 #include "image/comparison_report.h"
 #include "image/image_builder.h"
 #include "image/image_dump.h"
 #include "image/image_source.h"
 #include "image/project_check.h"
+#include "model/atomic_file.h"
 #include "model/document_check.h"
 #include "model/file_set.h"
 #include "model/frame_analysis.h"
@@ -84,6 +90,22 @@ const Command Commands[] = {
      "differs; exit status 0 when they build the same images, 1 when\n"
      "they differ",
      true, false},
+    {"tags", "tags PROJECT_DIR [--csv | --json]",
+     "the PLC's tag list: every signal of the project's CAN databases\n"
+     "(PROJECT_DIR/Databases/*.dbc) that an enabled rule carries, with\n"
+     "its area (Net_Out, Net_In), DeviceNet position and bit, length,\n"
+     "byte order, type, scaling, unit and range; CSV for spreadsheets\n"
+     "(the default) or JSON; a signal not on consecutive positions is\n"
+     "given in pieces with a warning (on stderr with --csv); exit\n"
+     "status 1 when there is any warning",
+     true, true},
+    {"export-dbc", "export-dbc PROJECT_DIR FILE.dbc",
+     "write the converter's own CAN database: a node for the converter,\n"
+     "each enabled receive rule a message it receives, each enabled\n"
+     "transmit rule one it sends, with the signals of the project's\n"
+     "databases where a message matches, else one signal a mapped\n"
+     "frame byte (NetOut_12, NetIn_12); warnings on stderr",
+     false, true},
 };
 
 const Command* findCommand(std::string_view name) {
@@ -93,7 +115,7 @@ const Command* findCommand(std::string_view name) {
     return nullptr;
 }
 
-enum CliOption { Option_Project, Option_Help, Option_Json };
+enum CliOption { Option_Project, Option_Help, Option_Json, Option_Csv };
 
 // --project and --json are told of with the commands that take them.
 using Value = ProgramOption::Value;
@@ -101,6 +123,7 @@ const ProgramOption Cli_Options[] = {
     {Option_Project, "--project", {}, Value::Either, "NAME", {}},
     {Option_Help, "--help", "-h", Value::None, {}, "show this text"},
     {Option_Json, "--json", {}, Value::None, {}, {}},
+    {Option_Csv, "--csv", {}, Value::None, {}, {}},
 };
 
 constexpr std::size_t Help_Column = 23;
@@ -257,6 +280,59 @@ int map(const Workspace& ws, bool json) {
     return analyses[0].findings().empty() && analyses[1].findings().empty() ? Exit_Ok : Exit_Failed;
 }
 
+// Both tables as map loads them, and the project's databases; false when a
+// document cannot be read (reported as check reports it).
+struct ProjectRules {
+    std::vector<std::unique_ptr<FrameTable>> tables;
+    std::vector<FrameAnalysis> analyses;
+    can::ProjectDatabases databases;
+};
+
+bool loadProjectRules(const Workspace& ws, const TextTable& texts, ProjectRules& rules) {
+    CheckReport report;
+    for (FrameTableKind kind : {FrameTableKind::Receive, FrameTableKind::Transmit}) {
+        auto table = std::make_unique<FrameTable>(kind);
+        const LoadResult loaded = Load_Frame_Table(*table, kind, frameTablePaths(ws, kind));
+        if (!loaded.usable()) report.fail(frameDocumentName(kind), loaded.message);
+        rules.analyses.emplace_back(*table, texts);
+        rules.tables.push_back(std::move(table));
+    }
+    rules.databases = can::loadProjectDatabases(ws.Project_Dir);
+    return report.ok;
+}
+
+int tags(const Workspace& ws, bool json) {
+    const TextTable texts;
+    ProjectRules rules;
+    if (!loadProjectRules(ws, texts, rules)) return Exit_Failed;
+    const can::TagList list = can::projectTagList(*rules.tables[0], rules.analyses[0], *rules.tables[1],
+                                                  rules.analyses[1], rules.databases);
+    if (json) {
+        std::cout << can::tagListJson(list);
+    } else {
+        std::cout << can::tagListCsv(list);
+        for (const std::string& warning : list.warnings) std::cerr << "warning: " << warning << "\n";
+    }
+    return list.warnings.empty() ? Exit_Ok : Exit_Failed;
+}
+
+int exportDbc(const Workspace& ws, const fs::path& file) {
+    const TextTable texts;
+    ProjectRules rules;
+    if (!loadProjectRules(ws, texts, rules)) return Exit_Failed;
+    const can::ConverterDatabase db = can::converterDatabase(*rules.tables[0], rules.analyses[0], *rules.tables[1],
+                                                             rules.analyses[1], rules.databases);
+    for (const std::string& warning : rules.databases.warnings) std::cerr << "warning: " << warning << "\n";
+    for (const std::string& warning : db.warnings) std::cerr << "warning: " << warning << "\n";
+    std::string error;
+    if (!writeFileAtomically(file, can::dbcText(db.database), error)) {
+        std::cerr << error << "\n";
+        return Exit_Failed;
+    }
+    std::cout << pathText(file) << ": " << db.database.messages.size() << " messages\n";
+    return Exit_Ok;
+}
+
 int dump(const fs::path& file, bool json) {
     std::error_code ec;
     // An image whose pair was being replaced is read only once that is finished or undone.
@@ -307,6 +383,7 @@ int diff(const std::string& a, const std::string& b, bool json) {
 struct Arguments {
     bool help = false;
     bool json = false;
+    bool csv = false;
     std::optional<std::string> project;  // --project NAME
     std::string unknownOption;  // the first one
     std::vector<std::string> operands;
@@ -328,6 +405,8 @@ Arguments parseArguments(const std::vector<std::string>& list) {
             args.project = match->joinedValue ? *match->joinedValue : i + 1 < list.size() ? list[++i] : std::string();
         } else if (match->option->id == Option_Help) {
             args.help = true;
+        } else if (match->option->id == Option_Csv) {
+            args.csv = true;
         } else {
             args.json = true;
         }
@@ -355,6 +434,7 @@ int main(int argc, char** argv) {
     std::string unknown = args.unknownOption;
     if (unknown.empty() && args.json && !command->takesJson) unknown = "--json";
     if (unknown.empty() && args.project && !command->takesProject) unknown = "--project";
+    if (unknown.empty() && args.csv && command->name != "tags") unknown = "--csv";
     if (!unknown.empty()) {
         return usageError("unknown option \"" + unknown + "\" (put -- before a name that starts with -)");
     }
@@ -366,6 +446,17 @@ int main(int argc, char** argv) {
         if (args.operands.size() != 3) return usageError("diff takes two arguments, A and B");
         return diff(args.operands[1], args.operands[2], args.json);
     }
+    const bool exportCommand = command->name == "export-dbc";
+    if (exportCommand) {
+        if (args.project || args.operands.size() != 3) return usageError("export-dbc takes PROJECT_DIR and FILE.dbc");
+        Workspace ws;
+        if (!openProject(args.operands[1], ws)) {
+            std::cerr << "raduvaviri-cli: the project folder \"" << args.operands[1] << "\" does not exist\n";
+            return Exit_Usage;
+        }
+        return exportDbc(ws, pathFromUtf8(args.operands[2]));
+    }
+    if (args.csv && args.json) return usageError("tags takes --csv or --json, not both");
     std::string folder;
     if (args.project) {
         if (args.operands.size() != 1) return usageError(name + " takes --project NAME or one PROJECT_DIR");
@@ -387,5 +478,6 @@ int main(int argc, char** argv) {
     if (name == "build") return build(ws);
     if (name == "check") return check(ws);
     if (name == "map") return map(ws, args.json);
+    if (name == "tags") return tags(ws, args.json);
     return resave(ws);
 }

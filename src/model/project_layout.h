@@ -22,6 +22,9 @@ inline constexpr std::string_view Bin_Folder_Name = "bin";
 inline constexpr std::string_view Bank_Image_Name = "bank.bin";
 inline constexpr std::string_view Bank2_Image_Name = "bank2.bin";
 
+// The project's CAN databases: every *.dbc file in it is one of them.
+inline constexpr std::string_view Databases_Folder_Name = "Databases";
+
 inline std::filesystem::path binFolder(const std::filesystem::path& projectDir) {
     return projectDir / Bin_Folder_Name;
 }
