@@ -34,6 +34,7 @@
 #include "model/project_store.h"
 #include "model/workspace.h"
 #include "model/workspace_location.h"
+#include "cli_update.h"
 #include "program_arguments.h"
 #include "texts/text_table.h"
 #include "texts/utf8_path.h"
@@ -54,6 +55,7 @@ struct Command {
     std::string_view help;
     bool takesJson = false;
     bool takesProject = false;
+    bool takesUpdateOptions = false;
 };
 
 const Command Commands[] = {
@@ -106,6 +108,14 @@ const Command Commands[] = {
      "databases where a message matches, else one signal a mapped\n"
      "frame byte (NetOut_12, NetIn_12); warnings on stderr",
      false, true},
+    {"update", "update PROJECT_DIR TARGET...",
+     "build the project's images as build does and update each\n"
+     "TARGET with them: tcp:ADDRESS[:PORT] (port 2007 unless given),\n"
+     "serial:PORT, or @FILE, a list of them one a line (\"#\" starts a\n"
+     "comment); several devices at once, a line for each as it ends\n"
+     "and a table at the end; exit status 0 when every device\n"
+     "succeeded, 1 when any failed",
+     false, true, true},
 };
 
 const Command* findCommand(std::string_view name) {
@@ -115,7 +125,17 @@ const Command* findCommand(std::string_view name) {
     return nullptr;
 }
 
-enum CliOption { Option_Project, Option_Help, Option_Json, Option_Csv };
+enum CliOption {
+    Option_Project,
+    Option_Help,
+    Option_Json,
+    Option_Csv,
+    Option_Steps,
+    Option_Firmware,
+    Option_Jobs,
+    Option_Report,
+    Option_Answer_Timeout,
+};
 
 // --project and --json are told of with the commands that take them.
 using Value = ProgramOption::Value;
@@ -124,6 +144,19 @@ const ProgramOption Cli_Options[] = {
     {Option_Help, "--help", "-h", Value::None, {}, "show this text"},
     {Option_Json, "--json", {}, Value::None, {}, {}},
     {Option_Csv, "--csv", {}, Value::None, {}, {}},
+    {Option_Steps, "--steps", {}, Value::Either, "FW,FR,PW,PR",
+     "update: the steps, in this order (default PW,PR, and all\n"
+     "four with --firmware)"},
+    {Option_Firmware, "--firmware", {}, Value::Either, "FILE", "update: the firmware that FW writes and FR reads back"},
+    {Option_Jobs, "--jobs", {}, Value::Either, "N",
+     "update: devices updated at once (default: the TCP/IP ones\n"
+     "16 at a time, and each serial port in a job of its own)"},
+    {Option_Report, "--report", {}, Value::Either, "FILE.json",
+     "update: write the results as JSON, with the project's image\n"
+     "hashes (SHA-256), so a site keeps what each device got"},
+    {Option_Answer_Timeout, "--answer-timeout-ms", {}, Value::Either, "N",
+     "update: how long a device may stay silent (the updaters'\n"
+     "defaults unless given)"},
 };
 
 constexpr std::size_t Help_Column = 23;
@@ -142,15 +175,16 @@ std::string usage() {
         "\n"
         "Exit status: 0 success; 1 the build stopped (or would stop), a check failed, a\n"
         "document could not be saved, or the file is not an image (or a bank2.bin whose\n"
-        "General_Sum does not match), or diff's A and B differ; 2 wrong arguments, a missing\n"
-        "project folder or file, or (diff) a side that cannot be read or built.\n";
+        "General_Sum does not match), or diff's A and B differ, or update could not update\n"
+        "every device; 2 wrong arguments, a missing project folder or file, or (diff) a side\n"
+        "that cannot be read or built.\n";
     return text;
 }
 
 // A project of the workspace by name, in place of PROJECT_DIR.
 const char* const Project_Usage =
     "\n"
-    "build, check and resave also take --project NAME in place of PROJECT_DIR: the\n"
+    "build, check, map and update also take --project NAME in place of PROJECT_DIR: the\n"
     "project NAME of the workspace the configurator uses (its PROJECTS/NAME).\n"
     "\n";
 
@@ -385,7 +419,9 @@ struct Arguments {
     bool json = false;
     bool csv = false;
     std::optional<std::string> project;  // --project NAME
+    BatchUpdateRequest update;           // update's options; its targets are operands
     std::string unknownOption;  // the first one
+    std::string updateOption;  // the first of update's options given
     std::vector<std::string> operands;
 };
 
@@ -407,6 +443,15 @@ Arguments parseArguments(const std::vector<std::string>& list) {
             args.help = true;
         } else if (match->option->id == Option_Csv) {
             args.csv = true;
+        } else if (match->option->id != Option_Json) {
+            const std::optional<std::string> value =
+                match->joinedValue ? match->joinedValue : i + 1 < list.size() ? std::optional(list[++i]) : std::nullopt;
+            // Without a value after it, a value no option takes.
+            std::optional<std::string>* slots[] = {&args.update.steps, &args.update.firmware, &args.update.jobs,
+                                                   &args.update.report, &args.update.answerTimeoutMs};
+            std::optional<std::string>& slot = *slots[match->option->id - Option_Steps];
+            slot = value.value_or(std::string());
+            if (args.updateOption.empty()) args.updateOption = std::string(match->option->name);
         } else {
             args.json = true;
         }
@@ -435,6 +480,7 @@ int main(int argc, char** argv) {
     if (unknown.empty() && args.json && !command->takesJson) unknown = "--json";
     if (unknown.empty() && args.project && !command->takesProject) unknown = "--project";
     if (unknown.empty() && args.csv && command->name != "tags") unknown = "--csv";
+    if (unknown.empty() && !args.updateOption.empty() && !command->takesUpdateOptions) unknown = args.updateOption;
     if (!unknown.empty()) {
         return usageError("unknown option \"" + unknown + "\" (put -- before a name that starts with -)");
     }
@@ -457,9 +503,12 @@ int main(int argc, char** argv) {
         return exportDbc(ws, pathFromUtf8(args.operands[2]));
     }
     if (args.csv && args.json) return usageError("tags takes --csv or --json, not both");
+    const bool updateCommand = command->name == "update";
     std::string folder;
+    std::size_t projectOperands = 1;  // the command and PROJECT_DIR, or the command alone
     if (args.project) {
-        if (args.operands.size() != 1) return usageError(name + " takes --project NAME or one PROJECT_DIR");
+        if (updateCommand && args.operands.size() < 2) return usageError("update takes at least one TARGET");
+        if (!updateCommand && args.operands.size() != 1) return usageError(name + " takes --project NAME or one PROJECT_DIR");
         // The name must stay a folder directly inside PROJECTS.
         if (!isSafeProjectName(*args.project)) {
             std::cerr << "raduvaviri-cli: \"" << *args.project << "\" is not a project name\n";
@@ -467,7 +516,9 @@ int main(int argc, char** argv) {
         }
         folder = pathText(folders.workspaceDir / Projects_Folder_Name / pathFromUtf8(*args.project));
     } else {
-        if (args.operands.size() != 2) return usageError(name + " takes one PROJECT_DIR");
+        projectOperands = 2;
+        if (updateCommand && args.operands.size() < 3) return usageError("update takes PROJECT_DIR and a TARGET");
+        if (!updateCommand && args.operands.size() != 2) return usageError(name + " takes one PROJECT_DIR");
         folder = args.operands[1];
     }
     Workspace ws;
@@ -479,5 +530,11 @@ int main(int argc, char** argv) {
     if (name == "check") return check(ws);
     if (name == "map") return map(ws, args.json);
     if (name == "tags") return tags(ws, args.json);
+    if (updateCommand) {
+        BatchUpdateRequest request = args.update;
+        request.targets.assign(args.operands.begin() + static_cast<std::ptrdiff_t>(projectOperands),
+                               args.operands.end());
+        return updateDevices(ws, request);
+    }
     return resave(ws);
 }

@@ -10,16 +10,13 @@
 #include <vector>
 
 #include "model/integer.h"
-#include "model/ipv4_address.h"
 #include "model/workspace_location.h"
-#include "platform/asio_serial_channel.h"
-#include "platform/curl_tftp_link.h"
+#include "platform/device_session.h"
 #include "platform/this_process.h"
 #include "program_arguments.h"
 #include "texts/utf8_path.h"
 #include "update/device_files.h"
 #include "update/program_options.h"
-#include "update/serial_link.h"
 #include "update/updater_arguments.h"
 #include "update/updater_run.h"
 
@@ -93,12 +90,6 @@ std::string usage(UpdaterKind kind) {
            "stopped between steps or broke the current transfer off.\n";
 }
 
-// Zero: the link's own default.
-struct Options {
-    int answerTimeoutMs = 0;
-    int retries = 0;
-};
-
 std::string timestamp() {
     const std::time_t now = std::time(nullptr);
     std::tm parts{};
@@ -121,7 +112,7 @@ bool isTerminal() {
 }
 
 // Takes the leading options off the parameters; false with the reason for one it does not know.
-bool takeOptions(std::vector<std::string>& params, Options& options, bool& help, std::string& error) {
+bool takeOptions(std::vector<std::string>& params, DeviceSessionOptions& options, bool& help, std::string& error) {
     std::size_t i = 0;
     for (; i < params.size() && params[i].rfind("-", 0) == 0 && params[i].size() > 1; ++i) {
         const auto match = findOption(Updater_Options, params[i]);
@@ -209,7 +200,7 @@ int runUpdater(UpdaterKind kind, int argc, char** argv) {
     std::vector<std::string> params(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
 #endif
 
-    Options options;
+    DeviceSessionOptions options;
     bool help = false;
     std::string error;
     const std::string usageText = usage(kind);
@@ -242,32 +233,8 @@ int runUpdater(UpdaterKind kind, int argc, char** argv) {
     UpdateFiles files;
     UpdateOutcome outcome = readUpdateFiles(*parsed, files);
     if (outcome.code == UpdaterExit::Done) {
-        if (parsed->kind == UpdaterArguments::Kind::Serial) {
-            AsioSerialChannel channel;
-            if (!channel.open(parsed->device, error)) {
-                const std::string reason = "Cannot open the port " + parsed->device + ": " + error;
-                outcome = {UpdaterExit::No_Answer, reason, {}, std::nullopt, reason};
-            } else {
-                SerialLinkOptions linkOptions;
-                if (options.answerTimeoutMs > 0) {
-                    linkOptions.answerTimeoutMs = options.answerTimeoutMs;
-                    linkOptions.ymodem.answerTimeoutMs = options.answerTimeoutMs;
-                    linkOptions.ymodem.startTimeoutMs = options.answerTimeoutMs;
-                }
-                if (options.retries > 0) linkOptions.commandTries = options.retries;
-                linkOptions.stop = stop;
-                SerialDeviceLink link(channel, parsed->device, linkOptions);
-                outcome = runUpdateSteps(*parsed, files, link, reporter, stop);
-            }
-        } else {
-            CurlTftpOptions linkOptions;
-            if (options.answerTimeoutMs > 0) linkOptions.answerTimeoutMs = options.answerTimeoutMs;
-            linkOptions.stop = stop;
-            // The address as typed may hold leading zeros ("192.168.010.205"),
-            // which a URL would read as octal: the link gets it in plain decimal.
-            CurlTftpLink link(ipv4AddressText(*parseIpv4Address(parsed->device)), parsed->port, linkOptions);
-            outcome = runUpdateSteps(*parsed, files, link, reporter, stop);
-        }
+        options.stop = stop;
+        outcome = runDeviceSession(*parsed, files, reporter, options);
     }
     reporter.finished(outcome);
     log.close(exitCodeOf(outcome.code));
