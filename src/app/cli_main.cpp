@@ -15,6 +15,7 @@
 #include "can/converter_database.h"
 #include "can/dbc_writer.h"
 #include "can/project_databases.h"
+#include "can/project_rules.h"
 #include "can/tag_list.h"
 #include "can/tag_list_format.h"
 #include "image/comparison_report.h"
@@ -316,28 +317,17 @@ int map(const Workspace& ws, bool json) {
 
 // Both tables as map loads them, and the project's databases; false when a
 // document cannot be read (reported as check reports it).
-struct ProjectRules {
-    std::vector<std::unique_ptr<FrameTable>> tables;
-    std::vector<FrameAnalysis> analyses;
-    can::ProjectDatabases databases;
-};
-
-bool loadProjectRules(const Workspace& ws, const TextTable& texts, ProjectRules& rules) {
+bool loadProjectRules(const Workspace& ws, const TextTable& texts, can::ProjectRules& rules) {
+    std::vector<DocumentFailure> failures;
+    const bool ok = can::loadProjectRules(ws, texts, rules, failures);
     CheckReport report;
-    for (FrameTableKind kind : {FrameTableKind::Receive, FrameTableKind::Transmit}) {
-        auto table = std::make_unique<FrameTable>(kind);
-        const LoadResult loaded = Load_Frame_Table(*table, kind, frameTablePaths(ws, kind));
-        if (!loaded.usable()) report.fail(frameDocumentName(kind), loaded.message);
-        rules.analyses.emplace_back(*table, texts);
-        rules.tables.push_back(std::move(table));
-    }
-    rules.databases = can::loadProjectDatabases(ws.Project_Dir);
-    return report.ok;
+    for (const DocumentFailure& failure : failures) report.fail(failure);
+    return ok;
 }
 
 int tags(const Workspace& ws, bool json) {
     const TextTable texts;
-    ProjectRules rules;
+    can::ProjectRules rules;
     if (!loadProjectRules(ws, texts, rules)) return Exit_Failed;
     const can::TagList list = can::projectTagList(*rules.tables[0], rules.analyses[0], *rules.tables[1],
                                                   rules.analyses[1], rules.databases);
@@ -352,7 +342,7 @@ int tags(const Workspace& ws, bool json) {
 
 int exportDbc(const Workspace& ws, const fs::path& file) {
     const TextTable texts;
-    ProjectRules rules;
+    can::ProjectRules rules;
     if (!loadProjectRules(ws, texts, rules)) return Exit_Failed;
     const can::ConverterDatabase db = can::converterDatabase(*rules.tables[0], rules.analyses[0], *rules.tables[1],
                                                              rules.analyses[1], rules.databases);

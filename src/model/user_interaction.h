@@ -1,6 +1,9 @@
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace raduvaviri {
 
@@ -19,6 +22,14 @@ public:
     virtual bool askYesNo(const std::string& text) = 0;
     // Opens a web address in the default browser.
     virtual void openUrl(const std::string& url) = 0;
+    // The platform's file dialogs, titled, starting at a file or folder, with
+    // filters such as "CSV files (*.csv)"; nothing when the user cancels.
+    virtual std::optional<std::filesystem::path> chooseFileToSave(const std::string& title,
+                                                                  const std::filesystem::path& suggested,
+                                                                  const std::vector<std::string>& filters) = 0;
+    virtual std::optional<std::filesystem::path> chooseFileToOpen(const std::string& title,
+                                                                  const std::filesystem::path& folder,
+                                                                  const std::vector<std::string>& filters) = 0;
 
     void error(const std::string& text) { showMessage(Icon::Error, text); }
     void warning(const std::string& text) { showMessage(Icon::Warning, text); }

@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QUrl>
 
 #include "ui/widgets/dialog_look.h"
+#include "texts/utf8_path.h"
 #include "ui/widgets/qt_convert.h"
 
 namespace raduvaviri {
@@ -15,6 +17,17 @@ namespace {
 QWidget* activeParent() {
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
     return QApplication::activeWindow();
+}
+
+QString filterText(const std::vector<std::string>& filters) {
+    QStringList list;
+    for (const std::string& filter : filters) list << toQ(filter);
+    return list.join(QStringLiteral(";;"));
+}
+
+std::optional<std::filesystem::path> chosen(const QString& file) {
+    if (file.isEmpty()) return std::nullopt;
+    return pathFromUtf8(fromQ(file));
 }
 
 }  // namespace
@@ -44,6 +57,18 @@ bool QtUserInteraction::askYesNo(const std::string& text) {
 
 void QtUserInteraction::openUrl(const std::string& url) {
     QDesktopServices::openUrl(QUrl(toQ(url)));
+}
+
+std::optional<std::filesystem::path> QtUserInteraction::chooseFileToSave(const std::string& title,
+                                                                         const std::filesystem::path& suggested,
+                                                                         const std::vector<std::string>& filters) {
+    return chosen(QFileDialog::getSaveFileName(activeParent(), toQ(title), toQ(pathText(suggested)), filterText(filters)));
+}
+
+std::optional<std::filesystem::path> QtUserInteraction::chooseFileToOpen(const std::string& title,
+                                                                         const std::filesystem::path& folder,
+                                                                         const std::vector<std::string>& filters) {
+    return chosen(QFileDialog::getOpenFileName(activeParent(), toQ(title), toQ(pathText(folder)), filterText(filters)));
 }
 
 }  // namespace raduvaviri

@@ -83,6 +83,14 @@ public:
         return QtUserInteraction().askYesNo(text);
     }
     void openUrl(const std::string&) override {}
+    std::optional<std::filesystem::path> chooseFileToSave(const std::string&, const std::filesystem::path&,
+                                                          const std::vector<std::string>&) override {
+        return std::nullopt;
+    }
+    std::optional<std::filesystem::path> chooseFileToOpen(const std::string&, const std::filesystem::path&,
+                                                          const std::vector<std::string>&) override {
+        return std::nullopt;
+    }
 
     std::vector<std::string> messages;
     std::vector<std::string> questions;
