@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 const std::map<std::string, std::set<std::string>> Allowed_Rooms = {
     {"texts", {}},
     {"model", {"texts"}},
-    {"can", {"texts"}},
+    {"can", {"model", "texts"}},
     {"image", {"model", "texts"}},
     {"update", {"image", "model", "texts"}},
     {"platform", {"update", "image", "model", "texts"}},
