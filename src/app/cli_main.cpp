@@ -27,6 +27,7 @@
 #include "model/project_store.h"
 #include "model/workspace.h"
 #include "model/workspace_location.h"
+#include "cli_import_dbc.h"
 #include "program_arguments.h"
 #include "texts/text_table.h"
 #include "texts/utf8_path.h"
@@ -83,6 +84,17 @@ const Command Commands[] = {
      "differs; exit status 0 when they build the same images, 1 when\n"
      "they differ",
      true, false},
+    {"import-dbc", "import-dbc PROJECT_DIR FILE.dbc (--receive | --transmit)\n  [--node NAME] [--at POSITION] MESSAGE...",
+     "make the MESSAGEs (names or identifiers) of the CAN database\n"
+     "FILE.dbc rules of the receive or the transmit table, as the\n"
+     "editors' \"Import from CAN database...\" does: each in the first\n"
+     "empty row, its bytes at the first free DeviceNet positions that\n"
+     "hold it (from POSITION onwards with --at); without MESSAGE, those\n"
+     "the converter's node NAME receives (--receive) or sends\n"
+     "(--transmit). The table pair and the database's copy in\n"
+     "PROJECT_DIR/Databases are written together; exit status 1 with\n"
+     "the reasons, and nothing written, when any message does not fit",
+     false, false},
 };
 
 const Command* findCommand(std::string_view name) {
@@ -92,7 +104,7 @@ const Command* findCommand(std::string_view name) {
     return nullptr;
 }
 
-enum CliOption { Option_Project, Option_Help, Option_Json };
+enum CliOption { Option_Project, Option_Help, Option_Json, Option_Receive, Option_Transmit, Option_Node, Option_At };
 
 // --project and --json are told of with the commands that take them.
 using Value = ProgramOption::Value;
@@ -100,6 +112,11 @@ const ProgramOption Cli_Options[] = {
     {Option_Project, "--project", {}, Value::Either, "NAME", {}},
     {Option_Help, "--help", "-h", Value::None, {}, "show this text"},
     {Option_Json, "--json", {}, Value::None, {}, {}},
+    // import-dbc's, told of with it.
+    {Option_Receive, "--receive", {}, Value::None, {}, {}},
+    {Option_Transmit, "--transmit", {}, Value::None, {}, {}},
+    {Option_Node, "--node", {}, Value::Either, "NAME", {}},
+    {Option_At, "--at", {}, Value::Either, "POSITION", {}},
 };
 
 constexpr std::size_t Help_Column = 23;
@@ -364,6 +381,10 @@ struct Arguments {
     bool help = false;
     bool json = false;
     std::optional<std::string> project;  // --project NAME
+    std::optional<FrameTableKind> kind;  // --receive, --transmit
+    bool bothKinds = false;
+    std::optional<std::string> node;   // --node NAME
+    std::optional<std::string> start;  // --at POSITION
     std::string unknownOption;  // the first one
     std::vector<std::string> operands;
 };
@@ -384,6 +405,14 @@ Arguments parseArguments(const std::vector<std::string>& list) {
             args.project = match->joinedValue ? *match->joinedValue : i + 1 < list.size() ? list[++i] : std::string();
         } else if (match->option->id == Option_Help) {
             args.help = true;
+        } else if (match->option->id == Option_Receive || match->option->id == Option_Transmit) {
+            const FrameTableKind kind =
+                match->option->id == Option_Receive ? FrameTableKind::Receive : FrameTableKind::Transmit;
+            if (args.kind && *args.kind != kind) args.bothKinds = true;
+            args.kind = kind;
+        } else if (match->option->id == Option_Node || match->option->id == Option_At) {
+            std::string value = match->joinedValue ? *match->joinedValue : i + 1 < list.size() ? list[++i] : std::string();
+            (match->option->id == Option_Node ? args.node : args.start) = std::move(value);
         } else {
             args.json = true;
         }
@@ -411,6 +440,12 @@ int main(int argc, char** argv) {
     std::string unknown = args.unknownOption;
     if (unknown.empty() && args.json && !command->takesJson) unknown = "--json";
     if (unknown.empty() && args.project && !command->takesProject) unknown = "--project";
+    const bool importCommand = command->name == "import-dbc";
+    if (unknown.empty() && !importCommand) {
+        if (args.kind) unknown = *args.kind == FrameTableKind::Receive ? "--receive" : "--transmit";
+        if (args.node) unknown = "--node";
+        if (args.start) unknown = "--at";
+    }
     if (!unknown.empty()) {
         return usageError("unknown option \"" + unknown + "\" (put -- before a name that starts with -)");
     }
@@ -421,6 +456,21 @@ int main(int argc, char** argv) {
     if (command->name == "diff") {
         if (args.operands.size() != 3) return usageError("diff takes two arguments, A and B");
         return diff(args.operands[1], args.operands[2], args.json);
+    }
+    if (importCommand) {
+        if (args.operands.size() < 3) return usageError("import-dbc takes PROJECT_DIR, FILE.dbc and MESSAGEs");
+        if (!args.kind || args.bothKinds) return usageError("import-dbc takes one of --receive and --transmit");
+        if (args.operands.size() == 3 && (!args.node || args.node->empty())) {
+            return usageError("import-dbc takes a MESSAGE, or --node NAME for the node's messages");
+        }
+        Workspace ws;
+        if (!openProject(args.operands[1], ws)) {
+            std::cerr << "raduvaviri-cli: the project folder \"" << args.operands[1] << "\" does not exist\n";
+            return Exit_Usage;
+        }
+        ImportDbcRequest request{args.operands[2], *args.kind, args.node.value_or(std::string()), args.start,
+                                 std::vector<std::string>(args.operands.begin() + 3, args.operands.end())};
+        return importDbc(ws, request);
     }
     std::string folder;
     if (args.project) {

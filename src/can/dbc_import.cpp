@@ -172,7 +172,9 @@ std::vector<bool> naturalImportChoice(const DbcDatabase& database, FrameTableKin
     std::vector<bool> chosen(database.messages.size(), false);
     if (node.empty()) return chosen;
     for (std::size_t i = 0; i < chosen.size(); ++i) {
-        chosen[i] = sentBy(database.messages[i], node) == (kind == FrameTableKind::Transmit);
+        const DbcMessage& m = database.messages[i];
+        const bool fits = m.length >= 1 && m.length <= Max_Rule_Bytes;
+        chosen[i] = fits && sentBy(m, node) == (kind == FrameTableKind::Transmit);
     }
     return chosen;
 }

@@ -84,8 +84,8 @@ std::string dbcIdentifierText(std::uint32_t id);
 bool sentBy(const DbcMessage& message, std::string_view node);
 
 // The messages an editor ticks at first, by index: for the receive table those
-// the converter's node does not send, for the transmit table those it sends;
-// none without a node.
+// the converter's node does not send, for the transmit table those it sends,
+// leaving out those no rule can hold (CAN FD, no data); none without a node.
 std::vector<bool> naturalImportChoice(const DbcDatabase& database, FrameTableKind kind, std::string_view node);
 
 // The message of that name, else of that identifier (a number as the rules

@@ -221,7 +221,8 @@ TEST(DbcImport, NaturalChoiceFollowsTheConvertersNode) {
     const std::vector<bool> transmit = naturalImportChoice(db, FrameTableKind::Transmit, "Gateway");
     for (std::size_t i = 0; i < db.messages.size(); ++i) {
         const bool gatewaySends = db.messages[i].name == "GatewayCommand";
-        EXPECT_EQ(receive[i], !gatewaySends) << db.messages[i].name;
+        const bool fits = db.messages[i].length >= 1 && db.messages[i].length <= 8;  // not FdFrame, NoData
+        EXPECT_EQ(receive[i], !gatewaySends && fits) << db.messages[i].name;
         EXPECT_EQ(transmit[i], gatewaySends) << db.messages[i].name;
     }
     const std::vector<bool> none = naturalImportChoice(db, FrameTableKind::Receive, "");
