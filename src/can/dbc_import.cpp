@@ -164,6 +164,8 @@ void applyDbcImport(FrameTable& table, const DbcImportPlan& plan) {
     }
 }
 
+std::size_t signalCount(const DbcMessage& message) { return message.signals.size(); }
+
 bool sentBy(const DbcMessage& message, std::string_view node) {
     return std::find(message.transmitters.begin(), message.transmitters.end(), node) != message.transmitters.end();
 }

@@ -80,6 +80,9 @@ void applyDbcImport(FrameTable& table, const DbcImportPlan& plan);
 // "0x1A0", "0x18FEF100": the identifier as the rules and the dialogs show it.
 std::string dbcIdentifierText(std::uint32_t id);
 
+// The number of the message's signals.
+std::size_t signalCount(const DbcMessage& message);
+
 // Whether node sends the message (its BO_ sender or a BO_TX_BU_ one).
 bool sentBy(const DbcMessage& message, std::string_view node);
 
