@@ -2,7 +2,9 @@
 # Renders the main window and every dialog headless into build/screenshots/*.png
 # (the two rule editors also with conflicts, frame_editor_*_conflict.png, beside
 # their DeviceNet I/O maps, frame_map_*_conflict.png, and the question Cancel
-# asks after a change, frame_editor_*_cancel_question.png),
+# asks after a change, frame_editor_*_cancel_question.png; the import of a CAN
+# database, can_import_dialog.png, and the receive editor after one beside its
+# map, frame_editor_receive_imported.png and frame_map_receive_imported.png),
 # again at 150 % (QT_SCALE_FACTOR=1.5) into build/screenshots/150, and in French
 # (tests/data/texts/Francais.lng, whose long captions must show cut with "…")
 # into build/screenshots/fr. Each run also checks that no text is cut without "…".

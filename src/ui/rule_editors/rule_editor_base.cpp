@@ -40,6 +40,8 @@ namespace {
 constexpr int Client_Height = 337;
 constexpr int Title_Height = 69;
 constexpr int Button_Width = 110;
+// "Import from CAN database..." is longer than the other buttons' captions.
+constexpr int Import_Button_Width = 200;
 constexpr int Button_Height = 28;
 constexpr int Button_Gap = 8;
 constexpr int Row_Height = 20;
@@ -228,14 +230,15 @@ void FrameEditorBase::createButtons(int clientWidth) {
     };
     int left = Button_Gap;
     for (const ButtonDesign& s : designs) {
+        const int width = s.button == &Btn_Import ? Import_Button_Width : Button_Width;
         FlatButton* button = makeFlatButton(
-            P_Button, s.name, QRect(left, (Button_Panel_Height - Button_Height) / 2, Button_Width, Button_Height), s.glyph);
+            P_Button, s.name, QRect(left, (Button_Panel_Height - Button_Height) / 2, width, Button_Height), s.glyph);
         // Enter belongs to the grid; no button is the dialog's default.
         button->setAutoDefault(false);
         button->setDefault(false);
         connect(button, &QPushButton::clicked, this, s.click);
         *s.button = button;
-        left += Button_Width + Button_Gap;
+        left += width + Button_Gap;
     }
 }
 
