@@ -4,7 +4,9 @@
 # their DeviceNet I/O maps, frame_map_*_conflict.png, and the question Cancel
 # asks after a change, frame_editor_*_cancel_question.png; the answers of
 # "Update Device" to a failed check and to warnings, update_check_*.png; the
-# recent projects list, main_window_recent.png),
+# recent projects list, main_window_recent.png; the import of a CAN database,
+# can_import_dialog.png, and the receive editor after one beside its map,
+# frame_editor_receive_imported.png and frame_map_receive_imported.png),
 # again at 150 % (QT_SCALE_FACTOR=1.5) into build/screenshots/150, and in French
 # (tests/data/texts/Francais.lng, whose long captions must show cut with "…")
 # into build/screenshots/fr. Each run also checks that no text is cut without "…".

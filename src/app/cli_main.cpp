@@ -35,6 +35,7 @@
 #include "model/project_store.h"
 #include "model/workspace.h"
 #include "model/workspace_location.h"
+#include "cli_import_dbc.h"
 #include "cli_update.h"
 #include "program_arguments.h"
 #include "texts/text_table.h"
@@ -117,6 +118,17 @@ const Command Commands[] = {
      "and a table at the end; exit status 0 when every device\n"
      "succeeded, 1 when any failed",
      false, true, true},
+    {"import-dbc", "import-dbc PROJECT_DIR FILE.dbc (--receive | --transmit)\n  [--node NAME] [--at POSITION] MESSAGE...",
+     "make the MESSAGEs (names or identifiers) of the CAN database\n"
+     "FILE.dbc rules of the receive or the transmit table, as the\n"
+     "editors' \"Import from CAN database...\" does: each in the first\n"
+     "empty row, its bytes at the first free DeviceNet positions that\n"
+     "hold it (from POSITION onwards with --at); without MESSAGE, those\n"
+     "the converter's node NAME receives (--receive) or sends\n"
+     "(--transmit). The table pair and the database's copy in\n"
+     "PROJECT_DIR/Databases are written together; exit status 1 with\n"
+     "the reasons, and nothing written, when any message does not fit",
+     false, false},
 };
 
 const Command* findCommand(std::string_view name) {
@@ -131,7 +143,11 @@ enum CliOption {
     Option_Help,
     Option_Json,
     Option_Csv,
-    Option_Steps,
+    Option_Receive,
+    Option_Transmit,
+    Option_Node,
+    Option_At,
+    Option_Steps,  // update's options from here on, in the order of their slots
     Option_Firmware,
     Option_Jobs,
     Option_Report,
@@ -158,6 +174,11 @@ const ProgramOption Cli_Options[] = {
     {Option_Answer_Timeout, "--answer-timeout-ms", {}, Value::Either, "N",
      "update: how long a device may stay silent (the updaters'\n"
      "defaults unless given)"},
+    // import-dbc's, told of with it.
+    {Option_Receive, "--receive", {}, Value::None, {}, {}},
+    {Option_Transmit, "--transmit", {}, Value::None, {}, {}},
+    {Option_Node, "--node", {}, Value::Either, "NAME", {}},
+    {Option_At, "--at", {}, Value::Either, "POSITION", {}},
 };
 
 constexpr std::size_t Help_Column = 23;
@@ -410,6 +431,10 @@ struct Arguments {
     bool csv = false;
     std::optional<std::string> project;  // --project NAME
     BatchUpdateRequest update;           // update's options; its targets are operands
+    std::optional<FrameTableKind> kind;  // --receive, --transmit
+    bool bothKinds = false;
+    std::optional<std::string> node;   // --node NAME
+    std::optional<std::string> start;  // --at POSITION
     std::string unknownOption;  // the first one
     std::string updateOption;  // the first of update's options given
     std::vector<std::string> operands;
@@ -433,6 +458,14 @@ Arguments parseArguments(const std::vector<std::string>& list) {
             args.help = true;
         } else if (match->option->id == Option_Csv) {
             args.csv = true;
+        } else if (match->option->id == Option_Receive || match->option->id == Option_Transmit) {
+            const FrameTableKind kind =
+                match->option->id == Option_Receive ? FrameTableKind::Receive : FrameTableKind::Transmit;
+            if (args.kind && *args.kind != kind) args.bothKinds = true;
+            args.kind = kind;
+        } else if (match->option->id == Option_Node || match->option->id == Option_At) {
+            std::string value = match->joinedValue ? *match->joinedValue : i + 1 < list.size() ? list[++i] : std::string();
+            (match->option->id == Option_Node ? args.node : args.start) = std::move(value);
         } else if (match->option->id != Option_Json) {
             const std::optional<std::string> value =
                 match->joinedValue ? match->joinedValue : i + 1 < list.size() ? std::optional(list[++i]) : std::nullopt;
@@ -471,6 +504,12 @@ int main(int argc, char** argv) {
     if (unknown.empty() && args.project && !command->takesProject) unknown = "--project";
     if (unknown.empty() && args.csv && command->name != "tags") unknown = "--csv";
     if (unknown.empty() && !args.updateOption.empty() && !command->takesUpdateOptions) unknown = args.updateOption;
+    const bool importCommand = command->name == "import-dbc";
+    if (unknown.empty() && !importCommand) {
+        if (args.kind) unknown = *args.kind == FrameTableKind::Receive ? "--receive" : "--transmit";
+        if (args.node) unknown = "--node";
+        if (args.start) unknown = "--at";
+    }
     if (!unknown.empty()) {
         return usageError("unknown option \"" + unknown + "\" (put -- before a name that starts with -)");
     }
@@ -491,6 +530,21 @@ int main(int argc, char** argv) {
             return Exit_Usage;
         }
         return exportDbc(ws, pathFromUtf8(args.operands[2]));
+    }
+    if (importCommand) {
+        if (args.operands.size() < 3) return usageError("import-dbc takes PROJECT_DIR, FILE.dbc and MESSAGEs");
+        if (!args.kind || args.bothKinds) return usageError("import-dbc takes one of --receive and --transmit");
+        if (args.operands.size() == 3 && (!args.node || args.node->empty())) {
+            return usageError("import-dbc takes a MESSAGE, or --node NAME for the node's messages");
+        }
+        Workspace ws;
+        if (!openProject(args.operands[1], ws)) {
+            std::cerr << "raduvaviri-cli: the project folder \"" << args.operands[1] << "\" does not exist\n";
+            return Exit_Usage;
+        }
+        ImportDbcRequest request{args.operands[2], *args.kind, args.node.value_or(std::string()), args.start,
+                                 std::vector<std::string>(args.operands.begin() + 3, args.operands.end())};
+        return importDbc(ws, request);
     }
     if (args.csv && args.json) return usageError("tags takes --csv or --json, not both");
     const bool updateCommand = command->name == "update";

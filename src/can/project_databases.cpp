@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool isDatabaseFile(const fs::path& path) { return equalIgnoringCase(pathText(path.extension()), ".dbc"); }
+bool isDatabaseFile(const fs::path& path) { return equalIgnoringCase(pathText(path.extension()), Database_Extension); }
 
 }  // namespace
 

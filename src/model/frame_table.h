@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/check_result.h"
+#include "model/file_set.h"
 #include "model/frame_layout.h"
 #include "model/frame_row.h"
 #include "model/general_parameter_table.h"
@@ -131,5 +132,10 @@ std::string infoDocumentText(const FrameTable& table);
 // a failed write leaves both previous files intact. False with the file
 // system's reason on failure.
 bool Save_Frame_Table(const FrameTable& table, const FrameTablePaths& paths, std::string& error);
+
+// Save_Frame_Table with further files replaced in the same commit (an
+// imported database's copy): all of them, or none.
+bool Save_Frame_Table(const FrameTable& table, const FrameTablePaths& paths, std::span<const FileSetEntry> alongside,
+                      std::string& error);
 
 }  // namespace raduvaviri

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -252,6 +253,13 @@ bool Save_Frame_Table(const FrameTable& table, const FrameTablePaths& paths, std
     // the two are replaced together or not at all.
     const FileSetEntry pair[] = {{paths.frame, frameDocumentText(table)}, {paths.info, infoDocumentText(table)}};
     return commitFileSet(pair, error);
+}
+
+bool Save_Frame_Table(const FrameTable& table, const FrameTablePaths& paths, std::span<const FileSetEntry> alongside,
+                      std::string& error) {
+    std::vector<FileSetEntry> files{{paths.frame, frameDocumentText(table)}, {paths.info, infoDocumentText(table)}};
+    files.insert(files.end(), alongside.begin(), alongside.end());
+    return commitFileSet(files, error);
 }
 
 }  // namespace raduvaviri

@@ -22,11 +22,17 @@ inline constexpr std::string_view Bin_Folder_Name = "bin";
 inline constexpr std::string_view Bank_Image_Name = "bank.bin";
 inline constexpr std::string_view Bank2_Image_Name = "bank2.bin";
 
-// The project's CAN databases: every *.dbc file in it is one of them.
-inline constexpr std::string_view Databases_Folder_Name = "Databases";
-
 inline std::filesystem::path binFolder(const std::filesystem::path& projectDir) {
     return projectDir / Bin_Folder_Name;
+}
+
+// The project's copies of the CAN databases its rules were imported from:
+// every *.dbc file in it is one, under the file name it was imported by.
+inline constexpr std::string_view Databases_Folder_Name = "Databases";
+inline constexpr std::string_view Database_Extension = ".dbc";
+
+inline std::filesystem::path databasesFolder(const std::filesystem::path& projectDir) {
+    return projectDir / Databases_Folder_Name;
 }
 
 }  // namespace raduvaviri

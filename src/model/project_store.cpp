@@ -117,7 +117,7 @@ void openProject(Workspace& ws, const std::string& name) {
 std::vector<std::string> recoverProjectFolders(const Workspace& ws) {
     std::vector<std::string> reports;
     if (!ws.projectOpen()) return reports;
-    for (const fs::path& folder : {ws.Project_Dir, binFolder(ws.Project_Dir)}) {
+    for (const fs::path& folder : {ws.Project_Dir, binFolder(ws.Project_Dir), databasesFolder(ws.Project_Dir)}) {
         std::string report = recoverInterruptedCommit(folder);
         if (!report.empty()) reports.push_back(std::move(report));
     }

@@ -49,8 +49,9 @@ std::string openProjectFolderName(const Workspace& ws);
 // Makes the project of that name the open one; an empty name closes the open project.
 void openProject(Workspace& ws, const std::string& name);
 
-// Finishes or undoes a save cut short in the open project's folder and in its
-// bin folder (each the folder of a set of files replaced together); the texts
+// Finishes or undoes a save cut short in the open project's folder, its bin
+// folder and its Databases folder (each the folder of a set of files replaced
+// together, an import's database copy with the rule table); the texts
 // name each journal that was left alone, as recoverInterruptedCommit says it.
 std::vector<std::string> recoverProjectFolders(const Workspace& ws);
 

@@ -95,7 +95,36 @@
     X(Position_Byte_Text, 830, 1)                                                         \
     X(Paste_Refused_Text, 831, 1)     /* + size, then Paste_Too_Wide_ or _Long_Text */    \
     X(Paste_Too_Wide_Text, 832, 2)    /* + the columns from the current cell + 833 */     \
-    X(Paste_Too_Long_Text, 834, 2)    /* + the rows from the current row + 835 */
+    X(Paste_Too_Long_Text, 834, 2)    /* + the rows from the current row + 835 */ \
+    X(Import_Dbc_Text, 836, 1) \
+    X(Import_Dbc_Hint_Text, 837, 1) \
+    X(Import_Caption_Text, 838, 1) \
+    X(Import_Column_Texts, 839, 7) \
+    X(Import_Name_Filter_Text, 846, 1) \
+    X(Import_Sender_Filter_Text, 847, 1) \
+    X(Import_Every_Node_Text, 848, 1) \
+    X(Import_Converter_Node_Text, 849, 1) \
+    X(Import_No_Node_Text, 850, 1) \
+    X(Import_Start_Text, 851, 1) \
+    X(Import_First_Free_Text, 852, 1) \
+    X(Import_Button_Text, 853, 1) \
+    X(Import_Cancel_Text, 854, 1) \
+    X(Import_Open_Text, 855, 1) \
+    X(Import_Refused_Text, 856, 1) \
+    X(Import_Message_Text, 857, 1) \
+    X(Import_Too_Long_Text, 858, 1) \
+    X(Import_No_Data_Text, 859, 1) \
+    X(Import_Needs_11_Bits_Text, 860, 1) \
+    X(Import_Needs_29_Bits_Text, 861, 1) \
+    X(Import_In_Table_Text, 862, 1) \
+    X(Import_No_Room_Text, 863, 1) \
+    X(Import_No_Row_Text, 864, 1) \
+    X(Dbc_Unreadable_Text, 865, 1) \
+    X(Dbc_Error_Texts, 866, 7) \
+    X(Dbc_Line_Text, 873, 1) \
+    X(Dbc_Column_Text, 874, 1) \
+    X(Database_Conflict_Text, 875, 1) \
+    X(Database_Name_Text, 876, 1)
 
 namespace raduvaviri::text_numbers {
 
@@ -105,7 +134,7 @@ RADUVAVIRI_NAMED_TEXTS(RADUVAVIRI_TEXT_NUMBER)
 
 inline constexpr int Next_Free_Main_Text = 36;
 inline constexpr int Next_Free_Update_Text = 784;
-inline constexpr int Next_Free_Editor_Text = 836;
+inline constexpr int Next_Free_Editor_Text = 877;
 
 // Every named text: its name, its number and how many texts it starts.
 struct NamedText {

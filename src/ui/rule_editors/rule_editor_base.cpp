@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include "model/xml_document.h"
 #include "texts/text_numbers.h"
 #include "ui/rule_editors/banded_scroll_bar.h"
+#include "ui/rule_editors/database_import.h"
 #include "ui/rule_editors/frame_map_model.h"
 #include "ui/rule_editors/frame_map_window.h"
 #include "ui/rule_editors/frame_table_delegate.h"
@@ -39,6 +41,8 @@ namespace {
 constexpr int Client_Height = 337;
 constexpr int Title_Height = 69;
 constexpr int Button_Width = 110;
+// "Import from CAN database..." is longer than the other buttons' captions.
+constexpr int Import_Button_Width = 200;
 constexpr int Button_Height = 28;
 constexpr int Button_Gap = 8;
 constexpr int Row_Height = 20;
@@ -228,17 +232,19 @@ void FrameEditorBase::createButtons(int clientWidth) {
         {&Btn_InsRow, "Btn_InsRow", QStyle::SP_FileDialogNewFolder, &FrameEditorBase::Btn_InsRowClick},
         {&Btn_CopyRow, "Btn_CopyRow", QStyle::SP_FileDialogContentsView, &FrameEditorBase::Btn_CopyRowClick},
         {&Btn_PasteRow, "Btn_PasteRow", QStyle::SP_DialogSaveButton, &FrameEditorBase::Btn_PasteRowClick},
+        {&Btn_Import, "Btn_Import", QStyle::SP_DirOpenIcon, &FrameEditorBase::Btn_ImportClick},
     };
     int left = Button_Gap;
     for (const ButtonDesign& s : designs) {
+        const int width = s.button == &Btn_Import ? Import_Button_Width : Button_Width;
         FlatButton* button = makeFlatButton(
-            P_Button, s.name, QRect(left, (Button_Panel_Height - Button_Height) / 2, Button_Width, Button_Height), s.glyph);
+            P_Button, s.name, QRect(left, (Button_Panel_Height - Button_Height) / 2, width, Button_Height), s.glyph);
         // Enter belongs to the grid; no button is the dialog's default.
         button->setAutoDefault(false);
         button->setDefault(false);
         connect(button, &QPushButton::clicked, this, s.click);
         *s.button = button;
-        left += Button_Width + Button_Gap;
+        left += width + Button_Gap;
     }
 }
 
@@ -273,8 +279,13 @@ void FrameEditorBase::createLiveControls() {
         addAction(action);
     }
 
+    importAction_ = new QAction(this);
+    connect(importAction_, &QAction::triggered, this, &FrameEditorBase::Btn_ImportClick);
+    import_ = std::make_unique<DatabaseImport>(ctx_, *model_, this);
+
     gridMenu_ = new QMenu(this);
     gridMenu_->addAction(mapAction_);
+    gridMenu_->addAction(importAction_);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { gridMenu_->popup(grid_->viewport()->mapToGlobal(at)); });
@@ -380,6 +391,8 @@ void FrameEditorBase::Set_Lang() {
 
     Btn_NextProblem->setToolTip(toQ(ctx_.text(Next_Problem_Hint_Text)));
     mapAction_->setText(toQ(ctx_.text(Map_Entry_Text)));
+    setFittedText(Btn_Import, toQ(ctx_.text(Import_Dbc_Text)), toQ(ctx_.text(Import_Dbc_Hint_Text)));
+    importAction_->setText(toQ(ctx_.text(Import_Dbc_Text)));
     // The messages of the findings come from the texts as well.
     model_->setTexts(ctx_.texts);
     map_->Set_Lang();
@@ -391,6 +404,7 @@ bool FrameEditorBase::FormShow() {
     model_->tableLoaded();
     // Each opening edits its own table: nothing of an earlier one can be undone.
     undo_->clear();
+    import_->clear();
     if (loaded.usable()) loaded = infoDocumentState(paths.info);
     if (!loaded.usable()) {
         ctx_.interaction.error(loaded.message);
@@ -490,11 +504,32 @@ void FrameEditorBase::Btn_OKClick() {
         return;
     }
     std::string error;
-    if (!Save_Frame_Table(table_, frameTablePaths(ctx_.workspace, kind_), error)) {
+    // The databases imported in this opening are kept with the table, or neither is written.
+    std::vector<FileSetEntry> copies;
+    if (!import_->copies(copies, error) ||
+        !Save_Frame_Table(table_, frameTablePaths(ctx_.workspace, kind_), copies, error)) {
         ctx_.interaction.error(error);
         return;
     }
     accept();
+}
+
+void FrameEditorBase::Btn_ImportClick() {
+    const std::filesystem::path file =
+        databaseChooser ? databaseChooser()
+                        : pathFromUtf8(fromQ(QFileDialog::getOpenFileName(
+                              this, toQ(ctx_.text(Import_Open_Text)), pathToQ(ctx_.workspace.Project_Dir),
+                              QStringLiteral("DBC (*.dbc *.DBC);;* (*)"))));
+    if (!file.empty()) importFromDatabase(file);
+    focusGrid();
+}
+
+bool FrameEditorBase::importFromDatabase(const std::filesystem::path& file) {
+    const int row = import_->run(file);
+    if (row == 0) return false;
+    grid_->setCurrentIndex(model_->index(row - 1, RuleField::CobID));
+    grid_->scrollTo(grid_->currentIndex());
+    return true;
 }
 
 bool FrameEditorBase::hasChanges() const { return !undo_->isClean(); }

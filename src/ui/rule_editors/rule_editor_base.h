@@ -2,6 +2,10 @@
 
 // FrameEditorBase: the base of the two rule editors.
 
+#include <filesystem>
+#include <functional>
+#include <memory>
+
 #include <QDialog>
 #include <QStringList>
 
@@ -18,6 +22,7 @@ class QWidget;
 
 namespace raduvaviri {
 
+class DatabaseImport;
 class FlatButton;
 class FrameMapWindow;
 class FrameTableDelegate;
@@ -59,6 +64,14 @@ public:
     void Btn_InsRowClick();
     void Btn_CopyRowClick();
     void Btn_PasteRowClick();
+    // "Import from CAN database...": the database chosen with databaseChooser, then importFromDatabase.
+    void Btn_ImportClick();
+    // Reads the database, shows its messages to choose from and makes the
+    // chosen ones rules (one undo step); its copy goes into the project's
+    // Databases folder with the table on OK. False when nothing was imported.
+    bool importFromDatabase(const std::filesystem::path& file);
+    // Asks for the database file; empty for none. A file dialog unless replaced.
+    std::function<std::filesystem::path()> databaseChooser;
 
     // Grid row (1 to 512) of the current cell; 0 when there is none.
     int currentRow() const;
@@ -80,6 +93,7 @@ public:
     QAction* redoAction() const { return redoAction_; }
     QAction* nextProblemAction() const { return nextProblemAction_; }
     QAction* mapAction() const { return mapAction_; }
+    QAction* importAction() const { return importAction_; }
     // The grid's context menu.
     QMenu* gridMenu() const { return gridMenu_; }
 
@@ -99,6 +113,7 @@ public:
     FlatButton* Btn_InsRow = nullptr;
     FlatButton* Btn_CopyRow = nullptr;
     FlatButton* Btn_PasteRow = nullptr;
+    FlatButton* Btn_Import = nullptr;
     // In the title area: the count of errors and warnings, and the jump to the next.
     QLabel* L_Problems = nullptr;
     FlatButton* Btn_NextProblem = nullptr;
@@ -159,7 +174,9 @@ private:
     QAction* redoAction_ = nullptr;
     QAction* nextProblemAction_ = nullptr;
     QAction* mapAction_ = nullptr;
+    QAction* importAction_ = nullptr;
     QMenu* gridMenu_ = nullptr;
+    std::unique_ptr<DatabaseImport> import_;
     FrameMapWindow* map_ = nullptr;
 };
 

@@ -238,3 +238,54 @@ TEST(CliInterrupted, EveryCommandFinishesAHalfReplacedPairFirst) {
 }
 
 }  // namespace
+
+// An import replaces the table pair and writes the database's copy in one
+// commit, over two folders: killed at any rename, the next run finds the
+// table and the copy of one version, both old (no copy) or both new.
+TEST(CliInterrupted, ImportKilledAtEachRenameKeepsTheTableAndTheCopyTogether) {
+    const fs::path foobar = fs::path(RADUVAVIRI_DBC_DIR) / "cantools-foobar.dbc";
+    if (!fs::exists(foobar)) GTEST_SKIP() << "no " << pathText(foobar);
+    TempProject original;
+    original.copyFixture("bank2_example");
+    const std::vector<std::string> group{"Receive_Frame.xml", "Receive_Info.xml", "Databases/cantools-foobar.dbc"};
+    const Files old = read(original.dir(), group);
+    const std::vector<std::string> args{"import-dbc", "", pathText(foobar), "--receive", "Bar"};
+
+    TempProject scratch;
+    const fs::path work = scratch.dir() / "work";
+    auto importInto = [&](const std::string& program, const std::string& fault) {
+        std::vector<std::string> a = args;
+        a[1] = pathText(work);
+        return runTool(program, a, fault);
+    };
+    copyFolder(original.dir(), work);
+    const ToolRun clean = importInto(RADUVAVIRI_CLI, {});
+    ASSERT_EQ(clean.exitCode, 0) << clean.out << clean.err;
+    const Files fresh = read(work, group);
+    for (const std::string& name : group) ASSERT_NE(old.at(name), fresh.at(name)) << name;
+
+    int kills = 0;
+    std::map<std::string, int> ends;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE("killed before rename " + std::to_string(n));
+        ASSERT_LT(n, 100) << "import-dbc never ran to its end";
+        copyFolder(original.dir(), work);
+        const ToolRun cut = importInto(RADUVAVIRI_CLI_FAULTS, killAtRename(n));
+        if (!cut.killed) {
+            EXPECT_EQ(cut.exitCode, 0) << cut.out << cut.err;
+            EXPECT_EQ(read(work, group), fresh);
+            break;
+        }
+        ++kills;
+        // Any command that opens the project finishes or undoes the commit first.
+        runTool(RADUVAVIRI_CLI, {"map", pathText(work)});
+        EXPECT_FALSE(fs::exists(commitJournalPath(work)));
+        EXPECT_FALSE(fs::exists(commitJournalPath(work / "Databases")));
+        const std::string version = versionOf(read(work, group), old, fresh);
+        EXPECT_NE(version, "mixed");
+        ++ends[version];
+    }
+    EXPECT_GE(kills, 3);
+    EXPECT_GT(ends["old"], 0);
+    EXPECT_GT(ends["new"], 0);
+}

@@ -310,9 +310,11 @@ void TestRuleEditorsKeys::contextMenuShowsTheMapKeyOnce() {
     QCoreApplication::sendEvent(e.grid()->viewport(), &request);
     QMenu* menu = e.editor->gridMenu();
     QVERIFY(QTest::qWaitForWindowExposed(menu));
-    QCOMPARE(menu->actions().size(), 1);
+    // The map, then the import of a CAN database.
+    QCOMPARE(menu->actions().size(), 2);
     QAction* entry = menu->actions().front();
     QCOMPARE(entry, e.editor->mapAction());
+    QCOMPARE(menu->actions().back(), e.editor->importAction());
     // The menu paints the entry's text and its key after a tab.
     const QString shown = MenuOption::of(*menu, entry).text;
     QCOMPARE(shown, QStringLiteral("DeviceNet I/O map\tF9"));

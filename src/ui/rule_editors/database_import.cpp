@@ -1,0 +1,103 @@
+#include "ui/rule_editors/database_import.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "can/dbc_limits.h"
+#include "model/project_databases.h"
+#include "ui/rule_editors/can_database.h"
+#include "ui/rule_editors/can_import_dialog.h"
+#include "ui/rule_editors/frame_table_model.h"
+#include "ui/widgets/app_context.h"
+#include "ui/widgets/qt_convert.h"
+
+namespace fs = std::filesystem;
+
+namespace raduvaviri {
+
+namespace {
+
+// The file's bytes when it can be read whole and is not larger than a database may be.
+bool readDatabase(const fs::path& file, std::string& bytes, can::DbcError& error) {
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    if (ec) {
+        error.kind = can::DbcError::Kind::CannotRead;
+        return false;
+    }
+    if (size > can::Max_Dbc_File_Bytes) {
+        error.kind = can::DbcError::Kind::TooBig;
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) {
+        error.kind = can::DbcError::Kind::CannotRead;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+DatabaseImport::DatabaseImport(AppContext& ctx, FrameTableModel& model, QWidget* editor)
+    : ctx_(ctx), model_(model), editor_(editor) {}
+
+int DatabaseImport::run(const fs::path& file) {
+    const std::string fileName = pathText(file.filename());
+    std::string bytes;
+    can::DbcError readError;
+    if (!readDatabase(file, bytes, readError)) {
+        ctx_.interaction.error(can::dbcReadErrorText(readError, fileName, ctx_.texts));
+        return 0;
+    }
+    const can::DbcReadResult read = can::readDbcText(bytes);
+    if (!read.ok()) {
+        ctx_.interaction.error(can::dbcReadErrorText(read.error, fileName, ctx_.texts));
+        return 0;
+    }
+    // A name the project cannot keep is refused before the user chooses anything.
+    if (const DatabaseCopy copy = prepareDatabaseCopy(ctx_.workspace.Project_Dir, file.filename(), bytes, ctx_.texts);
+        !copy.ok) {
+        ctx_.interaction.error(copy.error);
+        return 0;
+    }
+    const can::DbcDatabase& database = *read.database;
+    CanImportDialog dialog(database, model_.kind(), model_.table().context.MAX_Byte, ctx_.texts, toQ(fileName),
+                           editor_);
+    if (dialog.exec() != QDialog::Accepted) return 0;
+    std::vector<const can::DbcMessage*> chosen;
+    for (std::size_t i : dialog.chosenMessages()) chosen.push_back(&database.messages[i]);
+    if (chosen.empty()) return 0;
+
+    const can::DbcImportPlan plan = can::planDbcImport(model_.table(), chosen, dialog.start());
+    if (!plan.ok()) {
+        ctx_.interaction.error(can::dbcImportRefusalText(plan, model_.table(), ctx_.texts));
+        return 0;
+    }
+    QList<FrameTableModel::CellValue> cells;
+    for (const can::DbcImportedRule& rule : plan.rules) {
+        for (int f = 1; f <= model_.table().fieldCount(); ++f) {
+            cells.push_back({model_.index(rule.row - 1, f), toQ(rule.fields[f]), Qt::EditRole});
+        }
+    }
+    if (!model_.setCells(cells)) return 0;
+    const bool known = std::any_of(imported_.begin(), imported_.end(),
+                                   [&](const Imported& i) { return i.name == file.filename() && i.bytes == bytes; });
+    if (!known) imported_.push_back({file.filename(), std::move(bytes)});
+    return plan.rules.front().row;
+}
+
+bool DatabaseImport::copies(std::vector<FileSetEntry>& entries, std::string& error) const {
+    for (const Imported& i : imported_) {
+        DatabaseCopy copy = prepareDatabaseCopy(ctx_.workspace.Project_Dir, i.name, i.bytes, ctx_.texts);
+        if (!copy.ok) {
+            error = copy.error;
+            return false;
+        }
+        if (copy.entry) entries.push_back(std::move(*copy.entry));
+    }
+    return true;
+}
+
+}  // namespace raduvaviri
