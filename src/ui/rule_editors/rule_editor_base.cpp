@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -515,12 +514,9 @@ void FrameEditorBase::Btn_OKClick() {
 }
 
 void FrameEditorBase::Btn_ImportClick() {
-    const std::filesystem::path file =
-        databaseChooser ? databaseChooser()
-                        : pathFromUtf8(fromQ(QFileDialog::getOpenFileName(
-                              this, toQ(ctx_.text(Import_Open_Text)), pathToQ(ctx_.workspace.Project_Dir),
-                              QStringLiteral("DBC (*.dbc *.DBC);;* (*)"))));
-    if (!file.empty()) importFromDatabase(file);
+    const auto file = ctx_.interaction.chooseFileToOpen(ctx_.text(Import_Open_Text), ctx_.workspace.Project_Dir,
+                                                        {"DBC (*.dbc *.DBC)", "* (*)"});
+    if (file && !file->empty()) importFromDatabase(*file);
     focusGrid();
 }
 

@@ -64,14 +64,12 @@ public:
     void Btn_InsRowClick();
     void Btn_CopyRowClick();
     void Btn_PasteRowClick();
-    // "Import from CAN database...": the database chosen with databaseChooser, then importFromDatabase.
+    // "Import from CAN database...": the database the user picks (through the user interaction), then importFromDatabase.
     void Btn_ImportClick();
     // Reads the database, shows its messages to choose from and makes the
     // chosen ones rules (one undo step); its copy goes into the project's
     // Databases folder with the table on OK. False when nothing was imported.
     bool importFromDatabase(const std::filesystem::path& file);
-    // Asks for the database file; empty for none. A file dialog unless replaced.
-    std::function<std::filesystem::path()> databaseChooser;
 
     // Grid row (1 to 512) of the current cell; 0 when there is none.
     int currentRow() const;

@@ -102,7 +102,7 @@ private slots:
         auto editor = makeEditor(kind, project.ctx);
         QVERIFY(editor->FormShow());
         editor->show();
-        editor->databaseChooser = [] { return Foobar; };
+        project.ui.files.push_back(Foobar);
         const int steps = editor->undoStack().count();
 
         DialogDriver driver([&](CanImportDialog& d) {
@@ -144,7 +144,7 @@ private slots:
         QCOMPARE(editor->importAction()->text(), QString("Import from CAN database..."));
         QCOMPARE(editor->Btn_Import->text(), QString("Import from CAN database..."));
         // The entry runs the same import: cancelled, nothing changes.
-        editor->databaseChooser = [] { return Foobar; };
+        project.ui.files.push_back(Foobar);
         DialogDriver driver([](CanImportDialog& d) { QTest::mouseClick(d.Btn_Cancel, Qt::LeftButton); });
         editor->importAction()->trigger();
         QVERIFY(driver.shown);
