@@ -10,16 +10,13 @@
 #include <vector>
 
 #include "model/integer.h"
-#include "model/ipv4_address.h"
 #include "model/workspace_location.h"
-#include "platform/asio_serial_channel.h"
-#include "platform/curl_tftp_link.h"
+#include "platform/device_session.h"
 #include "platform/this_process.h"
 #include "program_arguments.h"
 #include "texts/utf8_path.h"
 #include "update/device_files.h"
 #include "update/program_options.h"
-#include "update/serial_link.h"
 #include "update/updater_arguments.h"
 #include "update/updater_run.h"
 
@@ -242,32 +239,11 @@ int runUpdater(UpdaterKind kind, int argc, char** argv) {
     UpdateFiles files;
     UpdateOutcome outcome = readUpdateFiles(*parsed, files);
     if (outcome.code == UpdaterExit::Done) {
-        if (parsed->kind == UpdaterArguments::Kind::Serial) {
-            AsioSerialChannel channel;
-            if (!channel.open(parsed->device, error)) {
-                const std::string reason = "Cannot open the port " + parsed->device + ": " + error;
-                outcome = {UpdaterExit::No_Answer, reason, {}, std::nullopt, reason};
-            } else {
-                SerialLinkOptions linkOptions;
-                if (options.answerTimeoutMs > 0) {
-                    linkOptions.answerTimeoutMs = options.answerTimeoutMs;
-                    linkOptions.ymodem.answerTimeoutMs = options.answerTimeoutMs;
-                    linkOptions.ymodem.startTimeoutMs = options.answerTimeoutMs;
-                }
-                if (options.retries > 0) linkOptions.commandTries = options.retries;
-                linkOptions.stop = stop;
-                SerialDeviceLink link(channel, parsed->device, linkOptions);
-                outcome = runUpdateSteps(*parsed, files, link, reporter, stop);
-            }
-        } else {
-            CurlTftpOptions linkOptions;
-            if (options.answerTimeoutMs > 0) linkOptions.answerTimeoutMs = options.answerTimeoutMs;
-            linkOptions.stop = stop;
-            // The address as typed may hold leading zeros ("192.168.010.205"),
-            // which a URL would read as octal: the link gets it in plain decimal.
-            CurlTftpLink link(ipv4AddressText(*parseIpv4Address(parsed->device)), parsed->port, linkOptions);
-            outcome = runUpdateSteps(*parsed, files, link, reporter, stop);
-        }
+        const DeviceSessionTarget target{parsed->kind, parsed->device, parsed->port, options.answerTimeoutMs,
+                                         options.retries};
+        outcome = runDeviceSession(target, stop, [&](DeviceLink& link) {
+            return runUpdateSteps(*parsed, files, link, reporter, stop);
+        });
     }
     reporter.finished(outcome);
     log.close(exitCodeOf(outcome.code));
