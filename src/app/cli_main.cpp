@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "cli_device.h"
 #include "image/comparison_report.h"
 #include "image/image_builder.h"
 #include "image/image_dump.h"
@@ -22,6 +23,7 @@
 #include "model/frame_map_report.h"
 #include "model/frame_table.h"
 #include "model/general_parameters.h"
+#include "model/integer.h"
 #include "model/project_layout.h"
 #include "model/project_name.h"
 #include "model/project_store.h"
@@ -47,6 +49,7 @@ struct Command {
     std::string_view help;
     bool takesJson = false;
     bool takesProject = false;
+    bool takesDevice = false;  // --tcp, --serial and the link's limits
 };
 
 const Command Commands[] = {
@@ -83,6 +86,21 @@ const Command Commands[] = {
      "differs; exit status 0 when they build the same images, 1 when\n"
      "they differ",
      true, false},
+    {"read", "read DEVICE [--firmware] OUT_DIR",
+     "read the device's configuration (bank.bin and bank2.bin over\n"
+     "the serial link, bank2.bin over TCP/IP; with --firmware its\n"
+     "firmware.sim too) into OUT_DIR/bin, and write the project those\n"
+     "images make into OUT_DIR (a new folder, or one without a\n"
+     "project); progress and Update_Status.xml as the updaters give\n"
+     "them, and the updaters' exit status; 1 when the images are no\n"
+     "build's images (they are kept, no project is made)",
+     false, false, true},
+    {"verify", "verify [--json] PROJECT_DIR DEVICE",
+     "build the project in memory, read the device's configuration\n"
+     "and print what differs as diff does (A the project, B the\n"
+     "device); exit status 0 the same, 1 different, 4 no answer, 5\n"
+     "refused, as the updaters' codes",
+     true, false, true},
 };
 
 const Command* findCommand(std::string_view name) {
@@ -92,7 +110,16 @@ const Command* findCommand(std::string_view name) {
     return nullptr;
 }
 
-enum CliOption { Option_Project, Option_Help, Option_Json };
+enum CliOption {
+    Option_Project,
+    Option_Help,
+    Option_Json,
+    Option_Tcp,
+    Option_Serial,
+    Option_Firmware,
+    Option_Answer_Timeout,
+    Option_Retries,
+};
 
 // --project and --json are told of with the commands that take them.
 using Value = ProgramOption::Value;
@@ -100,6 +127,18 @@ const ProgramOption Cli_Options[] = {
     {Option_Project, "--project", {}, Value::Either, "NAME", {}},
     {Option_Help, "--help", "-h", Value::None, {}, "show this text"},
     {Option_Json, "--json", {}, Value::None, {}, {}},
+    {Option_Tcp, "--tcp", {}, Value::Either, "ADDRESS[:PORT]",
+     "DEVICE of read and verify: the converter with an Ethernet\n"
+     "port, over TFTP at ADDRESS and PORT (2007 unless given)"},
+    {Option_Serial, "--serial", {}, Value::Either, "PORT",
+     "DEVICE of read and verify: the converter without one, on the\n"
+     "serial PORT (COM3, /dev/ttyUSB0)"},
+    {Option_Firmware, "--firmware", {}, Value::None, {}, {}},
+    {Option_Answer_Timeout, "--answer-timeout-ms", {}, Value::Joined, "N",
+     "read and verify: how long the device may stay silent\n"
+     "(the updaters' defaults: 5000 over TFTP, 2000 a serial command)"},
+    {Option_Retries, "--retries", {}, Value::Joined, "N",
+     "read and verify: attempts at a serial command (default 3)"},
 };
 
 constexpr std::size_t Help_Column = 23;
@@ -119,7 +158,11 @@ std::string usage() {
         "Exit status: 0 success; 1 the build stopped (or would stop), a check failed, a\n"
         "document could not be saved, or the file is not an image (or a bank2.bin whose\n"
         "General_Sum does not match), or diff's A and B differ; 2 wrong arguments, a missing\n"
-        "project folder or file, or (diff) a side that cannot be read or built.\n";
+        "project folder or file, or (diff) a side that cannot be read or built. read and\n"
+        "verify exit with the updaters' codes: 0 done (verify: the same), 1 (verify) the\n"
+        "device holds something else or (read) images no build gives, 2 wrong arguments,\n"
+        "3 (read) OUT_DIR holds a project already or cannot be written, 4 no answer, 5\n"
+        "refused or no configuration on the device, 6 more than a file may hold, 7 cancelled.\n";
     return text;
 }
 
@@ -364,6 +407,8 @@ struct Arguments {
     bool help = false;
     bool json = false;
     std::optional<std::string> project;  // --project NAME
+    CliDeviceOptions device;
+    bool deviceOption = false;  // any of --tcp, --serial, --firmware and the limits
     std::string unknownOption;  // the first one
     std::vector<std::string> operands;
 };
@@ -384,6 +429,18 @@ Arguments parseArguments(const std::vector<std::string>& list) {
             args.project = match->joinedValue ? *match->joinedValue : i + 1 < list.size() ? list[++i] : std::string();
         } else if (match->option->id == Option_Help) {
             args.help = true;
+        } else if (match->option->id == Option_Tcp || match->option->id == Option_Serial) {
+            args.deviceOption = true;
+            std::string value = match->joinedValue ? *match->joinedValue : i + 1 < list.size() ? list[++i] : std::string();
+            (match->option->id == Option_Tcp ? args.device.tcp : args.device.serial) = std::move(value);
+        } else if (match->option->id == Option_Firmware) {
+            args.deviceOption = true;
+            args.device.firmware = true;
+        } else if (match->option->id == Option_Answer_Timeout || match->option->id == Option_Retries) {
+            args.deviceOption = true;
+            const int value = match->joinedValue ? integerOr(*match->joinedValue, -1) : -1;
+            if (value <= 0 && args.unknownOption.empty()) args.unknownOption = a;
+            (match->option->id == Option_Retries ? args.device.retries : args.device.answerTimeoutMs) = value;
         } else {
             args.json = true;
         }
@@ -411,6 +468,7 @@ int main(int argc, char** argv) {
     std::string unknown = args.unknownOption;
     if (unknown.empty() && args.json && !command->takesJson) unknown = "--json";
     if (unknown.empty() && args.project && !command->takesProject) unknown = "--project";
+    if (unknown.empty() && args.deviceOption && !command->takesDevice) unknown = "--tcp, --serial or a link limit";
     if (!unknown.empty()) {
         return usageError("unknown option \"" + unknown + "\" (put -- before a name that starts with -)");
     }
@@ -421,6 +479,14 @@ int main(int argc, char** argv) {
     if (command->name == "diff") {
         if (args.operands.size() != 3) return usageError("diff takes two arguments, A and B");
         return diff(args.operands[1], args.operands[2], args.json);
+    }
+    if (command->name == "read") {
+        if (args.operands.size() != 2) return usageError("read takes --tcp or --serial and one OUT_DIR");
+        return readDevice(args.device, args.operands[1]);
+    }
+    if (command->name == "verify") {
+        if (args.operands.size() != 2) return usageError("verify takes one PROJECT_DIR and --tcp or --serial");
+        return verifyDevice(args.device, args.operands[1], args.json);
     }
     std::string folder;
     if (args.project) {

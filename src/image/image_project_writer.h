@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "image/project_from_images.h"
+
+namespace raduvaviri {
+
+// Writes bank2.bin and, when there is one, bank.bin into the bin folder
+// (created when missing), replaced together; false with the reason.
+bool writeImageFiles(const std::filesystem::path& binFolder, const std::string& bank2,
+                     const std::optional<std::string>& bank, std::string& error);
+
+// Writes the documents of a project made from images into the project folder
+// (created when missing), replaced together: ParGen.xml only when the project
+// had one. False with the reason.
+bool writeProjectDocuments(const std::filesystem::path& projectDir, const ProjectFromImages& project,
+                           std::string& error);
+
+// Whether the folder holds any of a project's documents already.
+bool holdsProjectDocuments(const std::filesystem::path& projectDir);
+
+}  // namespace raduvaviri
