@@ -19,6 +19,13 @@ bool writeImageFiles(const std::filesystem::path& binFolder, const std::string& 
 bool writeProjectDocuments(const std::filesystem::path& projectDir, const ProjectFromImages& project,
                            std::string& error);
 
+// Makes a project of the images in imageFolder (bank2.bin, with bank.bin when
+// it is there) in projectDir: its documents and its bin folder's images.
+// False with the reason when an image cannot be read, the images are no
+// build's, or a file cannot be written.
+bool saveImagesAsProject(const std::filesystem::path& imageFolder, const std::filesystem::path& projectDir,
+                         std::string& error);
+
 // Whether the folder holds any of a project's documents already.
 bool holdsProjectDocuments(const std::filesystem::path& projectDir);
 
