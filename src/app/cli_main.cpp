@@ -408,7 +408,7 @@ struct Arguments {
     bool json = false;
     std::optional<std::string> project;  // --project NAME
     CliDeviceOptions device;
-    bool deviceOption = false;  // any of --tcp, --serial, --firmware and the limits
+    std::string deviceOption;  // the first of --tcp, --serial, --firmware and the limits given
     std::string unknownOption;  // the first one
     std::vector<std::string> operands;
 };
@@ -430,14 +430,14 @@ Arguments parseArguments(const std::vector<std::string>& list) {
         } else if (match->option->id == Option_Help) {
             args.help = true;
         } else if (match->option->id == Option_Tcp || match->option->id == Option_Serial) {
-            args.deviceOption = true;
+            if (args.deviceOption.empty()) args.deviceOption = match->option->name;
             std::string value = match->joinedValue ? *match->joinedValue : i + 1 < list.size() ? list[++i] : std::string();
             (match->option->id == Option_Tcp ? args.device.tcp : args.device.serial) = std::move(value);
         } else if (match->option->id == Option_Firmware) {
-            args.deviceOption = true;
+            if (args.deviceOption.empty()) args.deviceOption = match->option->name;
             args.device.firmware = true;
         } else if (match->option->id == Option_Answer_Timeout || match->option->id == Option_Retries) {
-            args.deviceOption = true;
+            if (args.deviceOption.empty()) args.deviceOption = match->option->name;
             const int value = match->joinedValue ? integerOr(*match->joinedValue, -1) : -1;
             if (value <= 0 && args.unknownOption.empty()) args.unknownOption = a;
             (match->option->id == Option_Retries ? args.device.retries : args.device.answerTimeoutMs) = value;
@@ -468,7 +468,7 @@ int main(int argc, char** argv) {
     std::string unknown = args.unknownOption;
     if (unknown.empty() && args.json && !command->takesJson) unknown = "--json";
     if (unknown.empty() && args.project && !command->takesProject) unknown = "--project";
-    if (unknown.empty() && args.deviceOption && !command->takesDevice) unknown = "--tcp, --serial or a link limit";
+    if (unknown.empty() && !args.deviceOption.empty() && !command->takesDevice) unknown = args.deviceOption;
     if (!unknown.empty()) {
         return usageError("unknown option \"" + unknown + "\" (put -- before a name that starts with -)");
     }

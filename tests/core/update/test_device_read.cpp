@@ -191,7 +191,7 @@ TEST_F(DeviceRead, WrongArgumentsExitWithTwoBeforeAnyLink) {
         {{"read", "--retries=0", "--tcp", "127.0.0.1", out}, "unknown option \"--retries=0\""},
         {{"verify", "--firmware", dir, "--tcp", "127.0.0.1"}, "--firmware is read's"},
         {{"verify", (work.path() / "none").string(), "--tcp", "127.0.0.1"}, "does not exist"},
-        {{"diff", "--tcp", "127.0.0.1", dir, dir}, "unknown option"},
+        {{"diff", "--tcp", "127.0.0.1", dir, dir}, "unknown option \"--tcp\""},
     };
     for (const auto& c : cases) {
         const test::ToolRun r = cli(c.args);
