@@ -1,5 +1,6 @@
 // raduvaviri-cli: builds, checks, re-saves and decodes configuration projects
 // from scripts, with the same core code as the configurator.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "can/project_rules.h"
 #include "can/tag_list.h"
 #include "can/tag_list_format.h"
+#include "cli_device.h"
 #include "image/comparison_report.h"
 #include "image/image_builder.h"
 #include "image/image_dump.h"
@@ -30,6 +32,7 @@
 #include "model/frame_map_report.h"
 #include "model/frame_table.h"
 #include "model/general_parameters.h"
+#include "model/integer.h"
 #include "model/project_layout.h"
 #include "model/project_name.h"
 #include "model/project_store.h"
@@ -58,6 +61,7 @@ struct Command {
     bool takesJson = false;
     bool takesProject = false;
     bool takesUpdateOptions = false;
+    bool takesDevice = false;  // --tcp, --serial and the link's limits
 };
 
 const Command Commands[] = {
@@ -129,6 +133,21 @@ const Command Commands[] = {
      "PROJECT_DIR/Databases are written together; exit status 1 with\n"
      "the reasons, and nothing written, when any message does not fit",
      false, false},
+    {"read", "read DEVICE [--firmware] OUT_DIR",
+     "read the device's configuration (bank.bin and bank2.bin over\n"
+     "the serial link, bank2.bin over TCP/IP; with --firmware its\n"
+     "firmware.sim too) into OUT_DIR/bin, and write the project those\n"
+     "images make into OUT_DIR (a new folder, or one without a\n"
+     "project); progress and Update_Status.xml as the updaters give\n"
+     "them, and the updaters' exit status; 1 when the images are no\n"
+     "build's images (they are kept, no project is made)",
+     false, false, false, true},
+    {"verify", "verify [--json] PROJECT_DIR DEVICE",
+     "build the project in memory, read the device's configuration\n"
+     "and print what differs as diff does (A the project, B the\n"
+     "device); exit status 0 the same, 1 different, 4 no answer, 5\n"
+     "refused, as the updaters' codes",
+     true, false, false, true},
 };
 
 const Command* findCommand(std::string_view name) {
@@ -147,7 +166,10 @@ enum CliOption {
     Option_Transmit,
     Option_Node,
     Option_At,
-    Option_Steps,  // update's options from here on, in the order of their slots
+    Option_Tcp,
+    Option_Serial,
+    Option_Retries,
+    Option_Steps,
     Option_Firmware,
     Option_Jobs,
     Option_Report,
@@ -164,7 +186,9 @@ const ProgramOption Cli_Options[] = {
     {Option_Steps, "--steps", {}, Value::Either, "FW,FR,PW,PR",
      "update: the steps, in this order (default PW,PR, and all\n"
      "four with --firmware)"},
-    {Option_Firmware, "--firmware", {}, Value::Either, "FILE", "update: the firmware that FW writes and FR reads back"},
+    {Option_Firmware, "--firmware", {}, Value::Either, "FILE",
+     "update: the firmware that FW writes and FR reads back;\n"
+     "read, without FILE: read the device's firmware too"},
     {Option_Jobs, "--jobs", {}, Value::Either, "N",
      "update: devices updated at once (default: the TCP/IP ones\n"
      "16 at a time, and each serial port in a job of its own)"},
@@ -172,8 +196,16 @@ const ProgramOption Cli_Options[] = {
      "update: write the results as JSON, with the project's image\n"
      "hashes (SHA-256), so a site keeps what each device got"},
     {Option_Answer_Timeout, "--answer-timeout-ms", {}, Value::Either, "N",
-     "update: how long a device may stay silent (the updaters'\n"
-     "defaults unless given)"},
+     "update, read and verify: how long a device may stay silent\n"
+     "(the updaters' defaults: 5000 over TFTP, 2000 a serial command)"},
+    {Option_Tcp, "--tcp", {}, Value::Either, "ADDRESS[:PORT]",
+     "DEVICE of read and verify: the converter with an Ethernet\n"
+     "port, over TFTP at ADDRESS and PORT (2007 unless given)"},
+    {Option_Serial, "--serial", {}, Value::Either, "PORT",
+     "DEVICE of read and verify: the converter without one, on the\n"
+     "serial PORT (COM3, /dev/ttyUSB0)"},
+    {Option_Retries, "--retries", {}, Value::Joined, "N",
+     "read and verify: attempts at a serial command (default 3)"},
     // import-dbc's, told of with it.
     {Option_Receive, "--receive", {}, Value::None, {}, {}},
     {Option_Transmit, "--transmit", {}, Value::None, {}, {}},
@@ -199,7 +231,11 @@ std::string usage() {
         "document could not be saved, or the file is not an image (or a bank2.bin whose\n"
         "General_Sum does not match), or diff's A and B differ, or update could not update\n"
         "every device; 2 wrong arguments, a missing project folder or file, or (diff) a side\n"
-        "that cannot be read or built.\n";
+        "that cannot be read or built. read and verify exit with the updaters' codes: 0 done\n"
+        "(verify: the same), 1 (verify) the device holds something else or (read) images no\n"
+        "build gives, 2 wrong arguments, 3 (read) OUT_DIR holds a project already or cannot\n"
+        "be written, 4 no answer, 5 refused or no configuration on the device, 6 more than a\n"
+        "file may hold, 7 cancelled.\n";
     return text;
 }
 
@@ -435,6 +471,8 @@ struct Arguments {
     bool bothKinds = false;
     std::optional<std::string> node;   // --node NAME
     std::optional<std::string> start;  // --at POSITION
+    CliDeviceOptions device;
+    std::string deviceOption;  // the first of --tcp, --serial, --firmware and the limits given
     std::string unknownOption;  // the first one
     std::string updateOption;  // the first of update's options given
     std::vector<std::string> operands;
@@ -443,6 +481,10 @@ struct Arguments {
 Arguments parseArguments(const std::vector<std::string>& list) {
     Arguments args;
     bool optionsEnded = false;
+    // --firmware and --answer-timeout-ms are update's with a value, and read's
+    // and verify's as their device options: the command (the first operand) says which.
+    const auto command = std::find_if(list.begin(), list.end(), [](const std::string& a) { return a.empty() || a[0] != '-'; });
+    const bool updating = command != list.end() && *command == "update";
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string& a = list[i];
         if (optionsEnded || a.size() < 2 || a[0] != '-') {
@@ -466,14 +508,37 @@ Arguments parseArguments(const std::vector<std::string>& list) {
         } else if (match->option->id == Option_Node || match->option->id == Option_At) {
             std::string value = match->joinedValue ? *match->joinedValue : i + 1 < list.size() ? list[++i] : std::string();
             (match->option->id == Option_Node ? args.node : args.start) = std::move(value);
+        } else if (match->option->id == Option_Tcp || match->option->id == Option_Serial) {
+            if (args.deviceOption.empty()) args.deviceOption = match->option->name;
+            std::string value = match->joinedValue ? *match->joinedValue : i + 1 < list.size() ? list[++i] : std::string();
+            (match->option->id == Option_Tcp ? args.device.tcp : args.device.serial) = std::move(value);
+        } else if (match->option->id == Option_Retries) {
+            if (args.deviceOption.empty()) args.deviceOption = match->option->name;
+            const int value = match->joinedValue ? integerOr(*match->joinedValue, -1) : -1;
+            if (value <= 0 && args.unknownOption.empty()) args.unknownOption = a;
+            args.device.retries = value;
+        } else if (match->option->id == Option_Firmware && !updating) {
+            // read's: a switch, the firmware is read too.
+            if (args.deviceOption.empty()) args.deviceOption = match->option->name;
+            if (match->joinedValue && args.unknownOption.empty()) args.unknownOption = a;
+            args.device.firmware = true;
+        } else if (match->option->id == Option_Answer_Timeout && !updating) {
+            if (args.deviceOption.empty()) args.deviceOption = match->option->name;
+            const std::optional<std::string> text =
+                match->joinedValue ? match->joinedValue : i + 1 < list.size() ? std::optional(list[++i]) : std::nullopt;
+            const int value = text ? integerOr(*text, -1) : -1;
+            if (value <= 0 && args.unknownOption.empty()) args.unknownOption = a;
+            args.device.answerTimeoutMs = value;
         } else if (match->option->id != Option_Json) {
             const std::optional<std::string> value =
                 match->joinedValue ? match->joinedValue : i + 1 < list.size() ? std::optional(list[++i]) : std::nullopt;
-            // Without a value after it, a value no option takes.
-            std::optional<std::string>* slots[] = {&args.update.steps, &args.update.firmware, &args.update.jobs,
-                                                   &args.update.report, &args.update.answerTimeoutMs};
-            std::optional<std::string>& slot = *slots[match->option->id - Option_Steps];
-            slot = value.value_or(std::string());
+            // update's options; without a value after it, a value no option takes.
+            std::optional<std::string>* slot = match->option->id == Option_Steps      ? &args.update.steps
+                                               : match->option->id == Option_Firmware ? &args.update.firmware
+                                               : match->option->id == Option_Jobs     ? &args.update.jobs
+                                               : match->option->id == Option_Report   ? &args.update.report
+                                                                                      : &args.update.answerTimeoutMs;
+            *slot = value.value_or(std::string());
             if (args.updateOption.empty()) args.updateOption = std::string(match->option->name);
         } else {
             args.json = true;
@@ -510,6 +575,7 @@ int main(int argc, char** argv) {
         if (args.node) unknown = "--node";
         if (args.start) unknown = "--at";
     }
+    if (unknown.empty() && !args.deviceOption.empty() && !command->takesDevice) unknown = args.deviceOption;
     if (!unknown.empty()) {
         return usageError("unknown option \"" + unknown + "\" (put -- before a name that starts with -)");
     }
@@ -520,6 +586,14 @@ int main(int argc, char** argv) {
     if (command->name == "diff") {
         if (args.operands.size() != 3) return usageError("diff takes two arguments, A and B");
         return diff(args.operands[1], args.operands[2], args.json);
+    }
+    if (command->name == "read") {
+        if (args.operands.size() != 2) return usageError("read takes --tcp or --serial and one OUT_DIR");
+        return readDevice(args.device, args.operands[1]);
+    }
+    if (command->name == "verify") {
+        if (args.operands.size() != 2) return usageError("verify takes one PROJECT_DIR and --tcp or --serial");
+        return verifyDevice(args.device, args.operands[1], args.json);
     }
     const bool exportCommand = command->name == "export-dbc";
     if (exportCommand) {

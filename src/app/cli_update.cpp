@@ -130,7 +130,7 @@ int updateDevices(const Workspace& ws, const BatchUpdateRequest& request) {
         args.device = target.device;
         args.port = target.port;
         QuietReporter quiet;
-        return runDeviceSession(args, isSerial ? serialFiles : tcpFiles, quiet, session);
+        return runDeviceUpdate(args, isSerial ? serialFiles : tcpFiles, quiet, session);
     };
     const DeviceUpdateFinished finished = [](const DeviceUpdateResult& result) {
         std::cout << deviceResultLine(result) << std::endl;

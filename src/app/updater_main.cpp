@@ -234,7 +234,7 @@ int runUpdater(UpdaterKind kind, int argc, char** argv) {
     UpdateOutcome outcome = readUpdateFiles(*parsed, files);
     if (outcome.code == UpdaterExit::Done) {
         options.stop = stop;
-        outcome = runDeviceSession(*parsed, files, reporter, options);
+        outcome = runDeviceUpdate(*parsed, files, reporter, options);
     }
     reporter.finished(outcome);
     log.close(exitCodeOf(outcome.code));

@@ -110,6 +110,24 @@ std::string comparisonText(const ImageComparison& c, const TextTable& texts) {
     return out;
 }
 
+std::vector<ComparisonRow> comparisonRows(const ImageComparison& c, const TextTable& texts) {
+    using Kind = ComparisonRow::Kind;
+    std::vector<ComparisonRow> rows;
+    for (const GeneralDifference& d : c.general) rows.push_back({Kind::Changed, parameterLabel(d.field, texts), d.a, d.b});
+    for (const TableComparison* t : {&c.receive, &c.transmit}) {
+        for (const RuleKey& key : t->onlyA) rows.push_back({Kind::OnlyA, ruleLabel(t->kind, key), {}, {}});
+        for (const RuleKey& key : t->onlyB) rows.push_back({Kind::OnlyB, ruleLabel(t->kind, key), {}, {}});
+        for (const ChangedRule& changed : t->changed) {
+            for (const RuleFieldDifference& f : changed.fields) {
+                rows.push_back({Kind::Changed, join(ruleLabel(t->kind, changed.key), ": ", fieldLabel(t->kind, f.field, texts)),
+                                f.a, f.b});
+            }
+        }
+        if (t->orderDiffers) rows.push_back({Kind::OrderDiffers, join(tableName(t->kind), " rules"), {}, {}});
+    }
+    return rows;
+}
+
 std::string comparisonJson(const ImageComparison& c, const TextTable& texts) {
     std::string out = join("{\"same_images\":", c.sameImages ? "true" : "false",
                            ",\"bank_compared\":", c.bankCompared ? "true" : "false", ",\"general\":[");

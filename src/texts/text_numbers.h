@@ -65,6 +65,18 @@
     X(Broken_Off_Text, 781, 1)        /* + the step's name (742-745) + Kept_Before_Text */ \
     X(Kept_Before_Text, 782, 1)                                                           \
     X(Stop_Not_Written_Text, 783, 1)  /* + the reason */                                  \
+    X(Compare_Device_Text, 784, 2)    /* + its hint */                                    \
+    X(Comparison_Caption_Text, 786, 1)                                                \
+    X(Device_Same_Text, 787, 1)                                                       \
+    X(Comparison_Header_Texts, 788, 3)                                                \
+    X(Rule_Present_Text, 791, 1)                                                      \
+    X(Rule_Missing_Text, 792, 1)                                                      \
+    X(Order_Differs_Text, 793, 1)                                                     \
+    X(Save_Device_Project_Text, 794, 1)                                               \
+    X(Device_Project_Name_Text, 795, 1)                                               \
+    X(Device_Not_Read_Text, 796, 1)                                                   \
+    X(Device_Project_Saved_Text, 797, 1)                                              \
+    X(Close_Comparison_Text, 798, 1)                                                  \
     /* Rule editors */                                                                    \
     X(Row_Used_Text, 800, 1)                                                              \
     X(Bad_Copy_Text, 801, 1)                                                              \
@@ -133,7 +145,7 @@ RADUVAVIRI_NAMED_TEXTS(RADUVAVIRI_TEXT_NUMBER)
 #undef RADUVAVIRI_TEXT_NUMBER
 
 inline constexpr int Next_Free_Main_Text = 36;
-inline constexpr int Next_Free_Update_Text = 784;
+inline constexpr int Next_Free_Update_Text = 799;
 inline constexpr int Next_Free_Editor_Text = 877;
 
 // Every named text: its name, its number and how many texts it starts.

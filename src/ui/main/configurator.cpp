@@ -110,6 +110,10 @@ TFBoot& Configurator::bootDialog() {
                 main_->reportUpdaterOutcome(program, main_->Start_Program(program, parameter, tipo));
             },
             main_.get());
+        boot_->readDevice = [this](const std::filesystem::path& program, const std::string& parameter,
+                                   const std::filesystem::path& statusFolder) {
+            return main_->Start_Program(program, parameter, 0, statusFolder);
+        };
     }
     return *boot_;
 }

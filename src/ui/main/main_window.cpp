@@ -409,12 +409,14 @@ void TFVozoruvuravIdidEdez::Update_Device() {
 }
 
 ProgramRun TFVozoruvuravIdidEdez::Start_Program(const std::filesystem::path& NomeSW, const std::string& Parameter,
-                                                std::uint8_t tipo) {
+                                                std::uint8_t tipo, const std::filesystem::path& statusFolder) {
     if (!starter_) return {};
     // A new update: an earlier one left running is no longer followed, and its
     // document, or that of any earlier run, is not taken for this run's.
     stopFollowingUpdater();
-    updaterBinFolder_ = ctx_.workspace.projectOpen() ? binFolder(ctx_.workspace.Project_Dir) : std::filesystem::path();
+    updaterBinFolder_ = !statusFolder.empty()             ? statusFolder
+                        : ctx_.workspace.projectOpen() ? binFolder(ctx_.workspace.Project_Dir)
+                                                       : std::filesystem::path();
     if (!updaterBinFolder_.empty()) {
         removeUpdateStatus(updaterBinFolder_);
         removeUpdateStop(updaterBinFolder_);

@@ -56,7 +56,10 @@ public:
     // long, and the step and progress it reports in the status document of the
     // open project's bin folder (a document left by an earlier run is removed
     // first); the windows take no input meanwhile.
-    ProgramRun Start_Program(const std::filesystem::path& NomeSW, const std::string& Parameter, std::uint8_t tipo);
+    // statusFolder: where the program writes its status document and takes
+    // the stop request; the open project's bin folder when empty.
+    ProgramRun Start_Program(const std::filesystem::path& NomeSW, const std::string& Parameter, std::uint8_t tipo,
+                             const std::filesystem::path& statusFolder = {});
     void setProgramStarter(ProgramStarter* starter, std::chrono::milliseconds limit) {
         starter_ = starter;
         updaterLimit_ = limit;

@@ -8,7 +8,14 @@
 #include <QShowEvent>
 #include <QStyle>
 
+#include "image/image_comparison.h"
+#include "image/image_project_writer.h"
+#include "image/image_source.h"
+#include "model/project_layout.h"
+#include "model/project_name.h"
 #include "texts/text_numbers.h"
+#include "texts/utf8_path.h"
+#include "ui/update/device_comparison_window.h"
 #include "ui/update/device_platform.h"
 #include "ui/widgets/address_keys.h"
 #include "ui/widgets/dialog_look.h"
@@ -16,8 +23,11 @@
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/qt_convert.h"
 #include "ui/widgets/screen_fit.h"
+#include "update/device_read_command.h"
 #include "update/reachability_check.h"
+#include "update/update_status.h"
 #include "update/updater_command_line.h"
+#include "update/updater_outcome.h"
 
 namespace raduvaviri {
 
@@ -95,11 +105,19 @@ TFBoot::TFBoot(AppContext& context, DevicePlatform& platform, StartProgram start
                                   FlatButton::skyBlue());
     connect(Btn_COM_List, &QPushButton::clicked, this, &TFBoot::Btn_COM_ListClick);
 
+    P_Compare = makePanel(this, "P_Compare", 36);
+    Btn_Compare = makeFlatButton(P_Compare, "Btn_Compare", QRect(16, 4, 228, 28), QStyle::SP_FileDialogContentsView,
+                                 FlatButton::skyBlue());
+    connect(Btn_Compare, &QPushButton::clicked, this, &TFBoot::Btn_CompareClick);
+
     P_IP_Address->hide();
     P_Options->hide();
     P_Serial->hide();
+    P_Compare->hide();
     stack({});
 }
+
+TFBoot::~TFBoot() = default;
 
 void TFBoot::Set_Lang() {
     if (Form_Type == 0) {
@@ -121,6 +139,7 @@ void TFBoot::Set_Lang() {
     for (int i = 0; i < 4; ++i) E_IP[static_cast<std::size_t>(i)]->setToolTip(toQ(ctx_.text(721 + i)));
     CB_COM_Port->setToolTip(toQ(ctx_.text(725)));
     Btn_COM_List->setToolTip(toQ(ctx_.text(727)));
+    setFittedText(Btn_Compare, toQ(ctx_.text(Compare_Device_Text)), toQ(ctx_.text(Compare_Device_Text + 1)));
     fitListEntries(CB_Update_Options, toQ(ctx_.text(732)));
 }
 
@@ -153,24 +172,27 @@ void TFBoot::FormShow() {
     P_IP_Address->hide();
     P_Options->hide();
     P_Serial->hide();
+    P_Compare->hide();
     if (Form_Type == 0) {
-        stack({P_Serial, P_Options});
+        stack({P_Serial, P_Options, P_Compare});
         setTabOrder(CB_COM_Port, Btn_COM_List);
         setTabOrder(Btn_COM_List, CB_Update_Options);
         setTabOrder(CB_Update_Options, CB_Update_Option_Read_Back);
-        setTabOrder(CB_Update_Option_Read_Back, Btn_Cancel);
+        setTabOrder(CB_Update_Option_Read_Back, Btn_Compare);
+        setTabOrder(Btn_Compare, Btn_Cancel);
         setTabOrder(Btn_Cancel, Btn_Update);
         selectUpdateOption();
         update_ComPort();
         CB_COM_Port->setFocus();
     } else if (Form_Type == 1) {
-        stack({P_IP_Address, P_Options});
+        stack({P_IP_Address, P_Options, P_Compare});
         setTabOrder(E_IP[0], E_IP[1]);
         setTabOrder(E_IP[1], E_IP[2]);
         setTabOrder(E_IP[2], E_IP[3]);
         setTabOrder(E_IP[3], CB_Update_Options);
         setTabOrder(CB_Update_Options, CB_Update_Option_Read_Back);
-        setTabOrder(CB_Update_Option_Read_Back, Btn_Cancel);
+        setTabOrder(CB_Update_Option_Read_Back, Btn_Compare);
+        setTabOrder(Btn_Compare, Btn_Cancel);
         setTabOrder(Btn_Cancel, Btn_Update);
         if (const auto parts = splitIpAddress(ctx_.workspace.ipaddress)) {
             for (std::size_t i = 0; i < 4; ++i) E_IP[i]->setText(toQ((*parts)[i]));
@@ -250,6 +272,71 @@ void TFBoot::Btn_UpdateClick() {
             ctx_.interaction.error(ctx_.text(737));
         }
     }
+}
+
+}  // namespace raduvaviri
+
+namespace raduvaviri {
+
+std::string TFBoot::chosenDevice() const {
+    if (Form_Type == 0) {
+        const QVariant portName = CB_COM_Port->currentData();
+        return fromQ(portName.isValid() ? portName.toString() : CB_COM_Port->currentText());
+    }
+    return joinIpAddress(fromQ(E_IP[0]->text()), fromQ(E_IP[1]->text()), fromQ(E_IP[2]->text()),
+                         fromQ(E_IP[3]->text()));
+}
+
+// The device is read by raduvaviri-cli, run and followed as an updater is
+// (the wait indicator with its steps, progress and Cancel, the windows kept
+// painting), into the workspace's read folder; the comparison is made here
+// from what it wrote.
+void TFBoot::Btn_CompareClick() {
+    if (!readDevice || (Form_Type != 0 && Form_Type != 1)) return;
+    const Workspace& ws = ctx_.workspace;
+    const std::filesystem::path folder = deviceReadFolder(ws);
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    const auto kind = Form_Type == 0 ? UpdaterArguments::Kind::Serial : UpdaterArguments::Kind::Tcp;
+    const ProgramRun run =
+        readDevice(cliProgramPath(ws), deviceReadParameterText(kind, chosenDevice(), folder), raduvaviri::binFolder(folder));
+    const std::optional<UpdateStatus> status = readUpdateStatus(binFolder(folder));
+    if (!run.started || !run.exited || run.exitCode != 0) {
+        std::string reason = !run.started ? run.error
+                             : status && !status->reason.empty() ? status->reason
+                             : status ? status->message
+                                      : std::string(updaterExitName(run.exitCode));
+        ctx_.interaction.error(ctx_.text(Device_Not_Read_Text) + reason);
+        return;
+    }
+    ImageProject device;
+    ImageProject built;
+    ImageSource source;
+    std::string error;
+    if (!loadImageSource(binFolder(folder), device, source, error) ||
+        !loadImageSource(ws.Project_Dir, built, source, error)) {
+        ctx_.interaction.error(ctx_.text(Device_Not_Read_Text) + error);
+        return;
+    }
+    const ImageComparison comparison = compareImageProjects(built, device);
+    const auto save = [this, folder](const std::string& name, std::string& message) {
+        const Workspace& w = ctx_.workspace;
+        if (!isSafeProjectName(name)) {
+            message = ctx_.text(text_numbers::Unusable_Project_Name_Text);
+            return false;
+        }
+        const std::filesystem::path target = w.Projects_Dir / pathFromUtf8(name);
+        std::error_code exists;
+        if (std::filesystem::exists(target, exists)) {
+            message = ctx_.text(text_numbers::Project_Exists_Text);
+            return false;
+        }
+        if (!saveImagesAsProject(binFolder(folder), target, message)) return false;
+        message = ctx_.text(Device_Project_Saved_Text) + name;
+        return true;
+    };
+    comparison_ = std::make_unique<DeviceComparisonWindow>(ctx_, comparison, save, this);
+    comparison_->open();
 }
 
 }  // namespace raduvaviri

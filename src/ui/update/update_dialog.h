@@ -4,12 +4,14 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <QDialog>
 
 #include "ui/widgets/app_context.h"
 #include "ui/widgets/dialog_look.h"
+#include "update/program_starter.h"
 
 class QCheckBox;
 class QComboBox;
@@ -18,6 +20,7 @@ class QLineEdit;
 
 namespace raduvaviri {
 
+class DeviceComparisonWindow;
 class FlatButton;
 struct DevicePlatform;
 
@@ -29,7 +32,18 @@ public:
     // Runs an updater program and waits for it (the main window's Start_Program).
     using StartProgram = std::function<void(const std::filesystem::path&, const std::string&, std::uint8_t)>;
 
+    // Runs raduvaviri-cli's read as an updater is run, followed by the status
+    // document in statusFolder, and gives its end.
+    using ReadDevice = std::function<ProgramRun(const std::filesystem::path& program, const std::string& parameter,
+                                                const std::filesystem::path& statusFolder)>;
+
     TFBoot(AppContext& context, DevicePlatform& platform, StartProgram startProgram, QWidget* parent = nullptr);
+    ~TFBoot() override;
+
+    // "Compare with Device" reads the device with this; without it the button does nothing.
+    ReadDevice readDevice;
+    // The window of the last comparison, while it is open.
+    DeviceComparisonWindow* comparisonWindow() const { return comparison_.get(); }
 
     void Set_Lang() override;
     void update_ComPort();
@@ -56,6 +70,8 @@ public:
     QLabel* L_COM_Port = nullptr;
     QComboBox* CB_COM_Port = nullptr;
     FlatButton* Btn_COM_List = nullptr;
+    QWidget* P_Compare = nullptr;
+    FlatButton* Btn_Compare = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -65,12 +81,16 @@ private:
     void FormShow();
     void Btn_UpdateClick();
     void Btn_COM_ListClick() { update_ComPort(); }
+    void Btn_CompareClick();
+    // The chosen port's name, or the address typed.
+    std::string chosenDevice() const;
     void stack(std::initializer_list<QWidget*> panels);
     void selectUpdateOption();
 
     AppContext& ctx_;
     DevicePlatform& platform_;
     StartProgram startProgram_;
+    std::unique_ptr<DeviceComparisonWindow> comparison_;
 };
 
 }  // namespace raduvaviri

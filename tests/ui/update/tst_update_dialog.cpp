@@ -87,11 +87,13 @@ void TestUpdateDialog::serialFormIsPresetFromTheSettings() {
     TFBoot& b = rig.boot();
     QCOMPARE(b.windowTitle(), QStringLiteral("Update Device by Serial"));
     QCOMPARE(b.L_SW_Desc->text(), QStringLiteral("Update Device Using the Serial Port"));
-    QCOMPARE(b.size(), QSize(449, 232));
+    QCOMPARE(b.size(), QSize(449, 268));
     QVERIFY(b.P_Serial->isVisible() && b.P_Options->isVisible() && !b.P_IP_Address->isVisible());
     QCOMPARE(b.P_Serial->y(), 69);
     QCOMPARE(b.P_Options->y(), 120);
-    QCOMPARE(b.P_Button->y(), 192);
+    // The comparison with the device between the options and the buttons.
+    QCOMPARE(b.P_Compare->y(), 192);
+    QCOMPARE(b.P_Button->y(), 228);
     QCOMPARE(b.CB_Update_Options->currentIndex(), 1);
     QCOMPARE(b.CB_Update_Options->count(), 3);
     QCOMPARE(b.CB_Update_Options->itemText(0), QStringLiteral("Firmware + Configuration"));
@@ -121,7 +123,7 @@ void TestUpdateDialog::tcpFormSplitsTheSavedAddress() {
     rig.show(1);
     TFBoot& b = rig.boot();
     QCOMPARE(b.windowTitle(), QStringLiteral("Update Device by Ethernet (UDP)"));
-    QCOMPARE(b.size(), QSize(449, 230));
+    QCOMPARE(b.size(), QSize(449, 266));
     QVERIFY(b.P_IP_Address->isVisible() && !b.P_Serial->isVisible());
     for (int i = 0; i < 4; ++i) QCOMPARE(b.E_IP[static_cast<std::size_t>(i)]->text(), boxes[i]);
     b.reject();

@@ -99,13 +99,13 @@ QList<Case> cases() {
              r.app->bootDialog().Form_Type = 0;
              return &r.app->bootDialog();
          },
-         QStringLiteral("Update Device by Serial"), QSize(449, 232)},
+         QStringLiteral("Update Device by Serial"), QSize(449, 268)},
         {"update by Ethernet",
          [](Rig& r) -> QWidget* {
              r.app->bootDialog().Form_Type = 1;
              return &r.app->bootDialog();
          },
-         QStringLiteral("Update Device by Ethernet (UDP)"), QSize(449, 230)},
+         QStringLiteral("Update Device by Ethernet (UDP)"), QSize(449, 266)},
     };
 }
 

@@ -1,0 +1,92 @@
+#include "image/image_project_writer.h"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <vector>
+
+#include "model/file_set.h"
+#include "model/project_layout.h"
+#include "texts/utf8_path.h"
+
+namespace raduvaviri {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool makeFolder(const fs::path& folder, std::string& error) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec || !fs::is_directory(folder, ec)) {
+        error = "The folder \"" + pathText(folder) + "\" cannot be made";
+        return false;
+    }
+    return true;
+}
+
+// Larger than any image a build gives: bank2.bin's fixed size, bank.bin with both tables full.
+constexpr std::uintmax_t Largest_Image_File = 64 * 1024;
+
+bool readImage(const fs::path& path, std::string& bytes, std::string& error) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (ec || size > Largest_Image_File) {
+        error = "The image \"" + pathText(path) + "\" cannot be read";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) {
+        error = "The image \"" + pathText(path) + "\" cannot be read";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool saveImagesAsProject(const fs::path& imageFolder, const fs::path& projectDir, std::string& error) {
+    std::string bank2;
+    if (!readImage(imageFolder / Bank2_Image_Name, bank2, error)) return false;
+    std::optional<std::string> bank;
+    std::error_code ec;
+    if (fs::exists(imageFolder / Bank_Image_Name, ec)) {
+        if (!readImage(imageFolder / Bank_Image_Name, bank.emplace(), error)) return false;
+    }
+    const std::string_view bankView = bank ? std::string_view(*bank) : std::string_view();
+    ProjectFromImages project;
+    if (!decodeProject(bank2, Bank2_Image_Name, bank ? &bankView : nullptr, Bank_Image_Name, project, error)) return false;
+    return writeImageFiles(binFolder(projectDir), bank2, bank, error) && writeProjectDocuments(projectDir, project, error);
+}
+
+bool writeImageFiles(const fs::path& binFolder, const std::string& bank2, const std::optional<std::string>& bank,
+                     std::string& error) {
+    if (!makeFolder(binFolder, error)) return false;
+    std::vector<FileSetEntry> files;
+    if (bank) files.push_back({binFolder / Bank_Image_Name, *bank});
+    files.push_back({binFolder / Bank2_Image_Name, bank2});
+    return commitFileSet(files, error);
+}
+
+bool writeProjectDocuments(const fs::path& projectDir, const ProjectFromImages& project, std::string& error) {
+    if (!makeFolder(projectDir, error)) return false;
+    std::vector<FileSetEntry> files;
+    if (project.parGen) files.push_back({projectDir / ParGen_Document_Name, *project.parGen});
+    files.push_back({projectDir / Receive_Frame_Document_Name, project.receiveFrame});
+    files.push_back({projectDir / Receive_Info_Document_Name, project.receiveInfo});
+    files.push_back({projectDir / Send_Frame_Document_Name, project.sendFrame});
+    files.push_back({projectDir / Send_Info_Document_Name, project.sendInfo});
+    return commitFileSet(files, error);
+}
+
+bool holdsProjectDocuments(const fs::path& projectDir) {
+    std::error_code ec;
+    for (std::string_view name : {ParGen_Document_Name, Receive_Frame_Document_Name, Receive_Info_Document_Name,
+                                  Send_Frame_Document_Name, Send_Info_Document_Name}) {
+        if (fs::exists(projectDir / name, ec)) return true;
+    }
+    return false;
+}
+
+}  // namespace raduvaviri
