@@ -44,6 +44,10 @@ constexpr std::pair<int, const char*> Built_In[] = {
         {33, "Recent Configurations"},
         {34, "No recent configurations"},
         {35, "Error! This configuration no longer exists: "},
+        {36, "Export CAN Database"},
+        {37, "The converter's CAN database is written: "},
+        {38, " messages in "},
+        {39, "CAN databases (*.dbc)"},
         {100, "Create New Configuration"},
         {101, "Create New Configuration"},
         {102, "Name of the new Configuration"},
@@ -447,6 +451,13 @@ constexpr std::pair<int, const char*> Built_In[] = {
         {874, ", column "},
         {875, "Nothing was imported: the project's Databases folder holds another CAN database of this name: "},
         {876, "Nothing was imported: a CAN database's file name must end in .dbc: "},
+        {877, "Export tag list..."},
+        {878, "The tag list is written: "},
+        {879, " signals in "},
+        {880, "The configuration has no CAN database: import one first (the copies are kept in its Databases folder)."},
+        {881, "Tag lists (*.csv)"},
+        {882, "Tag lists as JSON (*.json)"},
+        {883, "Warnings:"},
 };
 
 std::array<std::string, TextTable::Table_Size> makeBuiltIn() {

@@ -22,6 +22,9 @@
     X(Recent_Projects_Text, 33, 1)                                                        \
     X(No_Recent_Projects_Text, 34, 1)                                                     \
     X(Recent_Project_Gone_Text, 35, 1) /* + the name */                                   \
+    X(Export_Can_Database_Text, 36, 1)                                                    \
+    X(Can_Database_Written_Text, 37, 2) /* + messages + " messages in " + the file */     \
+    X(Can_Database_Files_Text, 39, 1)                                                     \
     /* New project dialog */                                                              \
     X(Unusable_Project_Name_Text, 105, 1)                                                 \
     X(Project_Exists_Text, 106, 1)                                                        \
@@ -136,7 +139,13 @@
     X(Dbc_Line_Text, 873, 1) \
     X(Dbc_Column_Text, 874, 1) \
     X(Database_Conflict_Text, 875, 1) \
-    X(Database_Name_Text, 876, 1)
+    X(Database_Name_Text, 876, 1)                                                        \
+    /* The DeviceNet I/O map's tag list */                                                 \
+    X(Export_Tag_List_Text, 877, 1)                                                       \
+    X(Tag_List_Written_Text, 878, 2)  /* + signals + " signals in " + the file */         \
+    X(No_Can_Database_Text, 880, 1)                                                       \
+    X(Tag_List_Files_Text, 881, 2)    /* CSV, JSON */                                     \
+    X(Export_Warnings_Text, 883, 1)
 
 namespace raduvaviri::text_numbers {
 
@@ -144,9 +153,9 @@ namespace raduvaviri::text_numbers {
 RADUVAVIRI_NAMED_TEXTS(RADUVAVIRI_TEXT_NUMBER)
 #undef RADUVAVIRI_TEXT_NUMBER
 
-inline constexpr int Next_Free_Main_Text = 36;
+inline constexpr int Next_Free_Main_Text = 40;
 inline constexpr int Next_Free_Update_Text = 799;
-inline constexpr int Next_Free_Editor_Text = 877;
+inline constexpr int Next_Free_Editor_Text = 884;
 
 // Every named text: its name, its number and how many texts it starts.
 struct NamedText {

@@ -9,6 +9,7 @@
 #include <QShowEvent>
 #include <QStyle>
 
+#include "model/atomic_file.h"
 #include "model/general_parameters_reader.h"
 #include "model/product.h"
 #include "model/project_layout.h"
@@ -19,6 +20,7 @@
 #include "texts/text_numbers.h"
 #include "texts/utf8_path.h"
 #include "ui/main/recent_projects_menu.h"
+#include "ui/rule_editors/can_database.h"
 #include "ui/update/updater_wait_indicator.h"
 #include "ui/widgets/dialog_look.h"
 #include "ui/widgets/elided_text.h"
@@ -167,6 +169,9 @@ void TFVozoruvuravIdidEdez::layOut() {
 
     // The recent projects: a button in the free room right of Btn_Open, and Btn_Open's context menu.
     Btn_Recent = makeButton(this, "Btn_Recent", 436, 112, 36, 36, sky, QStyle::SP_BrowserReload);
+    // Beside the rule tables: their messages as the converter's own CAN database.
+    Btn_Export_Dbc = makeButton(this, "Btn_Export_Dbc", 258, 244, 36, 36, yellow, QStyle::SP_DialogSaveButton);
+    connect(Btn_Export_Dbc, &QPushButton::clicked, this, [this] { Btn_Click(Btn_Export_Dbc); });
     Menu_Recent = new RecentProjectsMenu(ctx_, this);
     connect(Btn_Recent, &QPushButton::clicked, this, &TFVozoruvuravIdidEdez::showRecentProjects);
     connect(Menu_Recent, &RecentProjectsMenu::projectPicked, this,
@@ -233,6 +238,7 @@ void TFVozoruvuravIdidEdez::Set_Lang() {
     setFittedText(Btn_Receive_Frames, toQ(ctx_.text(21)), toQ(ctx_.text(26)));
     setFittedText(Btn_Transmit_Frames, toQ(ctx_.text(22)), toQ(ctx_.text(27)));
     Btn_Recent->setToolTip(toQ(ctx_.text(Recent_Projects_Text)));
+    Btn_Export_Dbc->setToolTip(toQ(ctx_.text(Export_Can_Database_Text)));
 }
 
 void TFVozoruvuravIdidEdez::Set_Files() { raduvaviri::Set_Files(ctx_.workspace); }
@@ -330,7 +336,41 @@ void TFVozoruvuravIdidEdez::Btn_Click(QObject* sender) {
         if (showTransmitDialog) showTransmitDialog();
     } else if (sender == Btn_CreateBin) {
         Update_Device();
+    } else if (sender == Btn_Export_Dbc) {
+        exportCanDatabase();
     }
+}
+
+void TFVozoruvuravIdidEdez::exportCanDatabase() {
+    const Workspace& ws = ctx_.workspace;
+    can::ProjectRules rules;
+    std::vector<DocumentFailure> failures;
+    if (!can::loadProjectRules(ws, ctx_.texts, rules, failures)) {
+        ctx_.interaction.error(failures.front().document + ": " + failures.front().message);
+        return;
+    }
+    const can::ConverterDatabase db = can::converterDatabase(*rules.tables[0], rules.analyses[0], *rules.tables[1],
+                                                             rules.analyses[1], rules.databases);
+    const std::string name = pathText(ws.Project_Dir.filename()) + "-converter.dbc";
+    const auto file = ctx_.interaction.chooseFileToSave(ctx_.text(Export_Can_Database_Text),
+                                                        ws.Project_Dir / pathFromUtf8(name),
+                                                        {ctx_.text(Can_Database_Files_Text)});
+    if (!file) return;
+    std::string error;
+    if (!writeFileAtomically(*file, can::dbcText(db.database), error)) {
+        ctx_.interaction.error(error);
+        return;
+    }
+    std::vector<std::string> warnings = rules.databases.warnings;
+    warnings.insert(warnings.end(), db.warnings.begin(), db.warnings.end());
+    std::string message = ctx_.text(Can_Database_Written_Text) + std::to_string(db.database.messages.size()) +
+                          ctx_.text(Can_Database_Written_Text + 1) + pathText(*file);
+    if (!warnings.empty()) {
+        message += "\n\n" + ctx_.text(Export_Warnings_Text);
+        for (const std::string& warning : warnings) message += "\n" + warning;
+    }
+    ctx_.interaction.showMessage(warnings.empty() ? UserInteraction::Icon::Information : UserInteraction::Icon::Warning,
+                                 message);
 }
 
 void TFVozoruvuravIdidEdez::Create_New_Project() {

@@ -51,6 +51,9 @@ public:
     void openRecentProject(const std::string& name);
     // Pops the recent projects list up under Btn_Recent.
     void showRecentProjects();
+    // Writes the converter's own CAN database of the open project's saved
+    // rule tables and CAN databases to a file the user picks.
+    void exportCanDatabase();
     int Select_Hard_Type();
     // Runs an updater program and waits for it, showing which one runs, for how
     // long, and the step and progress it reports in the status document of the
@@ -119,6 +122,7 @@ public:
     FlatButton* Btn_Transmit_Frames = nullptr;
     // Beside Btn_Open: the recently opened projects (also Btn_Open's context menu).
     FlatButton* Btn_Recent = nullptr;
+    FlatButton* Btn_Export_Dbc = nullptr;
     RecentProjectsMenu* Menu_Recent = nullptr;
 
     // The dialogs, opened by the buttons; each is set by the application.

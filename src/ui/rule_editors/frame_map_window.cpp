@@ -11,13 +11,19 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QStaticText>
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "model/atomic_file.h"
+#include "model/workspace.h"
+#include "texts/text_case.h"
 #include "texts/text_numbers.h"
+#include "texts/utf8_path.h"
 #include "ui/rule_editors/banded_scroll_bar.h"
+#include "ui/rule_editors/can_database.h"
 #include "ui/rule_editors/frame_map_model.h"
 #include "ui/rule_editors/frame_table_model.h"
 #include "ui/widgets/app_context.h"
@@ -301,6 +307,10 @@ FrameMapWindow::FrameMapWindow(AppContext& context, FrameTableModel& rules, QWid
     view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     view_->setModel(model_);
     layout->addWidget(view_, 1);
+    exportButton_ = new QPushButton(this);
+    exportButton_->setObjectName(QStringLiteral("Btn_Export_Tags"));
+    layout->addWidget(exportButton_);
+    connect(exportButton_, &QPushButton::clicked, this, &FrameMapWindow::exportTagList);
     connect(view_, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         const int p = model_->position(index);
         if (p >= 0) emit positionClicked(p);
@@ -319,7 +329,39 @@ void FrameMapWindow::forgetPictures() { releaseMapCaches(); }
 void FrameMapWindow::Set_Lang() {
     const bool receive = rules_.kind() == FrameTableKind::Receive;
     setWindowTitle(toQ(ctx_.text(receive ? Receive_Map_Caption_Text : Transmit_Map_Caption_Text)));
+    exportButton_->setText(toQ(ctx_.text(Export_Tag_List_Text)));
     updateSummary();
+}
+
+void FrameMapWindow::exportTagList() {
+    const Workspace& ws = ctx_.workspace;
+    const can::ProjectDatabases databases = can::loadProjectDatabases(ws.Project_Dir);
+    if (databases.databases.empty()) {
+        ctx_.interaction.showMessage(UserInteraction::Icon::Information, ctx_.text(No_Can_Database_Text));
+        return;
+    }
+    can::TagList list;
+    list.warnings = databases.warnings;
+    can::appendTags(list, rules_.table(), rules_.analysis(), databases);
+    const std::string name = pathText(ws.Project_Dir.filename()) + "-" + can::areaName(rules_.kind()) + "-tags.csv";
+    const auto file = ctx_.interaction.chooseFileToSave(ctx_.text(Export_Tag_List_Text), ws.Project_Dir / pathFromUtf8(name),
+                                                        {ctx_.text(Tag_List_Files_Text), ctx_.text(Tag_List_Files_Text + 1)});
+    if (!file) return;
+    const bool json = equalIgnoringCase(pathText(file->extension()), ".json");
+    std::string error;
+    if (!writeFileAtomically(*file, json ? can::tagListJson(list) : can::tagListCsv(list), error)) {
+        ctx_.interaction.error(error);
+        return;
+    }
+    std::string message = ctx_.text(Tag_List_Written_Text) + std::to_string(list.tags.size()) +
+                          ctx_.text(Tag_List_Written_Text + 1) + pathText(*file);
+    if (!list.warnings.empty()) {
+        message += "\n\n" + ctx_.text(Export_Warnings_Text);
+        for (const std::string& warning : list.warnings) message += "\n" + warning;
+    }
+    ctx_.interaction.showMessage(list.warnings.empty() ? UserInteraction::Icon::Information
+                                                       : UserInteraction::Icon::Warning,
+                                 message);
 }
 
 void FrameMapWindow::updateSummary() {

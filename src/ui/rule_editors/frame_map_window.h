@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
 class QTableView;
 
 namespace raduvaviri {
@@ -25,6 +26,12 @@ public:
     FrameMapModel& model() { return *model_; }
     QTableView* view() const { return view_; }
     QLabel* summary() const { return summary_; }
+    QPushButton* exportButton() const { return exportButton_; }
+
+    // Writes the tag list of the map's area (the signals of the project's CAN
+    // databases that the editor's rules carry, as they stand) to a file the
+    // user picks: CSV, or JSON for a name ending in .json.
+    void exportTagList();
 
     // Puts the window beside the editor inside the editor's screen: to its
     // right, else to its left; where neither side has room the editor moves
@@ -48,6 +55,7 @@ private:
     FrameMapModel* model_ = nullptr;
     QLabel* summary_ = nullptr;
     QTableView* view_ = nullptr;
+    QPushButton* exportButton_ = nullptr;
 };
 
 }  // namespace raduvaviri

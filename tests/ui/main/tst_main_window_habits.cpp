@@ -16,8 +16,10 @@
 #include "model/project_layout.h"
 #include "support/fake_interaction.h"
 #include "support/temp_program_dir.h"
+#include "texts/utf8_path.h"
 #include "ui/main/configurator.h"
 #include "ui/main/recent_projects_menu.h"
+#include "ui/rule_editors/can_database.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/qt_convert.h"
 
@@ -115,6 +117,8 @@ private slots:
     void openButtonsContextMenuIsTheRecentList();
     void captionNamesTheOpenProject();
     void designedGeometryIsKept();
+    void exportCanDatabaseWritesTheConvertersMessages();
+    void exportCanDatabaseCancelledWritesNothing();
 };
 
 void TestMainWindowHabits::updateDeviceStopsWhereTheCheckFails_data() {
@@ -370,6 +374,49 @@ void TestMainWindowHabits::designedGeometryIsKept() {
         QVERIFY2(!recent.intersects(other->geometry()), qPrintable(other->objectName()));
     }
     QCOMPARE(w.Btn_Recent->toolTip(), QStringLiteral("Recent Configurations"));
+    // The export button beside Transmit Frames covers none of the designed controls.
+    const QRect exportDbc = w.Btn_Export_Dbc->geometry();
+    QVERIFY(w.rect().contains(exportDbc));
+    for (QWidget* other : {static_cast<QWidget*>(w.Btn_Transmit_Frames), static_cast<QWidget*>(w.Btn_Receive_Frames),
+                           static_cast<QWidget*>(w.Btn_CreateBin), static_cast<QWidget*>(w.Shape2),
+                           static_cast<QWidget*>(w.L_Norvek)}) {
+        QVERIFY2(!exportDbc.intersects(other->geometry()), qPrintable(other->objectName()));
+    }
+    QCOMPARE(w.Btn_Export_Dbc->toolTip(), QStringLiteral("Export CAN Database"));
+}
+
+// Two receive rules: 0x30C, a message of the project's database, and 0x181, which no database has.
+void TestMainWindowHabits::exportCanDatabaseWritesTheConvertersMessages() {
+    Rig rig(parGen(64), receiveFrame(receiveRule(0x30C, 0) + receiveRule(0x181, 8)));
+    testing::writeFile(rig.project() / "Databases" / "engine.dbc",
+                       "VERSION \"\"\nNS_ :\nBS_:\nBU_: CONV ENGINE\n"
+                       "BO_ 780 EngineData: 8 ENGINE\n"
+                       " SG_ Speed : 0|16@1+ (0.1,0) [0|6553.5] \"km/h\" CONV\n");
+    auto& w = rig.window();
+    const fs::path out = rig.dir / "line.dbc";
+    rig.ui.files.push_back(out);
+    QTest::mouseClick(w.Btn_Export_Dbc, Qt::LeftButton);
+    QCOMPARE(rig.ui.fileDialogs, std::vector<std::string>{"Export CAN Database"});
+    QVERIFY(fs::exists(out));
+    const can::DbcReadResult read = can::readDbcFile(out);
+    QVERIFY2(read.ok(), read.error.message.c_str());
+    const auto& messages = read.database->messages;
+    QCOMPARE(messages.size(), std::size_t{2});
+    QCOMPARE(messages[0].name, std::string("EngineData"));
+    QCOMPARE(messages[0].id, 0x30Cu);
+    QCOMPARE(messages[1].id, 0x181u);
+    QVERIFY(!rig.ui.messages.empty());
+    QCOMPARE(rig.ui.lastMessage(), "The converter's CAN database is written: 2 messages in " + pathText(out));
+}
+
+void TestMainWindowHabits::exportCanDatabaseCancelledWritesNothing() {
+    Rig rig(parGen(64), receiveFrame(receiveRule(0x181, 0)));
+    QTest::mouseClick(rig.window().Btn_Export_Dbc, Qt::LeftButton);  // the file dialog is cancelled
+    QCOMPARE(rig.ui.fileDialogs.size(), std::size_t{1});
+    QVERIFY(rig.ui.messages.empty());
+    for (const auto& entry : fs::recursive_directory_iterator(rig.dir.path())) {
+        QVERIFY2(entry.path().extension() != ".dbc", qPrintable(toQ(pathText(entry.path()))));
+    }
 }
 
 QTEST_MAIN(TestMainWindowHabits)
