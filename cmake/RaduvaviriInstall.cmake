@@ -7,8 +7,9 @@
 # share/raduvaviri/LANGUAGE, with the .desktop file, the icon and man pages in
 # their usual places. CPack makes a .deb of it.
 #
-# Windows: one portable program folder, everything at its top with the
-# portable marker and LANGUAGE; CPack makes a ZIP of it.
+# Windows: one program folder, everything at its top with LANGUAGE; CPack
+# makes a ZIP of it as a portable program folder (with the portable marker)
+# and an installer (cmake/RaduvaviriWindowsInstaller.cmake).
 include(GNUInstallDirs)
 
 # A build's output folder is a portable program folder.
@@ -53,7 +54,7 @@ if(TARGET raduvaviri_http)
 endif()
 
 if(WIN32)
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/Raduvaviri.portable DESTINATION .)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/Raduvaviri.portable DESTINATION . COMPONENT Portable)
   # The DLLs the programs need (Qt's, when the configurator links a shared Qt),
   # from the dependency prefixes and the MinGW runtime; Windows' own stay out.
   find_program(RADUVAVIRI_OBJDUMP NAMES x86_64-w64-mingw32-objdump objdump)
@@ -120,7 +121,7 @@ set(CPACK_PACKAGE_CONTACT ${RADUVAVIRI_PACKAGE_CONTACT})
 # The packages carry the programs without their debugging information.
 set(CPACK_STRIP_FILES ON)
 if(WIN32)
-  set(CPACK_GENERATOR ZIP)
+  include(${CMAKE_CURRENT_LIST_DIR}/RaduvaviriWindowsInstaller.cmake)
   # Unzips to one folder: the portable program folder.
   set(CPACK_PACKAGE_FILE_NAME raduvaviri-${PROJECT_VERSION}-windows-x64)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)

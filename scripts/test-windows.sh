@@ -6,8 +6,9 @@
 # of the images that the Linux and the Windows raduvaviri-cli build from the
 # same projects, libcurl's TFTP transfers against a tftpd-hpa started here on
 # 127.0.0.1, the configurator's tests (offscreen, and the main window, the
-# update dialog and the rule editors also on the Windows platform itself) and
-# an update from the configurator to the simulator.
+# update dialog and the rule editors also on the Windows platform itself), an
+# update from the configurator to the simulator, the portable ZIP and the
+# installer (installed, used and uninstalled in a fresh wine prefix).
 #
 # The Windows dependencies (Qt; pugixml, libcurl, GoogleTest and Asio) are
 # built once per recipe into the cache folder outside the clone:
@@ -33,6 +34,7 @@ cache=$(realpath -m "${RADUVAVIRI_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/raduvav
 
 bash scripts/deps.sh
 bash scripts/deps-windows.sh "$cache/windows-deps"
+bash scripts/deps-windows-installer.sh
 bash scripts/deps-windows-qt.sh "$cache"
 deps_prefix=$cache/windows-deps/prefix
 qt_prefix=$cache/windows-qt/prefix
@@ -147,6 +149,8 @@ status=0
 ctest --test-dir "$win" --output-on-failure -j "$jobs" --repeat until-pass:2 || status=$?
 # The portable program folder as a ZIP, checked under wine.
 bash scripts/package-windows.sh "$win" || status=1
+# The installer, checked under wine in a prefix of its own.
+bash scripts/package-windows-installer.sh "$win" || status=1
 # What this system offered the Windows code paths, and the tests it skipped and why.
 log=$win/Testing/Temporary/LastTest.log
 if [ -f "$log" ]; then
