@@ -23,6 +23,7 @@
 #include "model/frame_map_report.h"
 #include "model/frame_table.h"
 #include "model/general_parameters.h"
+#include "model/product.h"
 #include "model/project_layout.h"
 #include "model/project_name.h"
 #include "model/project_store.h"
@@ -93,13 +94,14 @@ const Command* findCommand(std::string_view name) {
     return nullptr;
 }
 
-enum CliOption { Option_Project, Option_Help, Option_Json };
+enum CliOption { Option_Project, Option_Help, Option_Version, Option_Json };
 
 // --project and --json are told of with the commands that take them.
 using Value = ProgramOption::Value;
 const ProgramOption Cli_Options[] = {
     {Option_Project, "--project", {}, Value::Either, "NAME", {}},
     {Option_Help, "--help", "-h", Value::None, {}, "show this text"},
+    {Option_Version, "--version", {}, Value::None, {}, "show the program's version"},
     {Option_Json, "--json", {}, Value::None, {}, {}},
 };
 
@@ -306,6 +308,7 @@ int diff(const std::string& a, const std::string& b, bool json) {
 // argument is an operand, the command first.
 struct Arguments {
     bool help = false;
+    bool version = false;
     bool json = false;
     std::optional<std::string> project;  // --project NAME
     std::string unknownOption;  // the first one
@@ -328,6 +331,8 @@ Arguments parseArguments(const std::vector<std::string>& list) {
             args.project = match->joinedValue ? *match->joinedValue : i + 1 < list.size() ? list[++i] : std::string();
         } else if (match->option->id == Option_Help) {
             args.help = true;
+        } else if (match->option->id == Option_Version) {
+            args.version = true;
         } else {
             args.json = true;
         }
@@ -341,6 +346,10 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments = programArguments(argc, argv);
     if (!arguments.empty()) arguments.erase(arguments.begin());
     const Arguments args = parseArguments(arguments);
+    if (args.version && !args.help) {
+        std::cout << versionLine("raduvaviri-cli");
+        return Exit_Ok;
+    }
     const WorkspaceFolders folders = workspaceFolders(executableFolder());
     if (args.help) {
         std::cout << usage() << Project_Usage << foldersInUseText(folders);
