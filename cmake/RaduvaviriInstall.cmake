@@ -13,6 +13,17 @@
 # portable marker and LANGUAGE; CPack makes a ZIP of it.
 include(GNUInstallDirs)
 
+# The packages' maintainer, also named in the changelog.
+set(RADUVAVIRI_PACKAGE_CONTACT "Raduvaviri developers <raduvaviri@norvek.it>"
+    CACHE STRING "Maintainer named in the packages: a name and an address, \"Name <address>\"")
+if(RADUVAVIRI_PACKAGE_CONTACT STREQUAL "Raduvaviri developers")
+  # The default of older configurations, which named no address.
+  set(RADUVAVIRI_PACKAGE_CONTACT "Raduvaviri developers <raduvaviri@norvek.it>" CACHE STRING "" FORCE)
+endif()
+if(NOT RADUVAVIRI_PACKAGE_CONTACT MATCHES "^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$")
+  message(FATAL_ERROR "RADUVAVIRI_PACKAGE_CONTACT must be \"Name <address>\", not \"${RADUVAVIRI_PACKAGE_CONTACT}\"")
+endif()
+
 # A build's output folder is a portable program folder.
 configure_file(${PROJECT_SOURCE_DIR}/packaging/Raduvaviri.portable
                ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Raduvaviri.portable COPYONLY)
@@ -72,9 +83,16 @@ endif()
 if(WIN32)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION . RENAME COPYRIGHT.txt)
 else()
+  # The package's own doc folder, share/doc/raduvaviri, with its changelog
+  # compressed as Debian's policy has it.
+  set(RADUVAVIRI_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/raduvaviri)
+  find_program(RADUVAVIRI_GZIP gzip REQUIRED)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog ${CMAKE_BINARY_DIR}/doc/changelog @ONLY)
+  execute_process(COMMAND ${RADUVAVIRI_GZIP} -9nc ${CMAKE_BINARY_DIR}/doc/changelog
+                  OUTPUT_FILE ${CMAKE_BINARY_DIR}/doc/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${PROJECT_SOURCE_DIR}/README.md
-                ${PROJECT_SOURCE_DIR}/docs/device-protocol.md
-          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+                ${PROJECT_SOURCE_DIR}/docs/device-protocol.md ${CMAKE_BINARY_DIR}/doc/changelog.gz
+          DESTINATION ${RADUVAVIRI_INSTALL_DOCDIR})
 endif()
 
 if(WIN32)
@@ -128,10 +146,12 @@ else()
       install(FILES ${_links_dir}/${_program} DESTINATION ${CMAKE_INSTALL_BINDIR})
     endif()
   endforeach()
-  # The man pages, their headers with the version of project().
+  # The man pages, their headers with the version of project(), compressed.
   foreach(_program ${_programs})
     configure_file(${PROJECT_SOURCE_DIR}/packaging/man/${_program}.1 ${CMAKE_BINARY_DIR}/man/${_program}.1 @ONLY)
-    install(FILES ${CMAKE_BINARY_DIR}/man/${_program}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    execute_process(COMMAND ${RADUVAVIRI_GZIP} -9nc ${CMAKE_BINARY_DIR}/man/${_program}.1
+                    OUTPUT_FILE ${CMAKE_BINARY_DIR}/man/${_program}.1.gz COMMAND_ERROR_IS_FATAL ANY)
+    install(FILES ${CMAKE_BINARY_DIR}/man/${_program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endforeach()
   if(TARGET raduvaviri-cli)
     # Where bash-completion looks for a command's completion when it is first
@@ -152,15 +172,6 @@ set(CPACK_PACKAGE_NAME raduvaviri)
 set(CPACK_PACKAGE_VENDOR Norvek)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Configurator of the SW43916 DeviceNet Slave / CAN converter")
-set(RADUVAVIRI_PACKAGE_CONTACT "Raduvaviri developers <raduvaviri@norvek.it>"
-    CACHE STRING "Maintainer named in the packages: a name and an address, \"Name <address>\"")
-if(RADUVAVIRI_PACKAGE_CONTACT STREQUAL "Raduvaviri developers")
-  # The default of older configurations, which named no address.
-  set(RADUVAVIRI_PACKAGE_CONTACT "Raduvaviri developers <raduvaviri@norvek.it>" CACHE STRING "" FORCE)
-endif()
-if(NOT RADUVAVIRI_PACKAGE_CONTACT MATCHES "^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$")
-  message(FATAL_ERROR "RADUVAVIRI_PACKAGE_CONTACT must be \"Name <address>\", not \"${RADUVAVIRI_PACKAGE_CONTACT}\"")
-endif()
 set(CPACK_PACKAGE_CONTACT ${RADUVAVIRI_PACKAGE_CONTACT})
 # The packages carry the programs without their debugging information.
 set(CPACK_STRIP_FILES ON)
@@ -178,7 +189,13 @@ else()
   # the package check below stops it instead.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/RaduvaviriPackageCheck.cmake)
+  # Lines of at most 80 characters, as the Description field wants them.
   set(CPACK_PACKAGE_DESCRIPTION
-      "Creates and edits the configuration projects of the converter, compiles them into its configuration images and updates the converter over a serial port or TCP/IP. Includes the command-line tool raduvaviri-cli and the converter simulator raduvaviri-sim.")
+      "Creates and edits the configuration projects of the SW43916 DeviceNet Slave /\n"
+      "CAN converter, compiles them into its configuration images and updates the\n"
+      "converter over a serial port or TCP/IP. Includes the command-line tool\n"
+      "raduvaviri-cli, with a bash completion, and the converter simulator\n"
+      "raduvaviri-sim.")
+  string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 endif()
 include(CPack)
