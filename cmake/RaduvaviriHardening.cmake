@@ -10,7 +10,11 @@ set(_release_configs Release RelWithDebInfo MinSizeRel)
 set(_release "$<IN_LIST:$<CONFIG>,${_release_configs}>")
 if(NOT MSVC AND NOT RADUVAVIRI_SANITIZE AND NOT RADUVAVIRI_FUZZ)
   add_compile_options("$<${_release}:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2;-fstack-protector-strong>")
-  if(NOT WIN32)
+  if(WIN32)
+    # MinGW's stack protector and checked functions live in libssp, which the
+    # driver links only when it links with the flag.
+    add_link_options("$<${_release}:-fstack-protector-strong>")
+  else()
     include(CheckCXXCompilerFlag)
     check_cxx_compiler_flag(-fcf-protection RADUVAVIRI_HAS_CF_PROTECTION)
     if(RADUVAVIRI_HAS_CF_PROTECTION)
