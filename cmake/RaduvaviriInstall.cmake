@@ -3,14 +3,27 @@
 # Linux (GNUInstallDirs): the configurator, raduvaviri-cli, the two updaters
 # and the simulator in one folder, libexec/raduvaviri, since the configurator
 # starts the updaters from its own folder; bin holds links to the configurator,
-# raduvaviri-cli and raduvaviri-sim. The shipped language file and flags go to
-# share/raduvaviri/LANGUAGE, with the .desktop file, the icon and man pages in
-# their usual places. CPack makes a .deb of it.
+# raduvaviri-cli and raduvaviri-sim. The version query's module goes to
+# lib/<multiarch>/raduvaviri. The shipped language file and flags go to
+# share/raduvaviri/LANGUAGE, with the .desktop file, the AppStream metadata,
+# the icon, the man pages, the bash completion, the copyright notices and the
+# documents in their usual places. CPack makes a .deb of it.
 #
 # Windows: one program folder, everything at its top with LANGUAGE; CPack
 # makes a ZIP of it as a portable program folder (with the portable marker)
 # and an installer (cmake/RaduvaviriWindowsInstaller.cmake).
 include(GNUInstallDirs)
+
+# The packages' maintainer, also named in the changelog.
+set(RADUVAVIRI_PACKAGE_CONTACT "Raduvaviri developers <raduvaviri@norvek.it>"
+    CACHE STRING "Maintainer named in the packages: a name and an address, \"Name <address>\"")
+if(RADUVAVIRI_PACKAGE_CONTACT STREQUAL "Raduvaviri developers")
+  # The default of older configurations, which named no address.
+  set(RADUVAVIRI_PACKAGE_CONTACT "Raduvaviri developers <raduvaviri@norvek.it>" CACHE STRING "" FORCE)
+endif()
+if(NOT RADUVAVIRI_PACKAGE_CONTACT MATCHES "^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$")
+  message(FATAL_ERROR "RADUVAVIRI_PACKAGE_CONTACT must be \"Name <address>\", not \"${RADUVAVIRI_PACKAGE_CONTACT}\"")
+endif()
 
 # A build's output folder is a portable program folder.
 configure_file(${PROJECT_SOURCE_DIR}/packaging/Raduvaviri.portable
@@ -19,12 +32,23 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/Raduvaviri.portable
 if(WIN32)
   set(RADUVAVIRI_INSTALL_PROGRAMDIR .)
   set(RADUVAVIRI_INSTALL_DATADIR .)
+  set(RADUVAVIRI_INSTALL_MODULEDIR .)
   set(_data_from_program .)
+  set(_module_from_program .)
 else()
   set(RADUVAVIRI_INSTALL_PROGRAMDIR ${CMAKE_INSTALL_LIBEXECDIR}/raduvaviri)
   set(RADUVAVIRI_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/raduvaviri)
   file(RELATIVE_PATH _data_from_program ${CMAKE_INSTALL_FULL_LIBEXECDIR}/raduvaviri
        ${CMAKE_INSTALL_FULL_DATADIR}/raduvaviri)
+  # A library, not a program: in the multiarch library folder where the
+  # system names one (lib/x86_64-linux-gnu), whatever the install prefix.
+  if(CMAKE_LIBRARY_ARCHITECTURE AND CMAKE_INSTALL_LIBDIR STREQUAL "lib")
+    set(RADUVAVIRI_INSTALL_MODULEDIR lib/${CMAKE_LIBRARY_ARCHITECTURE}/raduvaviri)
+  else()
+    set(RADUVAVIRI_INSTALL_MODULEDIR ${CMAKE_INSTALL_LIBDIR}/raduvaviri)
+  endif()
+  file(RELATIVE_PATH _module_from_program ${CMAKE_INSTALL_PREFIX}/${RADUVAVIRI_INSTALL_PROGRAMDIR}
+       ${CMAKE_INSTALL_PREFIX}/${RADUVAVIRI_INSTALL_MODULEDIR})
 endif()
 # An installed program finds the shipped files from its own folder.
 set_source_files_properties(${PROJECT_SOURCE_DIR}/src/model/workspace_location.cpp DIRECTORY ${PROJECT_SOURCE_DIR}/src
@@ -49,8 +73,27 @@ foreach(_program raduvaviri raduvaviri-cli Ser_43916_Update TCP_43916_Update rad
 endforeach()
 install(TARGETS ${_programs} RUNTIME DESTINATION ${RADUVAVIRI_INSTALL_PROGRAMDIR})
 if(TARGET raduvaviri_http)
-  # Loaded from beside the configurator.
-  install(TARGETS raduvaviri_http LIBRARY DESTINATION ${RADUVAVIRI_INSTALL_PROGRAMDIR})
+  # Loaded from beside the configurator (a build's folder, the Windows
+  # program folder), else from its installed folder.
+  install(TARGETS raduvaviri_http LIBRARY DESTINATION ${RADUVAVIRI_INSTALL_MODULEDIR})
+  set_property(TARGET raduvaviri_ui APPEND PROPERTY COMPILE_DEFINITIONS
+               RADUVAVIRI_HTTP_FROM_PROGRAM="${_module_from_program}")
+endif()
+
+# The notices of the program and of what is built into it.
+if(WIN32)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION . RENAME COPYRIGHT.txt)
+else()
+  # The package's own doc folder, share/doc/raduvaviri, with its changelog
+  # compressed as Debian's policy has it.
+  set(RADUVAVIRI_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/raduvaviri)
+  find_program(RADUVAVIRI_GZIP gzip REQUIRED)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog ${CMAKE_BINARY_DIR}/doc/changelog @ONLY)
+  execute_process(COMMAND ${RADUVAVIRI_GZIP} -9nc ${CMAKE_BINARY_DIR}/doc/changelog
+                  OUTPUT_FILE ${CMAKE_BINARY_DIR}/doc/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${PROJECT_SOURCE_DIR}/README.md
+                ${PROJECT_SOURCE_DIR}/docs/device-protocol.md ${CMAKE_BINARY_DIR}/doc/changelog.gz
+          DESTINATION ${RADUVAVIRI_INSTALL_DOCDIR})
 endif()
 
 if(WIN32)
@@ -102,11 +145,25 @@ else()
     if(TARGET ${_program})
       file(CREATE_LINK ${_program_from_bin}/${_program} ${_links_dir}/${_program} SYMBOLIC)
       install(FILES ${_links_dir}/${_program} DESTINATION ${CMAKE_INSTALL_BINDIR})
-      install(FILES ${PROJECT_SOURCE_DIR}/packaging/man/${_program}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     endif()
   endforeach()
+  # The man pages, their headers with the version of project(), compressed.
+  foreach(_program ${_programs})
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/man/${_program}.1 ${CMAKE_BINARY_DIR}/man/${_program}.1 @ONLY)
+    execute_process(COMMAND ${RADUVAVIRI_GZIP} -9nc ${CMAKE_BINARY_DIR}/man/${_program}.1
+                    OUTPUT_FILE ${CMAKE_BINARY_DIR}/man/${_program}.1.gz COMMAND_ERROR_IS_FATAL ANY)
+    install(FILES ${CMAKE_BINARY_DIR}/man/${_program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endforeach()
+  if(TARGET raduvaviri-cli)
+    # Where bash-completion looks for a command's completion when it is first
+    # completed: share/bash-completion/completions (its pkg-config
+    # completionsdir under the prefix /usr).
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/raduvaviri-cli.bash-completion
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME raduvaviri-cli)
+  endif()
   if(TARGET raduvaviri)
     install(FILES ${PROJECT_SOURCE_DIR}/packaging/raduvaviri.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/raduvaviri.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
     install(FILES ${PROJECT_SOURCE_DIR}/packaging/raduvaviri.svg
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
   endif()
@@ -116,7 +173,6 @@ set(CPACK_PACKAGE_NAME raduvaviri)
 set(CPACK_PACKAGE_VENDOR Norvek)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Configurator of the SW43916 DeviceNet Slave / CAN converter")
-set(RADUVAVIRI_PACKAGE_CONTACT "Raduvaviri developers" CACHE STRING "Maintainer named in the packages")
 set(CPACK_PACKAGE_CONTACT ${RADUVAVIRI_PACKAGE_CONTACT})
 # The packages carry the programs without their debugging information.
 set(CPACK_STRIP_FILES ON)
@@ -130,8 +186,17 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
   # dpkg-shlibdeps declares the libraries the programs link (Qt, libcurl, ...).
+  # Without it CPack would only warn and make a package that declares none:
+  # the package check below stops it instead.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/RaduvaviriPackageCheck.cmake)
+  # Lines of at most 80 characters, as the Description field wants them.
   set(CPACK_PACKAGE_DESCRIPTION
-      "Creates and edits the configuration projects of the converter, compiles them into its configuration images and updates the converter over a serial port or TCP/IP. Includes the command-line tool raduvaviri-cli and the converter simulator raduvaviri-sim.")
+      "Creates and edits the configuration projects of the SW43916 DeviceNet Slave /\n"
+      "CAN converter, compiles them into its configuration images and updates the\n"
+      "converter over a serial port or TCP/IP. Includes the command-line tool\n"
+      "raduvaviri-cli, with a bash completion, and the converter simulator\n"
+      "raduvaviri-sim.")
+  string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 endif()
 include(CPack)

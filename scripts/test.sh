@@ -2,7 +2,8 @@
 # Builds and runs every test once, in one build that carries AddressSanitizer,
 # UndefinedBehaviorSanitizer and warnings as errors (scripts/lib/test-build.sh);
 # while the tests run, builds the core and raduvaviri-cli as the Release build
-# compiles them, with warnings as errors.
+# compiles them, with warnings as errors, and checks that raduvaviri-cli
+# carries the Release build's hardening.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -32,6 +33,9 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 if ! wait "$werror_pid"; then
   cat "$werror_log" >&2
   echo "The Release build of the core and raduvaviri-cli failed" >&2
+  status=1
+elif ! bash tests/install/check_hardening.sh --fortify build/werror/bin/raduvaviri-cli; then
+  echo "The Release build's programs lack hardening" >&2
   status=1
 fi
 exit $status

@@ -33,6 +33,7 @@
 #include "model/frame_table.h"
 #include "model/general_parameters.h"
 #include "model/integer.h"
+#include "model/product.h"
 #include "model/project_layout.h"
 #include "model/project_name.h"
 #include "model/project_store.h"
@@ -160,6 +161,7 @@ const Command* findCommand(std::string_view name) {
 enum CliOption {
     Option_Project,
     Option_Help,
+    Option_Version,
     Option_Json,
     Option_Csv,
     Option_Receive,
@@ -181,6 +183,7 @@ using Value = ProgramOption::Value;
 const ProgramOption Cli_Options[] = {
     {Option_Project, "--project", {}, Value::Either, "NAME", {}},
     {Option_Help, "--help", "-h", Value::None, {}, "show this text"},
+    {Option_Version, "--version", {}, Value::None, {}, "show the program's version"},
     {Option_Json, "--json", {}, Value::None, {}, {}},
     {Option_Csv, "--csv", {}, Value::None, {}, {}},
     {Option_Steps, "--steps", {}, Value::Either, "FW,FR,PW,PR",
@@ -463,6 +466,7 @@ int diff(const std::string& a, const std::string& b, bool json) {
 // argument is an operand, the command first.
 struct Arguments {
     bool help = false;
+    bool version = false;
     bool json = false;
     bool csv = false;
     std::optional<std::string> project;  // --project NAME
@@ -498,6 +502,8 @@ Arguments parseArguments(const std::vector<std::string>& list) {
             args.project = match->joinedValue ? *match->joinedValue : i + 1 < list.size() ? list[++i] : std::string();
         } else if (match->option->id == Option_Help) {
             args.help = true;
+        } else if (match->option->id == Option_Version) {
+            args.version = true;
         } else if (match->option->id == Option_Csv) {
             args.csv = true;
         } else if (match->option->id == Option_Receive || match->option->id == Option_Transmit) {
@@ -553,6 +559,10 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments = programArguments(argc, argv);
     if (!arguments.empty()) arguments.erase(arguments.begin());
     const Arguments args = parseArguments(arguments);
+    if (args.version && !args.help) {
+        std::cout << versionLine("raduvaviri-cli");
+        return Exit_Ok;
+    }
     const WorkspaceFolders folders = workspaceFolders(executableFolder());
     if (args.help) {
         std::cout << usage() << Project_Usage << foldersInUseText(folders);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "model/atomic_file.h"
 #include "model/product.h"
@@ -109,7 +110,19 @@ bool write(const fs::path& file, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
+    const std::string_view argument = argc == 2 ? argv[1] : "";
+    if (argument == "--help" || argument == "-h") {
+        std::printf("Usage: raduvaviri-shipped-files FOLDER\n"
+                    "Writes the shipped language file English.lng (the built-in texts) and the flags\n"
+                    "English.bmp and DefaultFlag.bmp into FOLDER.\n");
+        return 0;
+    }
+    if (argument == "--version") {
+        std::printf("%s", versionLine("raduvaviri-shipped-files").c_str());
+        return 0;
+    }
+    // A folder name that starts with "-" is given as ./-name.
+    if (argc != 2 || argument.empty() || argument[0] == '-') {
         std::fprintf(stderr, "Usage: raduvaviri-shipped-files FOLDER\n");
         return 2;
     }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "model/integer.h"
+#include "model/product.h"
 #include "platform/asio_serial_channel.h"
 #include "program_arguments.h"
 #include "simulator/simulated_device.h"
@@ -61,6 +62,7 @@ enum SimOption {
     Option_Hold_Tftp_After,
     Option_Write_Firmware,
     Option_Help,
+    Option_Version,
 };
 
 const std::string Tftp_Help = "the TFTP server's UDP address and port (default " + std::string(Default_Tftp_Address) +
@@ -101,6 +103,7 @@ const ProgramOption Sim_Options[] = {
      "write a test firmware as DIR/sim43916.sim and DIR/sim43916K.sim\n"
      "(the MASTER folder of the configurator's workspace) and end"},
     {Option_Help, "--help", "-h", Value::None, {}, "show this text"},
+    {Option_Version, "--version", {}, Value::None, {}, "show the program's version"},
 };
 
 constexpr std::size_t Help_Column = 23;
@@ -234,6 +237,9 @@ std::optional<Settings> readOptions(const std::vector<std::string>& args, int& e
         switch (match->option->id) {
         case Option_Help:
             std::printf("%s", usage().c_str());
+            return fail(0);
+        case Option_Version:
+            std::printf("%s", versionLine("raduvaviri-sim").c_str());
             return fail(0);
         case Option_Write_Firmware: {
             if (!v || v->empty()) return fail(usageError("--write-firmware needs a folder"));

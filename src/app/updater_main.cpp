@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/integer.h"
+#include "model/product.h"
 #include "model/workspace_location.h"
 #include "platform/device_session.h"
 #include "platform/this_process.h"
@@ -56,7 +57,7 @@ std::string tcpUsage() {
            "compare).\n";
 }
 
-enum UpdaterOption { Option_Answer_Timeout, Option_Retries, Option_Help };
+enum UpdaterOption { Option_Answer_Timeout, Option_Retries, Option_Help, Option_Version };
 
 using Value = ProgramOption::Value;
 const ProgramOption Updater_Options[] = {
@@ -65,6 +66,7 @@ const ProgramOption Updater_Options[] = {
      "TFTP, 2000 for a serial command)"},
     {Option_Retries, "--retries", {}, Value::Joined, "N", "attempts at a serial command before giving up (default 3)"},
     {Option_Help, "--help", "-h", Value::None, {}, "show this text"},
+    {Option_Version, "--version", {}, Value::None, {}, "show the program's version"},
 };
 
 constexpr std::size_t Help_Column = 25;
@@ -112,7 +114,7 @@ bool isTerminal() {
 }
 
 // Takes the leading options off the parameters; false with the reason for one it does not know.
-bool takeOptions(std::vector<std::string>& params, DeviceSessionOptions& options, bool& help, std::string& error) {
+bool takeOptions(std::vector<std::string>& params, DeviceSessionOptions& options, bool& help, bool& version, std::string& error) {
     std::size_t i = 0;
     for (; i < params.size() && params[i].rfind("-", 0) == 0 && params[i].size() > 1; ++i) {
         const auto match = findOption(Updater_Options, params[i]);
@@ -120,6 +122,8 @@ bool takeOptions(std::vector<std::string>& params, DeviceSessionOptions& options
         const int value = match->joinedValue ? integerOr(*match->joinedValue, -1) : 0;
         if (match->option->id == Option_Help) {
             help = true;
+        } else if (match->option->id == Option_Version) {
+            version = true;
         } else if (value <= 0) {
             break;
         } else if (match->option->id == Option_Answer_Timeout) {
@@ -202,16 +206,22 @@ int runUpdater(UpdaterKind kind, int argc, char** argv) {
 
     DeviceSessionOptions options;
     bool help = false;
+    bool version = false;
     std::string error;
     const std::string usageText = usage(kind);
-    if (!takeOptions(params, options, help, error)) {
+    if (!takeOptions(params, options, help, version, error)) {
         std::fprintf(stderr, "%s: %s\n\n%s", name.c_str(), error.c_str(), usageText.c_str());
         log.line("error: " + error);
         log.close(exitCodeOf(UpdaterExit::Bad_Arguments));
         return exitCodeOf(UpdaterExit::Bad_Arguments);
     }
+    // Neither writes the log: a question about the program is not a run.
     if (help) {
         std::printf("%s", usageText.c_str());
+        return 0;
+    }
+    if (version) {
+        std::printf("%s", versionLine(name).c_str());
         return 0;
     }
     const auto parsed =

@@ -1,11 +1,10 @@
 #include "ui/dialogs/about_dialog.h"
 
+#include <algorithm>
+
 #include <QFontMetrics>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QShowEvent>
 #include <QStyle>
@@ -14,6 +13,7 @@
 #include "texts/utf8_path.h"
 #include "ui/widgets/dialog_look.h"
 #include "ui/widgets/flat_button.h"
+#include "ui/widgets/program_icon.h"
 #include "ui/widgets/qt_convert.h"
 #include "ui/widgets/screen_fit.h"
 
@@ -27,6 +27,8 @@ constexpr int Product_Height = 162;
 constexpr int Folder_Row_Height = 15;
 constexpr int Folder_Caption_Left = 32;
 constexpr int Folder_Value_Left = 143;
+// The least room between a caption and its value.
+constexpr int Caption_Gap = 6;
 constexpr int Caption_Left = 143;
 constexpr int Value_Left = 255;
 constexpr std::array<int, 4> Row_Tops = {62, 77, 92, 107};
@@ -40,32 +42,20 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int le
     return label;
 }
 
+// Where the values of a column of captions start: at least at the design's
+// column, further right when a caption would reach into its value.
+template <std::size_t N>
+int valueColumn(const std::array<QLabel*, N>& captions, int designLeft) {
+    int left = designLeft;
+    for (QLabel* caption : captions) {
+        left = std::max(left, caption->x() + caption->width() + Caption_Gap);
+    }
+    return left;
+}
+
 }  // namespace
 
-QPixmap TFAbout::makerLogo(int size) {
-    QPixmap logo(size, size);
-    logo.fill(Qt::transparent);
-    QPainter p(&logo);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF disc(size * 0.04, size * 0.04, size * 0.92, size * 0.92);
-    QLinearGradient fill(disc.topLeft(), disc.bottomRight());
-    fill.setColorAt(0.0, QColor(40, 110, 190));
-    fill.setColorAt(1.0, QColor(10, 50, 120));
-    p.setPen(QPen(QColor(255, 128, 0), size * 0.05));
-    p.setBrush(fill);
-    p.drawEllipse(disc);
-    // A bold "N" of three strokes.
-    QPainterPath letter;
-    const double l = size * 0.30, r = size * 0.70, t = size * 0.27, b = size * 0.73;
-    letter.moveTo(l, b);
-    letter.lineTo(l, t);
-    letter.lineTo(r, b);
-    letter.lineTo(r, t);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(Qt::white, size * 0.11, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    p.drawPath(letter);
-    return logo;
-}
+QPixmap TFAbout::makerLogo(int size) { return programLogo(size); }
 
 TFAbout::TFAbout(AppContext& context, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
@@ -90,7 +80,10 @@ TFAbout::TFAbout(AppContext& context, QWidget* parent)
         const QByteArray number = QByteArray::number(static_cast<int>(i) + 5);
         captions[i] = makeLabel(this, ("Label" + number).constData(), QString::fromLatin1(captionTexts[i]), Caption_Left,
                                 Row_Tops[i]);
-        values[i] = makeLabel(this, "", QString(), Value_Left, Row_Tops[i], true);
+    }
+    const int valueLeft = valueColumn(captions, Value_Left);
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+        values[i] = makeLabel(this, "", QString(), valueLeft, Row_Tops[i], true);
     }
     L_SW_Code_Value = values[0];
     L_Version_Value = values[1];
@@ -117,7 +110,11 @@ TFAbout::TFAbout(AppContext& context, QWidget* parent)
     for (std::size_t i = 0; i < folderCaptions.size(); ++i) {
         const int top = Product_Height + static_cast<int>(i) * Folder_Row_Height;
         folderCaptions[i] = makeLabel(this, "", QString::fromLatin1(folderTexts[i]), Folder_Caption_Left, top);
-        folderValues[i] = makeLabel(this, "", QString(), Folder_Value_Left, top);
+    }
+    const int folderValueLeft = valueColumn(folderCaptions, Folder_Value_Left);
+    for (std::size_t i = 0; i < folderCaptions.size(); ++i) {
+        const int top = Product_Height + static_cast<int>(i) * Folder_Row_Height;
+        folderValues[i] = makeLabel(this, "", QString(), folderValueLeft, top);
         folderValues[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
     }
     folderValues[0]->setObjectName(QStringLiteral("L_Program_Folder_Value"));
@@ -171,7 +168,7 @@ void TFAbout::showFolders() {
         // A long path keeps its start and its end.
         const QString full = toQ(folders[i]);
         const QString shown =
-            value->fontMetrics().elidedText(full, Qt::ElideMiddle, Client_Width - Folder_Value_Left - 8);
+            value->fontMetrics().elidedText(full, Qt::ElideMiddle, Client_Width - value->x() - 8);
         value->setText(shown);
         value->setToolTip(shown == full ? QString() : full);
         value->adjustSize();

@@ -2,6 +2,9 @@
 
 #include <QLibrary>
 
+#include <filesystem>
+#include <system_error>
+
 #include "http/http_get10.h"
 #include "model/product.h"
 #include "model/version.h"
@@ -19,10 +22,17 @@ bool httpGet10(const QUrl& url, int timeoutMs, QByteArray& body) {
 #ifdef RADUVAVIRI_HTTP_LINKED
     return raduvaviri_httpGet10(url, timeoutMs, body);
 #else
-    // Loaded beside the program (by its full path, never a search) at the first
-    // query and kept for the rest of the run.
+    // Loaded by its full path, never a search, at the first query and kept for
+    // the rest of the run: beside the program (a build, a Windows program
+    // folder), else from the library folder of the installation.
     static const HttpGet10Function transfer = [] {
-        QLibrary module(pathToQ(executableFolder() / RADUVAVIRI_HTTP_MODULE));
+        const std::filesystem::path folder = executableFolder();
+        std::filesystem::path file = folder / RADUVAVIRI_HTTP_MODULE;
+#ifdef RADUVAVIRI_HTTP_FROM_PROGRAM
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec)) file = folder / RADUVAVIRI_HTTP_FROM_PROGRAM / RADUVAVIRI_HTTP_MODULE;
+#endif
+        QLibrary module(pathToQ(file.lexically_normal()));
         return reinterpret_cast<HttpGet10Function>(module.resolve(Http_Get10_Symbol));
     }();
     return transfer && transfer(url, timeoutMs, body);

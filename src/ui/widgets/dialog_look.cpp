@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "model/product.h"
+#include "ui/widgets/program_icon.h"
 #include "ui/widgets/qt_convert.h"
 
 namespace raduvaviri {
@@ -45,7 +46,14 @@ QFont programFont(int pixelSize, bool bold) {
 
 QString programName() { return QStringLiteral("Raduvaviri"); }
 
-void applyProgramIdentity() { QApplication::setApplicationName(programName()); }
+void applyProgramIdentity() {
+    QApplication::setApplicationName(programName());
+    // Every window's icon, which the window system shows in task bars and
+    // window lists (_NET_WM_ICON on X11).
+    QApplication::setWindowIcon(programIcon());
+    // The .desktop file's name, by which a Wayland compositor finds its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("raduvaviri"));
+}
 
 void setTextColour(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();

@@ -37,7 +37,8 @@ QString programName();
 
 // Names the application. Only its name: a display name would be appended by
 // the window system to every window caption (" — Raduvaviri"), and each
-// window's caption must be its own text exactly.
+// window's caption must be its own text exactly. Gives every window the
+// program's icon.
 void applyProgramIdentity();
 
 // Background colour and font of a window.

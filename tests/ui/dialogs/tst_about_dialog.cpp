@@ -4,7 +4,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
+#include <utility>
+#include <vector>
+
 #include "model/product.h"
+#include "model/workspace_location.h"
 #include "texts/utf8_path.h"
 #include "support/fake_interaction.h"
 #include "support/temp_program_dir.h"
@@ -24,6 +29,8 @@ private slots:
     void logoAndAddressOpenTheHomePage_data();
     void logoAndAddressOpenTheHomePage();
     void informationButtonOpensItAndOkClosesIt();
+    void noCaptionOverlapsItsValue_data();
+    void noCaptionOverlapsItsValue();
 };
 
 void TestAboutDialog::showsTheProductData_data() {
@@ -129,6 +136,51 @@ void TestAboutDialog::informationButtonOpensItAndOkClosesIt() {
     QVERIFY(shown);
     QCOMPARE(app.aboutDialog().result(), int(QDialog::Accepted));
     QVERIFY(!app.aboutDialog().isVisible());
+}
+
+void TestAboutDialog::noCaptionOverlapsItsValue_data() {
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("folderName");
+    QTest::newRow("portable") << false << QStringLiteral("p");
+    QTest::newRow("installed") << true << QStringLiteral("share");
+    QTest::newRow("installed, long folders") << true << QString(200, QLatin1Char('x'));
+}
+
+// Every row's value starts right of its caption (the widest one, "Shipped
+// Languages :", included) and ends inside the window.
+void TestAboutDialog::noCaptionOverlapsItsValue() {
+    QFETCH(bool, installed);
+    QFETCH(QString, folderName);
+    TempProgramDir dir;
+    WorkspaceFolders folders{dir.path(), dir.path(), {}, true};
+    if (installed) {
+        const std::filesystem::path root = dir / folderName.toStdString();
+        folders = {root / "libexec", root / "home", root / "raduvaviri" / "LANGUAGE", false};
+    }
+    FakeInteraction ui;
+    Configurator app(ui, folders);
+    TFAbout& about = app.aboutDialog();
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    std::vector<std::pair<QLabel*, QLabel*>> rows = {{about.captions[0], about.L_SW_Code_Value},
+                                                     {about.captions[1], about.L_Version_Value},
+                                                     {about.captions[2], about.L_Document_Code_Value},
+                                                     {about.captions[3], about.L_Language_Version_Value}};
+    for (std::size_t i = 0; i < about.folderCaptions.size(); ++i) {
+        rows.emplace_back(about.folderCaptions[i], about.folderValues[i]);
+    }
+    int shown = 0;
+    for (const auto& [caption, value] : rows) {
+        if (!caption->isVisible()) continue;
+        ++shown;
+        QVERIFY2(value->isVisible(), qPrintable(caption->text()));
+        const int captionEnd = caption->x() + caption->fontMetrics().horizontalAdvance(caption->text());
+        QVERIFY2(captionEnd < value->x(), qPrintable(caption->text() + QStringLiteral(" reaches into ") + value->text()));
+        QCOMPARE(caption->y(), value->y());
+        QVERIFY2(value->geometry().right() < about.width(), qPrintable(value->text()));
+    }
+    QCOMPARE(shown, installed ? 7 : 6);
+    about.reject();
 }
 
 QTEST_MAIN(TestAboutDialog)
