@@ -91,7 +91,7 @@ void abortTransfer(TransferState& state, const std::string& host, int waitMs, Cl
     std::string ignored;
     const std::optional<UdpEndpoint> server = UdpEndpoint::parse(host, 0, ignored);
     std::vector<std::uint8_t> packet{0, 5, 0, 0};  // ERROR, code 0 (not defined)
-    packet.insert(packet.end(), Tftp_Stop_Text.begin(), Tftp_Stop_Text.end());
+    for (const char c : Tftp_Stop_Text) packet.push_back(static_cast<std::uint8_t>(c));
     packet.push_back(0);
     std::vector<std::uint8_t> buffer(Device_Tftp_Block_Size + 4);
     const std::int64_t end = clock.milliseconds() + waitMs;

@@ -8,13 +8,19 @@ set -euo pipefail
 source_dir=$1
 build=$2
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/raduvaviri-version.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
+# The programs run from a copy of the portable program folder of their own:
+# other tests write into the build's bin folder meanwhile (the updaters' logs).
+programs=$(mktemp -d "${TMPDIR:-/tmp}/raduvaviri-version-programs.XXXXXX")
+trap 'rm -rf "$scratch" "$programs"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 version=$(sed -n 's/^project(Raduvaviri VERSION \([0-9.]*\) .*/\1/p' "$source_dir/CMakeLists.txt")
 [ -n "$version" ] || fail "no version in project() of CMakeLists.txt"
 
-bin=$build/bin
+for file in "$build"/bin/{raduvaviri,raduvaviri-cli,Ser_43916_Update,TCP_43916_Update,raduvaviri-sim,raduvaviri-shipped-files,raduvaviri_http.so,Raduvaviri.portable}; do
+  [ -e "$file" ] && cp -p "$file" "$programs/"
+done
+bin=$programs
 before=$(cd "$bin" && ls -A)
 for program in raduvaviri raduvaviri-cli Ser_43916_Update TCP_43916_Update raduvaviri-sim raduvaviri-shipped-files; do
   [ -x "$bin/$program" ] || continue
