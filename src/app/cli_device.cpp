@@ -21,12 +21,6 @@
 #include "update/update_stop.h"
 #include "update/updater_outcome.h"
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace raduvaviri {
 
 namespace fs = std::filesystem;
@@ -36,14 +30,6 @@ namespace {
 constexpr std::string_view Program_Name = "raduvaviri-cli";
 constexpr int Exit_Not_A_Build = 1;
 constexpr int Exit_Differs = 1;
-
-bool isTerminal() {
-#ifdef _WIN32
-    return _isatty(_fileno(stdout)) != 0;
-#else
-    return ::isatty(STDOUT_FILENO) != 0;
-#endif
-}
 
 int usageProblem(const std::string& message) {
     std::cerr << Program_Name << ": " << message << "\n";
@@ -146,7 +132,7 @@ int readDevice(const CliDeviceOptions& options, const std::string& outDir) {
     }
 
     const std::int64_t pid = currentProcessId();
-    ConsoleStatusReporter reporter(std::string(Program_Name), pid, bin, stdout, isTerminal());
+    ConsoleStatusReporter reporter(std::string(Program_Name), pid, bin, stdout, standardOutputIsTerminal());
     reporter.publish();
     SteadyClock clock;
     UpdateStopWatch stopWatch(bin, pid, clock);

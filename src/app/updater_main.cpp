@@ -22,10 +22,7 @@
 #include "update/updater_run.h"
 
 #ifdef _WIN32
-#include <io.h>
 #include <windows.h>
-#else
-#include <unistd.h>
 #endif
 
 namespace raduvaviri {
@@ -105,14 +102,6 @@ std::string timestamp() {
     return text;
 }
 
-bool isTerminal() {
-#ifdef _WIN32
-    return _isatty(_fileno(stdout)) != 0;
-#else
-    return ::isatty(STDOUT_FILENO) != 0;
-#endif
-}
-
 // Takes the leading options off the parameters; false with the reason for one it does not know.
 bool takeOptions(std::vector<std::string>& params, DeviceSessionOptions& options, bool& help, bool& version, std::string& error) {
     std::size_t i = 0;
@@ -172,7 +161,7 @@ private:
 class LoggedReporter : public ConsoleStatusReporter {
 public:
     LoggedReporter(std::string program, fs::path bin, RunLog& log)
-        : ConsoleStatusReporter(std::move(program), currentProcessId(), std::move(bin), stdout, isTerminal()), log_(log) {}
+        : ConsoleStatusReporter(std::move(program), currentProcessId(), std::move(bin), stdout, standardOutputIsTerminal()), log_(log) {}
     void stepStarted(int number, int count, UpdateStep step, const std::string& action) override {
         log_.line("step " + std::to_string(number) + "/" + std::to_string(count) + ": " + action);
         ConsoleStatusReporter::stepStarted(number, count, step, action);
