@@ -40,8 +40,9 @@ namespace {
 constexpr int Client_Height = 337;
 constexpr int Title_Height = 69;
 constexpr int Button_Width = 110;
-// "Import from CAN database..." is longer than the other buttons' captions.
-constexpr int Import_Button_Width = 200;
+// "Import from CAN database..." is longer than the other buttons' captions,
+// with room for the wider fonts of Windows.
+constexpr int Import_Button_Width = 224;
 constexpr int Button_Height = 28;
 constexpr int Button_Gap = 8;
 constexpr int Row_Height = 20;
