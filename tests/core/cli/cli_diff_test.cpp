@@ -13,8 +13,8 @@ namespace {
 ToolRun runCli(const std::vector<std::string>& args) { return runTool(RADUVAVIRI_CLI, args); }
 
 // Two receive rules (one 29-bit), one transmit rule.
-ProjectSpec baseProject() {
-    ProjectSpec p;
+ProjectRecipe baseProject() {
+    ProjectRecipe p;
     GeneralParameters& g = p.general.emplace();
     g.Hardware_Type = 0;
     g.Can_Baud = 5;
@@ -31,13 +31,13 @@ ProjectSpec baseProject() {
 
 struct DiffCase {
     std::string name;
-    std::function<void(ProjectSpec&)> change;  // of B
+    std::function<void(ProjectRecipe&)> change;  // of B
     std::vector<std::string> lines;              // the whole output
     int exitCode = 1;
 };
 
-FrameRow& r1(ProjectSpec& p) { return p.receive[0]; }
-FrameRow& t1(ProjectSpec& p) { return p.transmit[0]; }
+FrameRow& r1(ProjectRecipe& p) { return p.receive[0]; }
+FrameRow& t1(ProjectRecipe& p) { return p.transmit[0]; }
 
 const std::string R1 = "receive rule 0x181 (11 bits): ";
 
@@ -45,63 +45,63 @@ std::vector<DiffCase> diffCases() {
     using RF = std::string;
     return {
         {"spelling_mnemonic_and_disabled_rules_do_not_count",
-         [](ProjectSpec& p) {
+         [](ProjectRecipe& p) {
              r1(p)[RuleField::CobID] = "0x181";
              r1(p)[ReceiveField::Mnemonic] = "Other text";
              p.general->Net_Dev_Id = "$5";
              p.transmit.push_back(transmitRow("600", "2.0A (11 bits)", "x", "Y", "Y", "", {}, "", "N"));
          },
          {"A and B build the same images"}, 0},
-        {"can_baudrate", [](ProjectSpec& p) { p.general->Can_Baud = 6; }, {"CAN Baudrate: 250K -> 500K"}},
-        {"can_type", [](ProjectSpec& p) { p.general->CAN_Type = 1; },
+        {"can_baudrate", [](ProjectRecipe& p) { p.general->Can_Baud = 6; }, {"CAN Baudrate: 250K -> 500K"}},
+        {"can_type", [](ProjectRecipe& p) { p.general->CAN_Type = 1; },
          {"CAN Type: CAN 2.0A (CobID 11 bits) -> CAN 2.0B (CobID 29 bits)"}},
-        {"time_out", [](ProjectSpec& p) { p.general->TimeOut_Data = "20"; }, {"CAN TimeOut (s): 10 -> 20"}},
+        {"time_out", [](ProjectRecipe& p) { p.general->TimeOut_Data = "20"; }, {"CAN TimeOut (s): 10 -> 20"}},
         {"send_type_and_period",
-         [](ProjectSpec& p) {
+         [](ProjectRecipe& p) {
              p.general->How_Send = 1;
              p.general->Delay_Send = "250";
          },
          {"CAN Send Type: On Data Change -> On Timer", "CAN On Timer Time (ms): 1000 -> 250"}},
-        {"node_address", [](ProjectSpec& p) { p.general->Net_Dev_Id = "6"; }, {"DeviceNet Slave ID Device: 5 -> 6"}},
-        {"devicenet_baudrate", [](ProjectSpec& p) { p.general->Net_Baud = 2; },
+        {"node_address", [](ProjectRecipe& p) { p.general->Net_Dev_Id = "6"; }, {"DeviceNet Slave ID Device: 5 -> 6"}},
+        {"devicenet_baudrate", [](ProjectRecipe& p) { p.general->Net_Baud = 2; },
          {"DeviceNet Slave Baudrate: 250K -> 500K"}},
-        {"bytes_in", [](ProjectSpec& p) { p.general->Net_In = "20"; }, {"DeviceNet Slave Number Byte IN: 16 -> 20"}},
-        {"ip_address", [](ProjectSpec& p) { p.general->Ethernet_IP[3] = "11"; },
+        {"bytes_in", [](ProjectRecipe& p) { p.general->Net_In = "20"; }, {"DeviceNet Slave Number Byte IN: 16 -> 20"}},
+        {"ip_address", [](ProjectRecipe& p) { p.general->Ethernet_IP[3] = "11"; },
          {"Ethernet IP ADDRESS: 192.168.0.10 -> 192.168.0.11"}},
-        {"gateway_in_use", [](ProjectSpec& p) { p.general->Ethernet_En_GAT = true; },
+        {"gateway_in_use", [](ProjectRecipe& p) { p.general->Ethernet_En_GAT = true; },
          {"Ethernet GATEWAY: not in use -> 192.168.0.1"}},
         {"dimension_and_a_byte",
-         [](ProjectSpec& p) {
+         [](ProjectRecipe& p) {
              r1(p)[RuleField::Dimension] = "3";
              r1(p)[byteField(FrameTableKind::Receive, 3)] = "5";
          },
          {R1 + "Dimension 2 -> 3", R1 + "Byte3 None -> 5"}},
-        {"cob_id_changed_is_removed_and_added", [](ProjectSpec& p) { r1(p)[RuleField::CobID] = "386"; },
+        {"cob_id_changed_is_removed_and_added", [](ProjectRecipe& p) { r1(p)[RuleField::CobID] = "386"; },
          {"receive rule 0x181 (11 bits): only in A", "receive rule 0x182 (11 bits): only in B"}},
         {"identifier_length_changed_is_removed_and_added",
-         [](ProjectSpec& p) { t1(p)[RuleField::Type] = RF(Type_29_Bits); },
+         [](ProjectRecipe& p) { t1(p)[RuleField::Type] = RF(Type_29_Bits); },
          {"transmit rule 0x201 (11 bits): only in A", "transmit rule 0x201 (29 bits): only in B"}},
-        {"delete", [](ProjectSpec& p) { r1(p)[ReceiveField::Delete] = "Y"; }, {R1 + "Delete N -> Y"}},
-        {"rule_time_out", [](ProjectSpec& p) { r1(p)[ReceiveField::TimeOut] = "600"; }, {R1 + "TimeOut 500 -> 600"}},
+        {"delete", [](ProjectRecipe& p) { r1(p)[ReceiveField::Delete] = "Y"; }, {R1 + "Delete N -> Y"}},
+        {"rule_time_out", [](ProjectRecipe& p) { r1(p)[ReceiveField::TimeOut] = "600"; }, {R1 + "TimeOut 500 -> 600"}},
         {"on_timer_and_time",
-         [](ProjectSpec& p) {
+         [](ProjectRecipe& p) {
              t1(p)[TransmitField::OnTimer] = "Y";
              t1(p)[TransmitField::Time] = "250";
          },
          {"transmit rule 0x201 (11 bits): OnTimer N -> Y", "transmit rule 0x201 (11 bits): Time 100 -> 250"}},
-        {"byte_unmapped", [](ProjectSpec& p) { r1(p)[byteField(FrameTableKind::Receive, 2)] = "None"; },
+        {"byte_unmapped", [](ProjectRecipe& p) { r1(p)[byteField(FrameTableKind::Receive, 2)] = "None"; },
          {R1 + "Byte2 1 -> None"}},
         {"byte_beyond_dimension_reaches_bank_bin",
-         [](ProjectSpec& p) { r1(p)[byteField(FrameTableKind::Receive, 5)] = "9"; }, {R1 + "Byte5 None -> 9"}},
-        {"order", [](ProjectSpec& p) { std::swap(p.receive[0], p.receive[1]); },
+         [](ProjectRecipe& p) { r1(p)[byteField(FrameTableKind::Receive, 5)] = "9"; }, {R1 + "Byte5 None -> 9"}},
+        {"order", [](ProjectRecipe& p) { std::swap(p.receive[0], p.receive[1]); },
          {"receive rules: the rules of both stand in another order"}},
-        {"rule_disabled", [](ProjectSpec& p) { p.receive[1][RuleField::Enable] = "N"; },
+        {"rule_disabled", [](ProjectRecipe& p) { p.receive[1][RuleField::Enable] = "N"; },
          {"receive rule 0x18FF0001 (29 bits): only in A"}},
         {"rule_added",
-         [](ProjectSpec& p) { p.transmit.push_back(transmitRow("0x1FFFFFFF", "2.0B (29 bits)", "0", "Y", "N", "0")); },
+         [](ProjectRecipe& p) { p.transmit.push_back(transmitRow("0x1FFFFFFF", "2.0B (29 bits)", "0", "Y", "N", "0")); },
          {"transmit rule 0x1FFFFFFF (29 bits): only in B"}},
         {"no_pargen",
-         [](ProjectSpec& p) {
+         [](ProjectRecipe& p) {
              p.general.reset();
              for (FrameRow& r : p.receive) r[byteField(FrameTableKind::Receive, 1)] = "None";
              p.receive.pop_back();
@@ -125,7 +125,7 @@ class CliDiff : public ::testing::TestWithParam<DiffCase> {};
 
 TEST_P(CliDiff, PrintsEachDifferenceAndExitsByThem) {
     const DiffCase& c = GetParam();
-    ProjectSpec changed = baseProject();
+    ProjectRecipe changed = baseProject();
     c.change(changed);
     TempProject a(documentsOf(baseProject()));
     TempProject b(documentsOf(changed));
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, CliDiff, ::testing::ValuesIn(diffCases()),
 // The sides may be project folders, bin folders or bank2.bin files; without
 // bank.bin only bank2.bin is compared, and a note says so.
 TEST(CliDiff, ProjectsBinFoldersAndImagesCompareAlike) {
-    ProjectSpec changed = baseProject();
+    ProjectRecipe changed = baseProject();
     changed.general->Can_Baud = 6;
     changed.receive[0][ReceiveField::Delete] = "Y";  // held by bank.bin only
     TempProject a(documentsOf(baseProject()));
@@ -179,7 +179,7 @@ bool pythonAvailable() {
 }
 
 TEST(CliDiff, JsonHoldsTheSameDifferences) {
-    ProjectSpec changed = baseProject();
+    ProjectRecipe changed = baseProject();
     changed.general->Ethernet_En_GAT = true;
     changed.receive[0][RuleField::Dimension] = "3";
     changed.receive[1][RuleField::CobID] = "7";

@@ -10,8 +10,8 @@ using namespace raduvaviri::test;
 
 namespace {
 
-std::unique_ptr<ImageProject> imagesOf(const ProjectSpec& spec, bool withBank = true) {
-    TempProject folder(documentsOf(spec));
+std::unique_ptr<ImageProject> imagesOf(const ProjectRecipe& recipe, bool withBank = true) {
+    TempProject folder(documentsOf(recipe));
     auto builder = std::make_unique<ImageBuilder>();
     const Images images = buildImagesOf(folder, *builder);
     EXPECT_TRUE(images.ok) << images.error;
@@ -26,9 +26,9 @@ FrameRow rule(const std::string& cobId, const std::string& dim, const std::strin
 }
 
 TEST(ImageComparison, RulesOfOneKeyAreMatchedInTheirOrder) {
-    ProjectSpec a;
+    ProjectRecipe a;
     a.receive = {rule("256", "1"), rule("256", "2"), rule("256", "2", "2.0B (29 bits)")};
-    ProjectSpec b;
+    ProjectRecipe b;
     b.receive = {rule("256", "1"), rule("256", "3"), rule("256", "2", "2.0B (29 bits)"), rule("256", "4")};
     const ImageComparison c = compareImageProjects(*imagesOf(a), *imagesOf(b));
     EXPECT_FALSE(c.sameImages);
@@ -46,10 +46,10 @@ TEST(ImageComparison, RulesOfOneKeyAreMatchedInTheirOrder) {
 }
 
 TEST(ImageComparison, EqualImagesListNothingAndDifferentOnesSomething) {
-    ProjectSpec a;
+    ProjectRecipe a;
     a.receive = {rule("1", "1"), rule("2", "1")};
     a.transmit = {transmitRow("3", "2.0B (29 bits)", "1", "Y", "N", "10", {"4"})};
-    ProjectSpec reordered = a;
+    ProjectRecipe reordered = a;
     std::swap(reordered.receive[0], reordered.receive[1]);
     const TextTable texts;
     for (bool withBank : {false, true}) {
@@ -68,9 +68,9 @@ TEST(ImageComparison, EqualImagesListNothingAndDifferentOnesSomething) {
 
 // A side without bank.bin leaves out what only bank.bin holds, and says so.
 TEST(ImageComparison, WithoutBankOnlyBank2IsCompared) {
-    ProjectSpec a;
+    ProjectRecipe a;
     a.receive = {receiveRow("9", "2.0A (11 bits)", "1", "N", "0", {"3", "None", "7"})};
-    ProjectSpec b = a;
+    ProjectRecipe b = a;
     b.general->TimeOut_Data = "99";
     b.receive[0][ReceiveField::Delete] = "Y";
     b.receive[0][byteField(FrameTableKind::Receive, 3)] = "8";  // beyond Dim 1

@@ -14,28 +14,35 @@
 namespace raduvaviri::test {
 
 // A project in the model's terms: ParGen.xml (nothing: no document) and the rules of both tables.
-struct ProjectSpec {
+struct ProjectRecipe {
     std::optional<GeneralParameters> general = GeneralParameters{};
     std::vector<FrameRow> receive;
     std::vector<FrameRow> transmit;
 };
 
-inline FrameRow receiveRow(const std::string& cobId, const std::string& type, const std::string& dim,
-                           const std::string& del, const std::string& timeOut,
-                           const std::vector<std::string>& bytes = {}, const std::string& mnemonic = {},
-                           const std::string& enable = "Y") {
+// The fields every rule has: Enable, CobID, Type, Dim, Byte1 to Byte8 (None
+// past the bytes given) and its Mnemonic.
+inline FrameRow ruleRow(FrameTableKind kind, const std::string& cobId, const std::string& type, const std::string& dim,
+                        const std::vector<std::string>& bytes, const std::string& mnemonic, const std::string& enable) {
     FrameRow r;
     r[RuleField::Enable] = enable;
     r[RuleField::CobID] = cobId;
     r[RuleField::Type] = type;
     r[RuleField::Dimension] = dim;
+    for (int k = 1; k <= 8; ++k) {
+        r[byteField(kind, k)] = static_cast<std::size_t>(k) <= bytes.size() ? bytes[static_cast<std::size_t>(k - 1)] : "None";
+    }
+    r[mnemonicField(kind)] = mnemonic;
+    return r;
+}
+
+inline FrameRow receiveRow(const std::string& cobId, const std::string& type, const std::string& dim,
+                           const std::string& del, const std::string& timeOut,
+                           const std::vector<std::string>& bytes = {}, const std::string& mnemonic = {},
+                           const std::string& enable = "Y") {
+    FrameRow r = ruleRow(FrameTableKind::Receive, cobId, type, dim, bytes, mnemonic, enable);
     r[ReceiveField::Delete] = del;
     r[ReceiveField::TimeOut] = timeOut;
-    for (int k = 1; k <= 8; ++k) {
-        r[byteField(FrameTableKind::Receive, k)] =
-            static_cast<std::size_t>(k) <= bytes.size() ? bytes[static_cast<std::size_t>(k - 1)] : "None";
-    }
-    r[ReceiveField::Mnemonic] = mnemonic;
     return r;
 }
 
@@ -43,28 +50,19 @@ inline FrameRow transmitRow(const std::string& cobId, const std::string& type, c
                             const std::string& onChange, const std::string& onTimer, const std::string& time,
                             const std::vector<std::string>& bytes = {}, const std::string& mnemonic = {},
                             const std::string& enable = "Y") {
-    FrameRow r;
-    r[RuleField::Enable] = enable;
-    r[RuleField::CobID] = cobId;
-    r[RuleField::Type] = type;
-    r[RuleField::Dimension] = dim;
+    FrameRow r = ruleRow(FrameTableKind::Transmit, cobId, type, dim, bytes, mnemonic, enable);
     r[TransmitField::OnChange] = onChange;
     r[TransmitField::OnTimer] = onTimer;
     r[TransmitField::Time] = time;
-    for (int k = 1; k <= 8; ++k) {
-        r[byteField(FrameTableKind::Transmit, k)] =
-            static_cast<std::size_t>(k) <= bytes.size() ? bytes[static_cast<std::size_t>(k - 1)] : "None";
-    }
-    r[TransmitField::Mnemonic] = mnemonic;
     return r;
 }
 
-inline Documents documentsOf(const ProjectSpec& spec) {
+inline Documents documentsOf(const ProjectRecipe& recipe) {
     Documents d;
-    if (spec.general) d.parGen = generalParametersDocumentText(*spec.general);
+    if (recipe.general) d.parGen = generalParametersDocumentText(*recipe.general);
     for (FrameTableKind kind : {FrameTableKind::Receive, FrameTableKind::Transmit}) {
         const bool receive = kind == FrameTableKind::Receive;
-        const std::vector<FrameRow>& rows = receive ? spec.receive : spec.transmit;
+        const std::vector<FrameRow>& rows = receive ? recipe.receive : recipe.transmit;
         auto table = std::make_unique<FrameTable>(kind);
         for (std::size_t i = 0; i < rows.size(); ++i) table->row(static_cast<int>(i + 1)) = rows[i];
         (receive ? d.receiveFrame : d.sendFrame) = frameDocumentText(*table);
@@ -108,8 +106,8 @@ class RandomProject {
 public:
     explicit RandomProject(unsigned seed) : rng_(seed) {}
 
-    ProjectSpec next() {
-        ProjectSpec p;
+    ProjectRecipe next() {
+        ProjectRecipe p;
         std::int32_t maxIn = 455, maxOut = 455;
         if (chance(10)) {
             p.general.reset();

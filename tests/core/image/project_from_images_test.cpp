@@ -19,7 +19,7 @@ struct RoundTrip {
     std::string error;
 };
 
-// Builds the spec, reads its images back (bank2.bin alone or both), builds the
+// Builds the recipe, reads its images back (bank2.bin alone or both), builds the
 // project that gives and compares.
 RoundTrip roundTrip(const Documents& documents, bool withBank, ImageBuilder& builder, TempProject& folder) {
     RoundTrip r;
@@ -65,7 +65,7 @@ std::vector<std::string> positionsUpTo(int dim, int first) {
 
 struct RoundTripCase {
     std::string name;
-    ProjectSpec spec;
+    ProjectRecipe recipe;
 };
 
 std::vector<RoundTripCase> roundTripCases() {
@@ -73,7 +73,7 @@ std::vector<RoundTripCase> roundTripCases() {
     // Every data length on both hardware types and both identifier lengths.
     for (int hardware : {0, 1}) {
         for (bool extended : {false, true}) {
-            ProjectSpec p;
+            ProjectRecipe p;
             p.general = general(hardware, extended ? 1 : 0, hardware);
             for (int dim = 0; dim <= 8; ++dim) {
                 const std::string type(extended ? Type_29_Bits : Type_11_Bits);
@@ -87,13 +87,13 @@ std::vector<RoundTripCase> roundTripCases() {
             cases.push_back({"hardware" + std::to_string(hardware) + (extended ? "_29bit" : "_11bit"), p});
         }
     }
-    ProjectSpec none;
+    ProjectRecipe none;
     none.general = general(1, 0, 0);
     none.receive.push_back(receiveRow("1", "2.0A (11 bits)", "8", "N", "0", {"None", "3", "None", "None", "7"}));
     none.transmit.push_back(transmitRow("2", "2.0A (11 bits)", "4", "N", "N", "0", {"None", "None", "None", "None"}));
     cases.push_back({"none_bytes", none});
 
-    ProjectSpec timers;
+    ProjectRecipe timers;
     timers.general = general(1, 0, 1, "65535");
     timers.receive.push_back(receiveRow("10", "2.0A (11 bits)", "1", "Y", "100000000", {"0"}));
     timers.receive.push_back(receiveRow("11", "2.0A (11 bits)", "1", "N", "0", {"1"}));
@@ -102,18 +102,18 @@ std::vector<RoundTripCase> roundTripCases() {
     timers.transmit.push_back(transmitRow("22", "2.0A (11 bits)", "1", "N", "N", "0", {"4"}));
     cases.push_back({"timers_and_time_outs", timers});
 
-    ProjectSpec beyond;  // Byte fields past the data length: kept by bank.bin only
+    ProjectRecipe beyond;  // Byte fields past the data length: kept by bank.bin only
     beyond.general = general(0, 0, 0);
     beyond.receive.push_back(receiveRow("5", "2.0A (11 bits)", "2", "Y", "0", {"1", "2", "300", "", "None", "65534"}));
     cases.push_back({"bytes_beyond_dimension", beyond});
 
-    ProjectSpec noParGen;  // no ParGen.xml: bank.bin has no general section
+    ProjectRecipe noParGen;  // no ParGen.xml: bank.bin has no general section
     noParGen.general.reset();
     noParGen.receive.push_back(receiveRow("0x7FF", "2.0A (11 bits)", "3", "Y", "0", {"454", "None", "0"}));
     noParGen.transmit.push_back(transmitRow("$1FFFFFFF", "2.0B (29 bits)", "1", "Y", "N", "5", {"7"}));
     cases.push_back({"no_pargen", noParGen});
 
-    ProjectSpec lists;  // lists without a selection, the gateway in use, an empty project
+    ProjectRecipe lists;  // lists without a selection, the gateway in use, an empty project
     lists.general = general(1, -1, -1);
     lists.general->Can_Baud = -1;
     lists.general->Net_Baud = -1;
@@ -121,7 +121,7 @@ std::vector<RoundTripCase> roundTripCases() {
     lists.general->Ethernet_GAT = {"10", "0", "0", "254"};
     cases.push_back({"no_selection_and_gateway", lists});
 
-    ProjectSpec full;  // both tables full: 1024 entries
+    ProjectRecipe full;  // both tables full: 1024 entries
     full.general = general(1, 1, 1);
     for (int i = 0; i < Frame_Table_Rows; ++i) {
         full.receive.push_back(receiveRow(std::to_string(i), "2.0A (11 bits)", "1", "N", "0", {std::to_string(i % 40)}));
@@ -137,7 +137,7 @@ TEST_P(ImagesToProject, BuildsTheSameImagesAgain) {
     const auto& [c, withBank] = GetParam();
     auto builder = std::make_unique<ImageBuilder>();
     TempProject folder;
-    const RoundTrip r = roundTrip(documentsOf(c.spec), withBank, *builder, folder);
+    const RoundTrip r = roundTrip(documentsOf(c.recipe), withBank, *builder, folder);
     EXPECT_TRUE(sameImages(r, withBank));
 }
 
@@ -214,9 +214,9 @@ TEST(ImagesToProject, RandomProjectsBuildTheSameImagesAgain) {
     TempProject folder;
     RandomProject random(20270102);
     for (int i = 0; i < Projects; ++i) {
-        const ProjectSpec spec = random.next();
+        const ProjectRecipe recipe = random.next();
         const bool withBank = i % 2 == 0;
-        const RoundTrip r = roundTrip(documentsOf(spec), withBank, *builder, folder);
+        const RoundTrip r = roundTrip(documentsOf(recipe), withBank, *builder, folder);
         ASSERT_TRUE(sameImages(r, withBank)) << "project " << i << (withBank ? ", both images" : ", bank2.bin");
         auto again = std::make_unique<ImageProject>();
         std::string error;

@@ -25,8 +25,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Two receive rules (one 29-bit), one transmit rule.
-test::ProjectSpec baseProject() {
-    test::ProjectSpec p;
+test::ProjectRecipe baseProject() {
+    test::ProjectRecipe p;
     GeneralParameters& g = p.general.emplace();
     g.Hardware_Type = 0;
     g.Can_Baud = 5;
@@ -124,7 +124,7 @@ TEST_P(DeviceReadByForm, VerifyTellsTheSameFromEachDifference) {
     EXPECT_EQ(same.exitCode, 0) << same.output << sim->output();
     EXPECT_NE(same.output.find("A and B build the same images"), std::string::npos) << same.output;
 
-    test::ProjectSpec changed = baseProject();
+    test::ProjectRecipe changed = baseProject();
     changed.general->Can_Baud = 6;
     changed.receive[0][RuleField::Dimension] = "3";
     test::TempProject other(test::documentsOf(changed));

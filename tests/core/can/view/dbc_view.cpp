@@ -6,28 +6,13 @@
 #include <string>
 
 #include "can/dbc_reader.h"
+#include "model/json_text.h"
 
 namespace {
 
 using namespace raduvaviri::can;
 
-std::string quoted(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", u);
-            out += escape;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
+std::string quoted(const std::string& text) { return raduvaviri::jsonString(text); }
 
 std::string number(double value) {
     char text[40];
