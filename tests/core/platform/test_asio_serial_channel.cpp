@@ -6,6 +6,9 @@
 #ifndef _WIN32
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include <fcntl.h>
@@ -203,19 +206,49 @@ TEST(PtyPort, AWriteNobodyReadsGivesUp) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
+// The device's side of a channel, counting the reads that came back empty.
+class CountingChannel : public ByteChannel {
+public:
+    explicit CountingChannel(ByteChannel& inner) : inner_(inner) {}
+    bool write(std::span<const std::uint8_t> bytes) override { return inner_.write(bytes); }
+    std::size_t read(std::uint8_t* buffer, std::size_t size, int timeoutMs) override {
+        const std::size_t n = inner_.read(buffer, size, timeoutMs);
+        if (n == 0) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++emptyReads_;
+            changed_.notify_all();
+        }
+        return n;
+    }
+    void purge() override { inner_.purge(); }
+    // Waits until count more reads have come back empty; false after the safety limit.
+    bool awaitEmptyReads(int count) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        const int until = emptyReads_ + count;
+        return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return emptyReads_ >= until; });
+    }
+
+private:
+    ByteChannel& inner_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int emptyReads_ = 0;
+};
+
 TEST(PtyPort, ServesAHostThatComesAndGoes) {
     PtyPort port;
     std::string error;
     ASSERT_TRUE(port.open(error)) << error;
     EXPECT_EQ(port.slavePath().rfind("/dev/pts/", 0), 0u) << port.slavePath();
-    Device device(port.channel());
+    CountingChannel deviceSide(port.channel());
+    Device device(deviceSide);
     for (unsigned run = 0; run < 2; ++run) {
         AsioSerialChannel host;
         ASSERT_TRUE(host.open(port.slavePath(), error)) << error;
         firmwareRoundTrip(host, port.slavePath(), device, 10 + run);
         host.close();
-        // No host for a while: the simulator keeps serving.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // No host while the simulator waits for bytes a few times: it keeps serving.
+        ASSERT_TRUE(deviceSide.awaitEmptyReads(3));
     }
 }
 
