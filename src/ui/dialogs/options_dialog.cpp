@@ -226,8 +226,9 @@ void TFSoftOptions::Create_Lang_List() {
     Update_Lang_Page(Show_Page);
 }
 
+// No language files still make one page, an empty one.
 int TFSoftOptions::pageCount() const {
-    return (static_cast<int>(SL_Languages.size()) + Slots_Per_Page - 1) / Slots_Per_Page;
+    return std::max(1, (static_cast<int>(SL_Languages.size()) + Slots_Per_Page - 1) / Slots_Per_Page);
 }
 
 void TFSoftOptions::Update_Lang_Page(int Num_Page) {
