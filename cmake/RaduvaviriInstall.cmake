@@ -54,12 +54,25 @@ endif()
 set_source_files_properties(${PROJECT_SOURCE_DIR}/src/model/workspace_location.cpp DIRECTORY ${PROJECT_SOURCE_DIR}/src
                             PROPERTIES COMPILE_DEFINITIONS RADUVAVIRI_DATA_FROM_PROGRAM="${_data_from_program}")
 
-# The shipped language files: English.lng from the built-in texts, and the flags.
+# The shipped language files: English.lng from the built-in texts, the
+# translations in packaging/languages, and a flag for each.
 set(_shipped_dir ${CMAKE_BINARY_DIR}/shipped/LANGUAGE)
 set(_shipped_files ${_shipped_dir}/English.lng ${_shipped_dir}/English.bmp ${_shipped_dir}/DefaultFlag.bmp)
+file(GLOB RADUVAVIRI_TRANSLATIONS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/packaging/languages/*.lng)
+list(SORT RADUVAVIRI_TRANSLATIONS)
+# The locale each translation names in its "//LOCALE" line: the toolkit's
+# translations the Windows packages carry.
+set(RADUVAVIRI_TRANSLATION_LOCALES)
+foreach(_translation ${RADUVAVIRI_TRANSLATIONS})
+  get_filename_component(_language ${_translation} NAME_WE)
+  list(APPEND _shipped_files ${_shipped_dir}/${_language}.lng ${_shipped_dir}/${_language}.bmp)
+  file(STRINGS ${_translation} _locale_line REGEX "^//LOCALE " LIMIT_COUNT 1)
+  string(REGEX REPLACE "^//LOCALE +([a-z_A-Z]+).*$" "\\1" _locale "${_locale_line}")
+  list(APPEND RADUVAVIRI_TRANSLATION_LOCALES ${_locale})
+endforeach()
 add_custom_command(OUTPUT ${_shipped_files}
-                   COMMAND raduvaviri-shipped-files ${_shipped_dir}
-                   DEPENDS raduvaviri-shipped-files
+                   COMMAND raduvaviri-shipped-files ${_shipped_dir} ${RADUVAVIRI_TRANSLATIONS}
+                   DEPENDS raduvaviri-shipped-files ${RADUVAVIRI_TRANSLATIONS}
                    COMMENT "Writing the shipped language file and flags"
                    VERBATIM)
 add_custom_target(raduvaviri_shipped_files ALL DEPENDS ${_shipped_files})
@@ -94,6 +107,21 @@ else()
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${PROJECT_SOURCE_DIR}/README.md
                 ${PROJECT_SOURCE_DIR}/docs/device-protocol.md ${CMAKE_BINARY_DIR}/doc/changelog.gz
           DESTINATION ${RADUVAVIRI_INSTALL_DOCDIR})
+endif()
+
+if(WIN32 AND TARGET raduvaviri)
+  # Qt's own texts (the buttons of message boxes, the menus of edit fields) in
+  # the shipped languages: Debian's qt6-translations-l10n, whose files serve
+  # any platform, into translations/ beside the configurator.
+  find_path(RADUVAVIRI_QT_TRANSLATIONS_DIR qtbase_fr.qm PATHS /usr/share/qt6/translations
+            NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT RADUVAVIRI_QT_TRANSLATIONS_DIR)
+    message(FATAL_ERROR "Qt's translations are missing: install qt6-translations-l10n "
+                        "(scripts/deps-windows-installer.sh)")
+  endif()
+  foreach(_locale ${RADUVAVIRI_TRANSLATION_LOCALES})
+    install(FILES ${RADUVAVIRI_QT_TRANSLATIONS_DIR}/qtbase_${_locale}.qm DESTINATION translations)
+  endforeach()
 endif()
 
 if(WIN32)
@@ -189,6 +217,8 @@ else()
   # Without it CPack would only warn and make a package that declares none:
   # the package check below stops it instead.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # Qt's own texts in the interface's language; without them those stay English.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
   set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/RaduvaviriPackageCheck.cmake)
   # Lines of at most 80 characters, as the Description field wants them.
   set(CPACK_PACKAGE_DESCRIPTION

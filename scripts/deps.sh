@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 # shellcheck source=lib/apt-install.sh
 source scripts/lib/apt-install.sh
 program=(build-essential cmake ninja-build pkg-config qt6-base-dev libpugixml-dev libcurl4-openssl-dev libasio-dev
-         tao-pegtl-dev dpkg-dev)
+         tao-pegtl-dev dpkg-dev qt6-translations-l10n)
 if [ "${1:-}" = "--program" ]; then
   install_missing "${program[@]}"
   exit 0

@@ -1,21 +1,28 @@
-// raduvaviri-shipped-files FOLDER: writes the files an installation ships in
-// its LANGUAGE folder: English.lng, the built-in texts as the template that
-// translators start from, and the flag pictures English.bmp and
+// raduvaviri-shipped-files FOLDER [LANGUAGE_FILE...]: writes the files an
+// installation ships in its LANGUAGE folder: English.lng, the built-in texts
+// as the template that translators start from, the translations given (each
+// copied after it has been read back), a flag picture for each language and
 // DefaultFlag.bmp. Run by the build; not installed.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "model/atomic_file.h"
 #include "model/product.h"
 #include "model/workspace.h"
 #include "texts/language.h"
 #include "texts/text_table.h"
+#include "texts/utf8_path.h"
 
 namespace fs = std::filesystem;
 using namespace raduvaviri;
@@ -94,27 +101,91 @@ Rgb unionFlag(double x, double y) {
     return blue;
 }
 
+// Flags of stripes of equal width (vertical) or of the heights given (horizontal).
+Rgb verticalStripes(double x, const Rgb (&colors)[3]) { return colors[std::min(2, static_cast<int>(x * 3 / Flag_Width))]; }
+
+Rgb horizontalStripes(double y, std::initializer_list<std::pair<double, Rgb>> stripes) {
+    double top = 0;
+    for (const auto& [share, color] : stripes) {
+        top += share * Flag_Height;
+        if (y < top) return color;
+    }
+    return std::prev(stripes.end())->second;
+}
+
+// The flags of the shipped languages' countries, by locale.
+Rgb frenchFlag(double x, double) {
+    static constexpr Rgb colors[3] = {{0, 35, 149}, {255, 255, 255}, {237, 41, 57}};
+    return verticalStripes(x, colors);
+}
+Rgb italianFlag(double x, double) {
+    static constexpr Rgb colors[3] = {{0, 146, 70}, {255, 255, 255}, {206, 43, 55}};
+    return verticalStripes(x, colors);
+}
+Rgb germanFlag(double, double y) {
+    return horizontalStripes(y, {{1.0 / 3, {0, 0, 0}}, {1.0 / 3, {221, 0, 0}}, {1.0 / 3, {255, 206, 0}}});
+}
+Rgb spanishFlag(double, double y) {
+    return horizontalStripes(y, {{0.25, {170, 21, 27}}, {0.5, {241, 191, 0}}, {0.25, {170, 21, 27}}});
+}
+Rgb polishFlag(double, double y) { return horizontalStripes(y, {{0.5, {255, 255, 255}}, {0.5, {220, 20, 60}}}); }
+
+using Flag = Rgb (*)(double, double);
+
+Flag flagOfLocale(const std::string& locale) {
+    static constexpr std::pair<std::string_view, Flag> Flags[] = {
+        {"fr", frenchFlag}, {"de", germanFlag}, {"it", italianFlag}, {"es", spanishFlag}, {"pl", polishFlag},
+    };
+    for (const auto& [name, flag] : Flags) {
+        if (name == locale) return flag;
+    }
+    return nullptr;
+}
+
 // A plain flag for languages without a picture of their own.
 Rgb defaultFlag(double, double y) {
     constexpr Rgb light = {225, 225, 225}, dark = {150, 150, 150};
     return y < Flag_Height / 3.0 || y >= 2 * Flag_Height / 3.0 ? dark : light;
 }
 
+bool fail(const std::string& message) {
+    std::fprintf(stderr, "raduvaviri-shipped-files: %s\n", message.c_str());
+    return false;
+}
+
 bool write(const fs::path& file, const std::string& bytes) {
     std::string error;
-    if (writeFileAtomically(file, bytes, error)) return true;
-    std::fprintf(stderr, "raduvaviri-shipped-files: %s\n", error.c_str());
-    return false;
+    return writeFileAtomically(file, bytes, error) || fail(error);
+}
+
+// A translation is shipped as it is, once it reads back with its own locale
+// and a text for every built-in text; its flag is that of its locale.
+bool shipTranslation(const fs::path& folder, const fs::path& source) {
+    const std::string name = pathText(source.filename());
+    TextTable texts;
+    for (int i = 0; i < texts.size(); ++i) texts.setText(i, " ");
+    std::string version;
+    if (!Load_Lang_File(texts, source, version)) return fail("cannot read " + pathText(source));
+    for (int i = 0; i < texts.size(); ++i) {
+        if (builtInText(i) != " " && texts.text(i) == " ")
+            return fail(name + " has no text STR" + std::to_string(i));
+    }
+    const Flag flag = flagOfLocale(texts.locale());
+    if (!flag) return fail(name + " names no locale with a flag (a \"//LOCALE\" line)");
+    std::ifstream in(source, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return write(folder / source.filename(), bytes) &&
+           write(folder / source.filename().replace_extension(".bmp"), flagBitmap(flag));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string_view argument = argc == 2 ? argv[1] : "";
+    const std::string_view argument = argc >= 2 ? argv[1] : "";
     if (argument == "--help" || argument == "-h") {
-        std::printf("Usage: raduvaviri-shipped-files FOLDER\n"
-                    "Writes the shipped language file English.lng (the built-in texts) and the flags\n"
-                    "English.bmp and DefaultFlag.bmp into FOLDER.\n");
+        std::printf("Usage: raduvaviri-shipped-files FOLDER [LANGUAGE_FILE...]\n"
+                    "Writes the shipped language file English.lng (the built-in texts), the\n"
+                    "translations given, a flag for each language and DefaultFlag.bmp into FOLDER.\n");
         return 0;
     }
     if (argument == "--version") {
@@ -122,16 +193,17 @@ int main(int argc, char** argv) {
         return 0;
     }
     // A folder name that starts with "-" is given as ./-name.
-    if (argc != 2 || argument.empty() || argument[0] == '-') {
-        std::fprintf(stderr, "Usage: raduvaviri-shipped-files FOLDER\n");
+    if (argc < 2 || argument.empty() || argument[0] == '-') {
+        std::fprintf(stderr, "Usage: raduvaviri-shipped-files FOLDER [LANGUAGE_FILE...]\n");
         return 2;
     }
     const fs::path folder = pathFromUtf8(argv[1]);
     std::error_code ec;
     fs::create_directories(folder, ec);
     const TextTable texts;
-    const bool ok = write(folder / "English.lng", languageFileText(texts, std::string(Program_Version))) &&
-                    write(folder / "English.bmp", flagBitmap(unionFlag)) &&
-                    write(folder / "DefaultFlag.bmp", flagBitmap(defaultFlag));
+    bool ok = write(folder / "English.lng", languageFileText(texts, std::string(Program_Version))) &&
+              write(folder / "English.bmp", flagBitmap(unionFlag)) &&
+              write(folder / "DefaultFlag.bmp", flagBitmap(defaultFlag));
+    for (int i = 2; ok && i < argc; ++i) ok = shipTranslation(folder, pathFromUtf8(argv[i]));
     return ok ? 0 : 1;
 }

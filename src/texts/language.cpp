@@ -6,8 +6,10 @@
 #include <fstream>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "texts/document_limits.h"
+#include "texts/language_locale.h"
 #include "texts/text_decoding.h"
 
 namespace raduvaviri {
@@ -21,6 +23,7 @@ constexpr std::size_t Max_Language_File_Bytes = Max_Document_Bytes;
 constexpr std::string_view Pilcrow = "\xC2\xB6";  // "¶" in UTF-8
 constexpr std::string_view Comment = "/#/";
 constexpr std::string_view Version_Mark = "//VERSION";
+constexpr std::string_view Locale_Mark = "//LOCALE";
 
 // Length of the blank or control character (C0, DEL or C1) that UTF-8 text
 // begins with, 0 when it begins with something else.
@@ -106,6 +109,7 @@ std::size_t nextOf(std::string_view text, std::size_t pos, char c) {
 // text with many of one and none of the other is still scanned once.
 void applyLanguageText(TextTable& table, std::string_view text, std::string& version) {
     bool versionSeen = false;
+    bool localeSeen = false;
     std::size_t nextCr = nextOf(text, 0, '\r');
     std::size_t nextLf = nextOf(text, 0, '\n');
     std::size_t pos = 0;
@@ -119,6 +123,10 @@ void applyLanguageText(TextTable& table, std::string_view text, std::string& ver
         } else if (!versionSeen && startsWithIgnoringCase(line, Version_Mark)) {
             version = std::string(trimLine(line.substr(Version_Mark.size())));
             versionSeen = true;
+        } else if (!localeSeen && startsWithIgnoringCase(line, Locale_Mark)) {
+            if (std::string locale = localeFromMark(trimLine(line.substr(Locale_Mark.size()))); !locale.empty())
+                table.setLocale(std::move(locale));
+            localeSeen = true;
         }
         if (end >= text.size()) break;
         pos = end + 1;
@@ -194,9 +202,11 @@ void Init_Language(TextTable& table, const LanguageFolders& folders, std::string
         }
         return false;
     };
-    if (loadFrom(language)) return;
-    language = "English";
-    loadFrom(language);
+    if (!loadFrom(language)) {
+        language = "English";
+        loadFrom(language);
+    }
+    if (table.locale().empty()) table.setLocale(knownLanguageLocale(language));
 }
 
 std::string languageFileText(const TextTable& table, const std::string& version) {

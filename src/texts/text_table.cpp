@@ -20,6 +20,7 @@ void TextTable::setText(int index, std::string value) {
 
 void TextTable::Fill_Default_Texts() {
     for (int i = 0; i < Table_Size; ++i) texts_[static_cast<std::size_t>(i)] = builtInText(i);
+    locale_.clear();
 }
 
 }  // namespace raduvaviri

@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace raduvaviri {
 
@@ -20,11 +21,18 @@ public:
     void setText(int index, std::string value);
     int size() const { return Table_Size; }
 
-    // Empties the table and fills it with the 900 built-in texts in index order.
+    // Empties the table and fills it with the 900 built-in texts in index order;
+    // the locale becomes empty.
     void Fill_Default_Texts();
+
+    // The locale of the texts ("fr", "pt_BR"): what ties a language file to the
+    // translations of the toolkit's own texts. Empty when none is known.
+    const std::string& locale() const { return locale_; }
+    void setLocale(std::string value) { locale_ = std::move(value); }
 
 private:
     std::array<std::string, Table_Size> texts_;
+    std::string locale_;
 };
 
 // The built-in English text of an index (" " for unlisted indices).

@@ -27,6 +27,7 @@
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/qt_convert.h"
 #include "ui/widgets/screen_fit.h"
+#include "ui/widgets/toolkit_translations.h"
 #include "update/update_operations.h"
 #include "update/update_stop.h"
 #include "update/updater_outcome.h"
@@ -81,6 +82,7 @@ TFVozoruvuravIdidEdez::~TFVozoruvuravIdidEdez() = default;
 void TFVozoruvuravIdidEdez::FormCreate(const WorkspaceFolders& folders) {
     layOut();
     startUp(ctx_.workspace, ctx_.texts, folders);
+    applyToolkitTranslations(ctx_.texts.locale());
     applyTimerRule();
     // The project reopened at start heads the recent list, also for settings of an older program.
     if (ctx_.workspace.projectOpen()) noteRecentProject(ctx_.workspace.recentProjects, ctx_.workspace.projectname);
@@ -270,6 +272,7 @@ void TFVozoruvuravIdidEdez::showOpenConfiguration() {
 void TFVozoruvuravIdidEdez::addLanguageAware(LanguageAware* window) { languageAware_.push_back(window); }
 
 void TFVozoruvuravIdidEdez::Change_Language() {
+    applyToolkitTranslations(ctx_.texts.locale());
     Set_Lang();
     for (LanguageAware* window : languageAware_) window->Set_Lang();
 }

@@ -97,6 +97,7 @@ private slots:
     void decliningTheConfirmationChangesNothing();
     void switchThenCancelKeepsTheScreenButNotTheSetting();
     void switchThenOkStoresTheLanguage();
+    void toolkitTextsFollowTheLanguage();
     void checkBoxesEnableEachOther_data();
     void checkBoxesEnableEachOther();
     void okWritesTheSwitches();
@@ -150,21 +151,20 @@ void TestOptionsDialog::noLanguageFilesGiveAnEmptyPage() {
     TFSoftOptions& d = f.dialog();
     d.show();
     QVERIFY(d.SL_Languages.empty());
-    QCOMPARE(d.L_Page_Lang->text(), QStringLiteral("Page 1 / 0"));
+    QCOMPARE(d.L_Page_Lang->text(), QStringLiteral("Page 1 / 1"));
     QVERIFY(shownNames(d).isEmpty());
     for (QLabel* picture : d.I_L) QVERIFY(picture->isHidden());
     QVERIFY(d.Btn_Prev->isHidden());
-    QVERIFY(!d.Btn_Next->isHidden());
-    QTest::mouseClick(d.Btn_Next, Qt::LeftButton);
-    QCOMPARE(d.Show_Page, 1);
-    QCOMPARE(d.L_Page_Lang->text(), QStringLiteral("Page 1 / 0"));
+    QVERIFY(d.Btn_Next->isHidden());
     d.reject();
 
     // A LANGUAGE folder that has gone away looks the same.
     fs::remove_all(f.ws().Language_Dir);
     d.show();
-    QCOMPARE(d.L_Page_Lang->text(), QStringLiteral("Page 1 / 0"));
+    QCOMPARE(d.L_Page_Lang->text(), QStringLiteral("Page 1 / 1"));
     QVERIFY(shownNames(d).isEmpty());
+    QVERIFY(d.Btn_Prev->isHidden());
+    QVERIFY(d.Btn_Next->isHidden());
     d.reject();
 }
 
@@ -312,6 +312,34 @@ void TestOptionsDialog::switchThenOkStoresTheLanguage() {
     QCOMPARE(f.ws().language, std::string("Italiano"));
     QVERIFY(testing::readFile(f.dir / "Raduvaviri.xml").find("<language>Italiano</language>") != std::string::npos);
     QCOMPARE(f.app->mainWindow().Btn_New->text(), QStringLiteral("Nuova Configurazione"));
+}
+
+// The buttons of the program's own questions are Qt's: they change with the
+// interface language, a file tied to its locale by its name or by its line.
+void TestOptionsDialog::toolkitTextsFollowTheLanguage() {
+    const auto yes = [] { return QCoreApplication::translate("QPlatformTheme", "&Yes"); };
+#ifdef _WIN32
+    // A test program has no translations/ folder beside it.
+    QSKIP("the toolkit's translations ship with the Windows packages only");
+#endif
+    OptionsFixture f({"English", "Italiano", "Brezhoneg"});
+    writeLanguage(f.ws().Language_Dir, "Brezhoneg", "//LOCALE de\nSTR15 =Kefluniadur nevez\n");
+    QCOMPARE(yes(), QStringLiteral("&Yes"));
+    const auto choose = [&](int slot) {
+        clickOptions(*f.app, [&](TFSoftOptions& d) {
+            f.ui.answers = {true};
+            d.LangClick(slot);
+            QTest::mouseClick(d.Btn_OK, Qt::LeftButton);
+        });
+    };
+    choose(3);  // Italiano
+    QCOMPARE(f.app->context().texts.locale(), std::string("it"));
+    QCOMPARE(yes(), QStringLiteral("&S\u00EC"));
+    choose(1);  // Brezhoneg, whose line names German
+    QCOMPARE(f.app->context().texts.locale(), std::string("de"));
+    QCOMPARE(yes(), QStringLiteral("&Ja"));
+    choose(2);  // English
+    QCOMPARE(yes(), QStringLiteral("&Yes"));
 }
 
 void TestOptionsDialog::checkBoxesEnableEachOther_data() {
