@@ -191,7 +191,10 @@ else()
   endif()
   if(TARGET raduvaviri)
     install(FILES ${PROJECT_SOURCE_DIR}/packaging/raduvaviri.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-    install(FILES ${PROJECT_SOURCE_DIR}/packaging/raduvaviri.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+    # The release it describes is the project's version.
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/raduvaviri.metainfo.xml ${CMAKE_BINARY_DIR}/doc/raduvaviri.metainfo.xml
+                   @ONLY)
+    install(FILES ${CMAKE_BINARY_DIR}/doc/raduvaviri.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
     install(FILES ${PROJECT_SOURCE_DIR}/packaging/raduvaviri.svg
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
   endif()

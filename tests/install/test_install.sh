@@ -90,6 +90,8 @@ metainfo=("$root"/usr/share/metainfo/*.metainfo.xml)
 appstreamcli validate --no-net "${metainfo[0]}" >"$scratch/appstream.log" 2>&1 ||
   { cat "$scratch/appstream.log" >&2; fail "appstreamcli validate"; }
 grep -qF '<launchable type="desktop-id">raduvaviri.desktop</launchable>' "${metainfo[0]}" || fail "metainfo launches nothing"
+grep -qE '<screenshot type="default">' "${metainfo[0]}" || fail "metainfo shows no screenshot"
+grep -qF "<release version=\"$version\"" "${metainfo[0]}" || fail "metainfo names another release than $version"
 completions_dir=$(pkg-config --variable=completionsdir bash-completion 2>/dev/null || echo /usr/share/bash-completion/completions)
 completion=$root$completions_dir/raduvaviri-cli
 [ -f "$completion" ] || fail "no bash completion in $completions_dir"
@@ -184,4 +186,34 @@ offered=$(env -u XDG_DATA_HOME HOME="$home" bash -c '
   _raduvaviri_cli
   printf "%s\n" "${COMPREPLY[@]}" | sort | paste -sd" "' completion "$completion" "$root/usr/bin/raduvaviri-cli")
 [ "$offered" = "Plant_A Plant_B" ] || fail "completion after --project: \"$offered\""
-echo "installed and started from $deb"
+
+# dpkg installs an older package, upgrades it with this one and purges it, in
+# an installation root and database of its own: the upgrade takes away what
+# only the older package held, the purge leaves none of the package's files,
+# and neither touches the user's workspace.
+dpkg_root=$scratch/dpkg-root
+mkdir -p "$dpkg_root/var/lib/dpkg/updates" "$dpkg_root/var/lib/dpkg/info"
+touch "$dpkg_root/var/lib/dpkg/status" "$dpkg_root/var/lib/dpkg/available"
+in_root() { dpkg --root="$dpkg_root" --force-not-root --force-depends --force-script-chrootless "$@" \
+              >>"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log" >&2; fail "dpkg $*"; }; }
+older=$scratch/older
+dpkg-deb -R "$deb" "$older"
+sed -i 's/^Version: .*/Version: 2.001/' "$older/DEBIAN/control"
+echo "//VERSION 2.001" >"$older/usr/share/raduvaviri/LANGUAGE/Retired.lng"
+dpkg-deb --root-owner-group -b "$older" "$scratch/older.deb" >/dev/null
+in_root -i "$scratch/older.deb"
+[ -f "$dpkg_root/usr/share/raduvaviri/LANGUAGE/Retired.lng" ] || fail "the older package was not installed"
+workspace_before=$(cd "$home" && find . -type f | sort | xargs sha256sum)
+in_root -i "$deb"
+[ "$(dpkg-query --admindir="$dpkg_root/var/lib/dpkg" -W -f='${Version}' raduvaviri)" = "$version" ] ||
+  fail "the upgrade did not install $version"
+[ ! -e "$dpkg_root/usr/share/raduvaviri/LANGUAGE/Retired.lng" ] || fail "the upgrade left the older package's file"
+answer=$(env -u DISPLAY -u WAYLAND_DISPLAY HOME="$quiet_home" "$dpkg_root/usr/libexec/raduvaviri/raduvaviri-cli" --version) ||
+  fail "the upgraded raduvaviri-cli --version"
+[ "$answer" = "raduvaviri-cli $version" ] || fail "the upgraded raduvaviri-cli --version: $answer"
+in_root --purge raduvaviri
+left=$(cd "$dpkg_root" && if [ -d usr ]; then find usr -type f -o -type l; fi)
+[ -z "$left" ] || fail "the purge left: $left"
+[ "$(cd "$home" && find . -type f | sort | xargs sha256sum)" = "$workspace_before" ] ||
+  fail "installing or purging the package changed the user's workspace"
+echo "installed and started from $deb, upgraded from 2.001 and purged"
