@@ -28,9 +28,9 @@ folder=${tops[0]}
 contents=$(cd "$folder" && ls | tr '\n' ' ')
 
 required=(raduvaviri-cli.exe Ser_43916_Update.exe TCP_43916_Update.exe raduvaviri-sim.exe Raduvaviri.portable
-          LANGUAGE/English.lng LANGUAGE/English.bmp LANGUAGE/DefaultFlag.bmp)
-# The configurator goes in whenever the build made one.
-[ -f "$build/bin/raduvaviri.exe" ] && required+=(raduvaviri.exe)
+          LANGUAGE/DefaultFlag.bmp LANGUAGE/{English,Deutsch,Espanol,Francais,Italiano,Polski}.{lng,bmp})
+# The configurator goes in whenever the build made one, with Qt's translations.
+[ -f "$build/bin/raduvaviri.exe" ] && required+=(raduvaviri.exe translations/qtbase_{de,es,fr,it,pl}.qm)
 for file in "${required[@]}"; do
   [ -s "$folder/$file" ] || fail "$file is missing from the ZIP"
 done
@@ -55,7 +55,8 @@ done
 
 help=$(cd "$scratch" && wine "$folder/raduvaviri-cli.exe" --help | tr -d '\r')
 grep -q "(portable program folder" <<<"$help" || fail "raduvaviri-cli does not find itself portable: $help"
-grep -q '^Languages offered: English$' <<<"$help" || fail "the shipped English.lng is not offered: $help"
+grep -q '^Languages offered: Deutsch, English, Espanol, Francais, Italiano, Polski$' <<<"$help" ||
+  fail "the shipped languages are not offered: $help"
 mkdir -p "$folder/PROJECTS/Plant_A"
 (cd "$scratch" && wine "$folder/raduvaviri-cli.exe" build --project Plant_A >/dev/null) ||
   fail "raduvaviri-cli build --project Plant_A failed"

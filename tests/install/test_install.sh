@@ -122,7 +122,7 @@ if command -v lintian >/dev/null; then
 else
   echo "lintian: not installed (scripts/deps.sh installs it): not run"
 fi
-for file in English.lng English.bmp DefaultFlag.bmp; do
+for file in DefaultFlag.bmp {English,Deutsch,Espanol,Francais,Italiano,Polski}.{lng,bmp}; do
   [ -s "$root/usr/share/raduvaviri/LANGUAGE/$file" ] || fail "$file is not shipped"
 done
 [ -f "$root/usr/share/applications/raduvaviri.desktop" ] || fail "no .desktop file"
@@ -170,7 +170,8 @@ done
 help=$(env -u XDG_DATA_HOME HOME="$home" "$root/usr/bin/raduvaviri" --help)
 grep -qF "workspace:         $user_dir (per-user data folder" <<<"$help" || fail "raduvaviri --help: $help"
 grep -qF "shipped languages: $root/usr/share/raduvaviri/LANGUAGE" <<<"$help" || fail "raduvaviri --help: $help"
-grep -q '^Languages offered: English$' <<<"$help" || fail "English is not offered: $help"
+grep -q '^Languages offered: Deutsch, English, Espanol, Francais, Italiano, Polski$' <<<"$help" ||
+  fail "the shipped languages are not offered: $help"
 
 # raduvaviri-cli builds a project of the same workspace by name.
 mkdir -p "$user_dir/PROJECTS/Plant_A"
