@@ -7,9 +7,11 @@
 # recent projects list, main_window_recent.png; the import of a CAN database,
 # can_import_dialog.png, and the receive editor after one beside its map,
 # frame_editor_receive_imported.png and frame_map_receive_imported.png),
-# again at 150 % (QT_SCALE_FACTOR=1.5) into build/screenshots/150, and in French
-# (tests/data/texts/Francais.lng, whose long captions must show cut with "…")
-# into build/screenshots/fr. Each run also checks that no text is cut without "…".
+# again at 150 % (QT_SCALE_FACTOR=1.5) into build/screenshots/150, in every
+# shipped translation into build/screenshots/<language>, and with the test
+# file whose captions are too long on purpose (tests/data/texts/Francais.lng,
+# they must show cut with "…") into build/screenshots/long-texts. Each run also
+# checks that no text is cut without "…".
 #
 # With --windows, renders them from the Windows build instead, under wine on
 # an Xvfb display with the Windows platform and its native style, into
@@ -68,6 +70,14 @@ export QT_QPA_PLATFORM="offscreen:configfile=$PWD/build/test/tests/ui/screen_192
 programs="build/test/bin/tst_screenshots*"
 render "$out" "$programs"
 render "$out/150" "$programs" QT_SCALE_FACTOR=1.5
-render "$out/fr" "$programs" RADUVAVIRI_SCREENSHOT_LANGUAGE="$PWD/tests/data/texts/Francais.lng"
-(cd "$out" && ls -1 ./*.png 150/*.png fr/*.png)
+# Every shipped translation, and the test file whose captions are too long on purpose.
+languages=()
+for file in "$PWD"/build/test/shipped/LANGUAGE/*.lng; do
+  language=$(basename "$file" .lng)
+  [ "$language" = English ] && continue
+  render "$out/$language" "$programs" RADUVAVIRI_SCREENSHOT_LANGUAGE="$file"
+  languages+=("$language")
+done
+render "$out/long-texts" "$programs" RADUVAVIRI_SCREENSHOT_LANGUAGE="$PWD/tests/data/texts/Francais.lng"
+(cd "$out" && ls -1 ./*.png 150/*.png long-texts/*.png && for l in "${languages[@]}"; do ls -1 "$l"/*.png; done)
 exit $status
