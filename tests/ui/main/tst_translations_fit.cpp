@@ -50,11 +50,7 @@ const fs::path Shipped = qEnvironmentVariableIsSet("RADUVAVIRI_TRANSLATIONS")
 // The program with a project open, in one shipped language.
 struct Rig {
     explicit Rig(const std::string& language) {
-        DevicePlatform p;
-        p.ports = std::make_unique<FixedPorts>(std::vector<std::string>{"ttyS0"});
-        p.echo = std::make_unique<ScriptedEcho>();
-        p.clock = std::make_unique<ManualClock>();
-        p.starter = std::make_unique<RecordingStarter>();
+        DevicePlatform p = offlinePlatform();
         fs::create_directories(dir / "PROJECTS" / "Plant_A" / "bin");
         fs::create_directories(dir / "LANGUAGE");
         for (const std::string& file : listLanguages(Shipped)) {

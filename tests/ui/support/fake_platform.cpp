@@ -24,4 +24,13 @@ std::optional<std::size_t> ScriptedEcho::receive() {
     return pendingSize_;
 }
 
+DevicePlatform offlinePlatform() {
+    DevicePlatform p;
+    p.ports = std::make_unique<FixedPorts>(std::vector<std::string>{"ttyS0"});
+    p.echo = std::make_unique<ScriptedEcho>();
+    p.clock = std::make_unique<ManualClock>();
+    p.starter = std::make_unique<RecordingStarter>();
+    return p;
+}
+
 }  // namespace raduvaviri::testing

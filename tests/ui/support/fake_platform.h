@@ -62,4 +62,9 @@ public:
     std::vector<StartedProgram> started;
 };
 
+// A device platform that reaches nothing: one serial port "ttyS0", an echo
+// that answers as scripted (nothing scripted: no answer), a manual clock and a
+// starter that records the programs instead of starting them.
+DevicePlatform offlinePlatform();
+
 }  // namespace raduvaviri::testing
