@@ -12,9 +12,7 @@
 #include "image/image_project_writer.h"
 #include "image/image_source.h"
 #include "model/project_layout.h"
-#include "model/project_name.h"
 #include "texts/text_numbers.h"
-#include "texts/utf8_path.h"
 #include "ui/update/device_comparison_window.h"
 #include "ui/update/device_platform.h"
 #include "ui/widgets/address_keys.h"
@@ -289,10 +287,10 @@ std::string TFBoot::chosenDevice() const {
 
 // The device is read by raduvaviri-cli, run and followed as an updater is
 // (the wait indicator with its steps, progress and Cancel, the windows kept
-// painting), into the workspace's read folder; the comparison is made here
-// from what it wrote.
-void TFBoot::Btn_CompareClick() {
-    if (!readDevice || (Form_Type != 0 && Form_Type != 1)) return;
+// painting), into the workspace's read folder; "Compare with Device" takes
+// what it wrote.
+std::optional<std::filesystem::path> TFBoot::readChosenDevice() {
+    if (!readDevice || (Form_Type != 0 && Form_Type != 1)) return std::nullopt;
     const Workspace& ws = ctx_.workspace;
     const std::filesystem::path folder = deviceReadFolder(ws);
     std::error_code ec;
@@ -301,39 +299,38 @@ void TFBoot::Btn_CompareClick() {
     const ProgramRun run =
         readDevice(cliProgramPath(ws), deviceReadParameterText(kind, chosenDevice(), folder), raduvaviri::binFolder(folder));
     const std::optional<UpdateStatus> status = readUpdateStatus(binFolder(folder));
-    if (!run.started || !run.exited || run.exitCode != 0) {
-        std::string reason = !run.started ? run.error
-                             : status && !status->reason.empty() ? status->reason
-                             : status ? status->message
-                                      : std::string(updaterExitName(run.exitCode));
-        ctx_.interaction.error(ctx_.text(Device_Not_Read_Text) + reason);
-        return;
+    if (run.started && run.exited && run.exitCode == 0) return binFolder(folder);
+    // Stopped at the user's own request: said as a notice, as a cancelled update is.
+    if (run.exited && run.exitCode == exitCodeOf(UpdaterExit::Cancelled)) {
+        ctx_.interaction.showMessage(UserInteraction::Icon::Information,
+                                     ctx_.text(Device_Not_Read_Text) + ctx_.text(Exit_Cancelled_Text));
+        return std::nullopt;
     }
+    const std::string reason = !run.started ? run.error
+                               : status && !status->reason.empty() ? status->reason
+                               : status ? status->message
+                                        : std::string(updaterExitName(run.exitCode));
+    ctx_.interaction.error(ctx_.text(Device_Not_Read_Text) + reason);
+    return std::nullopt;
+}
+
+void TFBoot::Btn_CompareClick() {
+    const std::optional<std::filesystem::path> images = readChosenDevice();
+    if (!images) return;
     ImageProject device;
     ImageProject built;
     ImageSource source;
     std::string error;
-    if (!loadImageSource(binFolder(folder), device, source, error) ||
-        !loadImageSource(ws.Project_Dir, built, source, error)) {
+    if (!loadImageSource(*images, device, source, error) ||
+        !loadImageSource(ctx_.workspace.Project_Dir, built, source, error)) {
         ctx_.interaction.error(ctx_.text(Device_Not_Read_Text) + error);
         return;
     }
     const ImageComparison comparison = compareImageProjects(built, device);
-    const auto save = [this, folder](const std::string& name, std::string& message) {
-        const Workspace& w = ctx_.workspace;
-        if (!isSafeProjectName(name)) {
-            message = ctx_.text(text_numbers::Unusable_Project_Name_Text);
-            return false;
-        }
-        const std::filesystem::path target = w.Projects_Dir / pathFromUtf8(name);
-        std::error_code exists;
-        if (std::filesystem::exists(target, exists)) {
-            message = ctx_.text(text_numbers::Project_Exists_Text);
-            return false;
-        }
-        if (!saveImagesAsProject(binFolder(folder), target, message)) return false;
-        message = ctx_.text(Device_Project_Saved_Text) + name;
-        return true;
+    const auto save = [this, folder = *images](const std::string& name, std::string& message) {
+        const CreateProjectResult saved = saveImagesAsNewProject(ctx_.workspace, ctx_.texts, name, folder);
+        message = saved.message;
+        return saved.created();
     };
     comparison_ = std::make_unique<DeviceComparisonWindow>(ctx_, comparison, save, this);
     comparison_->open();

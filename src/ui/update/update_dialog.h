@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QDialog>
@@ -82,6 +83,10 @@ private:
     void Btn_UpdateClick();
     void Btn_COM_ListClick() { update_ComPort(); }
     void Btn_CompareClick();
+    // Reads the chosen device into the workspace's read folder: the folder of
+    // the images read, or nothing when the read failed or was cancelled (the
+    // user has been told).
+    std::optional<std::filesystem::path> readChosenDevice();
     // The chosen port's name, or the address typed.
     std::string chosenDevice() const;
     void stack(std::initializer_list<QWidget*> panels);
