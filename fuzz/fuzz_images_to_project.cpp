@@ -10,6 +10,7 @@
 #include "image/image_comparison.h"
 #include "image/project_from_images.h"
 #include "model/workspace.h"
+#include "texts/text_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace raduvaviri;
@@ -29,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fuzz::require(compareImageProjects(*images, *images).sameImages, "images compare equal to themselves");
 
-    const ProjectFromImages project = projectFromImages(*images);
+    static const TextTable* texts = new TextTable;
+    const ProjectFromImages project = projectFromImages(*images, *texts);
     const fs::path folder = fuzz::scratch() / "project";
     fs::create_directories(folder);
     Workspace ws;

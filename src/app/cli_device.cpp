@@ -152,7 +152,7 @@ int readDevice(const CliDeviceOptions& options, const std::string& outDir) {
         std::string refusal;
         const std::string_view bankView = images.bank ? std::string_view(*images.bank) : std::string_view();
         const bool decoded = written && decodeProject(images.bank2, Bank2_Image_Name, images.bank ? &bankView : nullptr,
-                                                      Bank_Image_Name, project, refusal);
+                                                      Bank_Image_Name, TextTable(), project, refusal);
         if (decoded) written = writeProjectDocuments(folder, project, error);
         if (!written) {
             outcome = {UpdaterExit::File_Problem, "The read could not be kept: " + error, outcome.completed,

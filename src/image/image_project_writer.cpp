@@ -7,6 +7,8 @@
 
 #include "model/file_set.h"
 #include "model/project_layout.h"
+#include "texts/text_numbers.h"
+#include "texts/text_table.h"
 #include "texts/utf8_path.h"
 
 namespace raduvaviri {
@@ -46,7 +48,8 @@ bool readImage(const fs::path& path, std::string& bytes, std::string& error) {
 
 }  // namespace
 
-bool saveImagesAsProject(const fs::path& imageFolder, const fs::path& projectDir, std::string& error) {
+bool saveImagesAsProject(const fs::path& imageFolder, const fs::path& projectDir, const TextTable& texts,
+                         std::vector<std::string>& notes, std::string& error) {
     std::string bank2;
     if (!readImage(imageFolder / Bank2_Image_Name, bank2, error)) return false;
     std::optional<std::string> bank;
@@ -56,8 +59,42 @@ bool saveImagesAsProject(const fs::path& imageFolder, const fs::path& projectDir
     }
     const std::string_view bankView = bank ? std::string_view(*bank) : std::string_view();
     ProjectFromImages project;
-    if (!decodeProject(bank2, Bank2_Image_Name, bank ? &bankView : nullptr, Bank_Image_Name, project, error)) return false;
-    return writeImageFiles(binFolder(projectDir), bank2, bank, error) && writeProjectDocuments(projectDir, project, error);
+    if (!decodeProject(bank2, Bank2_Image_Name, bank ? &bankView : nullptr, Bank_Image_Name, texts, project, error)) {
+        return false;
+    }
+    if (!writeImageFiles(binFolder(projectDir), bank2, bank, error) || !writeProjectDocuments(projectDir, project, error)) {
+        return false;
+    }
+    notes = std::move(project.notes);
+    return true;
+}
+
+CreateProjectResult saveImagesAsNewProject(const Workspace& ws, const TextTable& texts, const std::string& name,
+                                           const fs::path& imageFolder) {
+    using namespace text_numbers;
+    CreateProjectResult result = checkNewProjectName(ws, texts, name);
+    if (!result.created()) return result;
+    // The folder is taken first, so that a folder made meanwhile by someone
+    // else is neither written into nor removed.
+    const fs::path folder = projectFolder(ws, name);
+    std::error_code ec;
+    if (!fs::create_directory(folder, ec) || ec) {
+        const bool exists = fs::is_directory(folder, ec);
+        return {exists ? ProjectCreation::FolderExists : ProjectCreation::CannotCreate,
+                texts.text(exists ? Project_Exists_Text : Unusable_Project_Name_Text)};
+    }
+    std::vector<std::string> notes;
+    std::string error;
+    if (!saveImagesAsProject(imageFolder, folder, texts, notes, error)) {
+        fs::remove_all(folder, ec);
+        return {ProjectCreation::CannotCreate, error};
+    }
+    result.message = texts.text(Device_Project_Saved_Text) + name;
+    if (!notes.empty()) {
+        result.message += "\n\n" + texts.text(Images_Lack_Text);
+        for (const std::string& note : notes) result.message += "\n" + note;
+    }
+    return result;
 }
 
 bool writeImageFiles(const fs::path& binFolder, const std::string& bank2, const std::optional<std::string>& bank,

@@ -7,6 +7,8 @@
 #include "model/frame_table.h"
 #include "model/general_parameters.h"
 #include "model/project_layout.h"
+#include "texts/text_numbers.h"
+#include "texts/text_table.h"
 
 namespace raduvaviri {
 
@@ -79,45 +81,28 @@ void fillTable(FrameTable& table, const std::vector<ImageRule>& rules) {
     }
 }
 
-std::vector<std::string> notesOf(const ImageProject& p) {
-    std::vector<std::string> notes{
-        "The images hold only the rules in force: disabled rules are not in them, and every rule is written "
-        "enabled.",
-        "The images hold no Mnemonic texts: every Mnemonic is empty.",
-        "The images hold numbers, not the way they were typed: every number is written in decimal "
-        "(a CobID typed in hexadecimal comes back in decimal).",
-    };
+std::vector<std::string> notesOf(const ImageProject& p, const TextTable& texts) {
+    using namespace text_numbers;
+    std::vector<std::string> notes{texts.text(Note_Rules_In_Force_Text), texts.text(Note_No_Mnemonic_Text),
+                                   texts.text(Note_Decimal_Text)};
     if (p.hasBank) {
-        notes.push_back(
-            "The images do not say which device the project is for: the hardware type is \"Device till 2015 "
-            "(without Ethernet Port)\", as bank.bin goes to that device; change it in the communication settings "
-            "if the project is for the device with Ethernet port (the images stay the same).");
+        notes.push_back(texts.text(Note_Hardware_From_Bank_Text));
     } else {
-        notes.push_back(
-            "The images do not say which device the project is for: the hardware type is \"Device from 2016 "
-            "(with Ethernet Port)\", as only bank2.bin was read.");
-        notes.push_back(
-            "bank2.bin does not hold the CAN Type, TimeOut (s), Send Type and On Timer Time (ms) of the "
-            "communication settings (bank.bin does): they take their defaults \"CAN 2.0A (CobID 11 bits)\", 10, "
-            "\"On Data Change\" and 1000.");
-        notes.push_back(
-            "bank2.bin does not hold the Delete column of the receive rules nor the Byte fields beyond a rule's "
-            "Dimension (bank.bin does): Delete is \"N\" and those Byte fields are \"None\".");
+        notes.push_back(texts.text(Note_Hardware_From_Bank2_Text));
+        notes.push_back(texts.text(Note_Bank2_Settings_Text));
+        notes.push_back(texts.text(Note_Bank2_Receive_Text));
     }
     if (!p.hasParGen) {
-        notes.push_back(join("The images are those of a project without ", ParGen_Document_Name,
-                             ": none is written, so the communication settings open with a new project's values."));
+        notes.push_back(join(texts.text(Note_No_ParGen_Text), ParGen_Document_Name, texts.text(Note_No_ParGen_Text + 1)));
     } else if (p.general.Gateway == std::array<std::uint8_t, 4>{255, 255, 255, 255}) {
-        notes.push_back(
-            "The default gateway is not in use, so the images do not hold its address: the GATEWAY fields hold "
-            "192.168.0.1, the address of a new project.");
+        notes.push_back(texts.text(Note_No_Gateway_Text));
     }
     return notes;
 }
 
 }  // namespace
 
-ProjectFromImages projectFromImages(const ImageProject& images) {
+ProjectFromImages projectFromImages(const ImageProject& images, const TextTable& texts) {
     ProjectFromImages out;
     if (images.hasParGen) out.parGen = generalParametersDocumentText(generalOf(images));
     for (FrameTableKind kind : {FrameTableKind::Receive, FrameTableKind::Transmit}) {
@@ -127,15 +112,15 @@ ProjectFromImages projectFromImages(const ImageProject& images) {
         (receive ? out.receiveFrame : out.sendFrame) = frameDocumentText(*table);
         (receive ? out.receiveInfo : out.sendInfo) = infoDocumentText(*table);
     }
-    out.notes = notesOf(images);
+    out.notes = notesOf(images, texts);
     return out;
 }
 
 bool decodeProject(std::string_view bank2, std::string_view bank2Name, const std::string_view* bank,
-                   std::string_view bankName, ProjectFromImages& out, std::string& error) {
+                   std::string_view bankName, const TextTable& texts, ProjectFromImages& out, std::string& error) {
     auto images = std::make_unique<ImageProject>();
     if (!readImageProject(bank2, bank2Name, bank, bankName, *images, error)) return false;
-    out = projectFromImages(*images);
+    out = projectFromImages(*images, texts);
     return true;
 }
 

@@ -47,7 +47,7 @@ CreateProjectResult refused(ProjectCreation status, const TextTable& texts, int 
 
 }  // namespace
 
-CreateProjectResult createProject(Workspace& ws, const TextTable& texts, const std::string& name) {
+CreateProjectResult checkNewProjectName(const Workspace& ws, const TextTable& texts, const std::string& name) {
     if (name.empty()) return refused(ProjectCreation::EmptyName, texts, Empty_Project_Name_Text);
     // The name becomes a path: nothing may be created outside PROJECTS or under
     // a name that Windows cannot store.
@@ -56,6 +56,11 @@ CreateProjectResult createProject(Workspace& ws, const TextTable& texts, const s
         return refused(*existing, texts,
                        *existing == ProjectCreation::FolderExists ? Project_Exists_Text : Unusable_Project_Name_Text);
     }
+    return {};
+}
+
+CreateProjectResult createProject(Workspace& ws, const TextTable& texts, const std::string& name) {
+    if (CreateProjectResult checked = checkNewProjectName(ws, texts, name); !checked.created()) return checked;
     const fs::path folder = projectFolder(ws, name);
     std::error_code ec;
     if (!fs::create_directory(folder, ec) || ec) {

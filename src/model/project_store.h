@@ -21,9 +21,13 @@ enum class ProjectCreation {
 
 struct CreateProjectResult {
     ProjectCreation status = ProjectCreation::Created;
-    std::string message;  // for the user; empty when created
+    std::string message;  // for the user; empty when createProject created it
     bool created() const { return status == ProjectCreation::Created; }
 };
+
+// Whether createProject would take the name: Created when it is free, else
+// the refusal createProject gives, with its message. Nothing is created.
+CreateProjectResult checkNewProjectName(const Workspace& ws, const TextTable& texts, const std::string& name);
 
 // Creates PROJECTS/<name> with its bin folder and makes it the open project
 // (projectname, Project_Dir and the document paths). The name is taken as

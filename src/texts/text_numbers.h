@@ -6,7 +6,8 @@
 // number, so a number is never changed once given.
 //
 // A new text takes the next free number of its window's block, named here:
-// Next_Free_Main_Text in the main window's block (0-99),
+// Next_Free_Main_Text in the main window's block (0-99), Next_Free_New_Text
+// in the New configuration dialog's block (100-199),
 // Next_Free_Update_Text in the update block (700-799), Next_Free_Editor_Text
 // in the rule editors' block (800-899); 739 is free too. Then its English text
 // goes into built_in_texts.cpp and its line into docs/text-table.md.
@@ -29,7 +30,23 @@
     X(Unusable_Project_Name_Text, 105, 1)                                                 \
     X(Project_Exists_Text, 106, 1)                                                        \
     X(Empty_Project_Name_Text, 107, 1)                                                    \
+    X(From_Device_Text, 111, 2)       /* + its hint */                                    \
+    X(Read_Into_Project_Texts, 113, 2) /* the update dialog's caption and description */  \
+    X(Device_Kind_Text, 115, 1)                                                           \
+    X(Read_Device_Text, 116, 2)       /* + its hint */                                    \
+    X(Back_Without_Reading_Text, 129, 1)                                                  \
+    X(Images_Lack_Text, 118, 1)       /* the notes below follow, one a line */            \
+    X(Note_Rules_In_Force_Text, 119, 1)                                                   \
+    X(Note_No_Mnemonic_Text, 120, 1)                                                      \
+    X(Note_Decimal_Text, 121, 1)                                                          \
+    X(Note_Hardware_From_Bank_Text, 122, 1)                                               \
+    X(Note_Hardware_From_Bank2_Text, 123, 1)                                              \
+    X(Note_Bank2_Settings_Text, 124, 1)                                                   \
+    X(Note_Bank2_Receive_Text, 125, 1)                                                    \
+    X(Note_No_ParGen_Text, 126, 2)    /* + the document's name + the second part */       \
+    X(Note_No_Gateway_Text, 128, 1)                                                       \
     /* Communication settings dialog: a group's caption, then its fields' labels */       \
+    X(Hardware_Type_Texts, 405, 2)    /* without, with Ethernet port; the update dialog's too */ \
     X(Can_Group_Text, 407, 6)         /* Baudrate, Type, TimeOut, Send Type, Timer Time */ \
     X(DeviceNet_Group_Text, 413, 5)   /* ID Device, Baudrate, Byte IN, Byte Out */        \
     X(Ethernet_Group_Text, 418, 4)    /* IP ADDRESS, SUBNET Mask, GATEWAY */              \
@@ -154,6 +171,7 @@ RADUVAVIRI_NAMED_TEXTS(RADUVAVIRI_TEXT_NUMBER)
 #undef RADUVAVIRI_TEXT_NUMBER
 
 inline constexpr int Next_Free_Main_Text = 40;
+inline constexpr int Next_Free_New_Text = 130;
 inline constexpr int Next_Free_Update_Text = 799;
 inline constexpr int Next_Free_Editor_Text = 884;
 

@@ -8,6 +8,7 @@
 #include <QStyle>
 
 #include "model/project_store.h"
+#include "texts/text_numbers.h"
 #include "ui/widgets/dialog_look.h"
 #include "ui/widgets/elided_text.h"
 #include "ui/widgets/flat_button.h"
@@ -16,9 +17,12 @@
 
 namespace raduvaviri {
 
+using namespace text_numbers;
+
 namespace {
 
-constexpr int Client_Width = 331;
+// Wider than the first design, for "From a Device..." beside OK and Cancel.
+constexpr int Client_Width = 449;
 constexpr int Client_Height = 162;
 
 }  // namespace
@@ -36,11 +40,11 @@ void TFNew_Project::FormCreate() {
 
     Label1 = plainLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(16, 70, 297, 18);
+    Label1->setGeometry(16, 70, Client_Width - 32, 18);
 
     E_New_Proj = new QLineEdit(this);
     E_New_Proj->setObjectName(QStringLiteral("E_New_Proj"));
-    E_New_Proj->setGeometry(16, 94, 297, 22);
+    E_New_Proj->setGeometry(16, 94, Client_Width - 32, 22);
     E_New_Proj->installEventFilter(this);
 
     createTitlePanel(this, Client_Width);
@@ -48,15 +52,20 @@ void TFNew_Project::FormCreate() {
     P_Button = makeButtonPanel(this, Client_Width);
     P_Button->move(0, Client_Height - Button_Panel_Height);
 
-    Btn_OK = makeFlatButton(P_Button, "Btn_OK", QRect(85, 6, 110, 28), QStyle::SP_DialogApplyButton);
-    Btn_Cancel = makeFlatButton(P_Button, "Btn_Cancel", QRect(203, 6, 110, 28), QStyle::SP_DialogCancelButton);
+    Btn_From_Device = makeFlatButton(P_Button, "Btn_From_Device", QRect(16, 6, 179, 28), QStyle::SP_ArrowUp);
+    Btn_OK = makeFlatButton(P_Button, "Btn_OK", QRect(203, 6, 110, 28), QStyle::SP_DialogApplyButton);
+    Btn_Cancel = makeFlatButton(P_Button, "Btn_Cancel", QRect(321, 6, 110, 28), QStyle::SP_DialogCancelButton);
+    setTabOrder(E_New_Proj, Btn_OK);
+    setTabOrder(Btn_OK, Btn_Cancel);
+    setTabOrder(Btn_Cancel, Btn_From_Device);
     // Enter in the name box is handled on its release, never by a default button.
-    for (FlatButton* b : {Btn_OK, Btn_Cancel}) {
+    for (FlatButton* b : {Btn_OK, Btn_Cancel, Btn_From_Device}) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
     connect(Btn_OK, &QPushButton::clicked, this, &TFNew_Project::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_From_Device, &QPushButton::clicked, this, &TFNew_Project::Btn_From_DeviceClick);
 
     Set_Lang();
 }
@@ -67,6 +76,7 @@ void TFNew_Project::Set_Lang() {
     setFittedText(Label1, toQ(ctx_.text(102)));
     setFittedText(Btn_OK, toQ(ctx_.text(103)), toQ(ctx_.text(109)));
     setFittedText(Btn_Cancel, toQ(ctx_.text(104)), toQ(ctx_.text(110)));
+    setFittedText(Btn_From_Device, toQ(ctx_.text(From_Device_Text)), toQ(ctx_.text(From_Device_Text + 1)));
     E_New_Proj->setToolTip(toQ(ctx_.text(108)));
 }
 
@@ -94,6 +104,17 @@ void TFNew_Project::Btn_OKClick() {
         return;
     }
     accept();
+}
+
+void TFNew_Project::Btn_From_DeviceClick() {
+    const std::string name = fromQ(E_New_Proj->text());
+    // The same checks as OK, before anything is read; nothing is created here.
+    const CreateProjectResult checked = checkNewProjectName(ctx_.workspace, ctx_.texts, name);
+    if (!checked.created()) {
+        ctx_.interaction.error(checked.message);
+        return;
+    }
+    if (readFromDevice && readFromDevice(name)) accept();
 }
 
 }  // namespace raduvaviri

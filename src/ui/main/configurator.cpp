@@ -1,5 +1,7 @@
 #include "ui/main/configurator.h"
 
+#include "image/image_project_writer.h"
+#include "model/project_store.h"
 #include "ui/widgets/plain_tool_tips.h"
 
 namespace raduvaviri {
@@ -64,8 +66,24 @@ ImageBuilder& Configurator::imageBuilder() {
 }
 
 TFNew_Project& Configurator::newDialog() {
-    if (!newProject_) newProject_ = std::make_unique<TFNew_Project>(ctx_, main_.get());
+    if (!newProject_) {
+        newProject_ = std::make_unique<TFNew_Project>(ctx_, main_.get());
+        newProject_->readFromDevice = [this](const std::string& name) { return readIntoNewProject(name); };
+    }
     return *newProject_;
+}
+
+bool Configurator::readIntoNewProject(const std::string& name) {
+    return bootDialog().readIntoNewProject(
+        main_->Select_Hard_Type(), [this, name](const std::filesystem::path& images, std::string& message) {
+            const CreateProjectResult saved = saveImagesAsNewProject(ctx_.workspace, ctx_.texts, name, images);
+            message = saved.message;
+            if (!saved.created()) return false;
+            // As the New dialog leaves a project it creates: open, with its
+            // document paths; the main window shows it when the dialog closes.
+            openProject(ctx_.workspace, name);
+            return true;
+        });
 }
 
 TFOpenConf& Configurator::openDialog() {

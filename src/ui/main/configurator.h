@@ -51,6 +51,9 @@ public:
 
 private:
     void connectDialogs();
+    // "New" from a device: the update dialog reads the device, and its images
+    // become the project of that name, opened as a new project is.
+    bool readIntoNewProject(const std::string& name);
     // Change_Language reaches the dialogs made so far, in this order: update
     // dialog, New, Open, Options, Receive frames, Transmit frames,
     // Communication settings.

@@ -6,15 +6,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QStyle>
 
 #include "image/image_comparison.h"
 #include "image/image_project_writer.h"
 #include "image/image_source.h"
 #include "model/project_layout.h"
-#include "model/project_name.h"
 #include "texts/text_numbers.h"
-#include "texts/utf8_path.h"
 #include "ui/update/device_comparison_window.h"
 #include "ui/update/device_platform.h"
 #include "ui/widgets/address_keys.h"
@@ -110,17 +109,29 @@ TFBoot::TFBoot(AppContext& context, DevicePlatform& platform, StartProgram start
                                  FlatButton::skyBlue());
     connect(Btn_Compare, &QPushButton::clicked, this, &TFBoot::Btn_CompareClick);
 
+    P_Device_Kind = makePanel(this, "P_Device_Kind", 51);
+    L_Device_Kind = makeLabel(P_Device_Kind, "L_Device_Kind", 16, 4);
+    CB_Device_Kind = new QComboBox(P_Device_Kind);
+    CB_Device_Kind->setObjectName(QStringLiteral("CB_Device_Kind"));
+    CB_Device_Kind->setGeometry(35, 23, 382, 22);
+    connect(CB_Device_Kind, &QComboBox::currentIndexChanged, this, &TFBoot::CB_Device_KindChange);
+
     P_IP_Address->hide();
     P_Options->hide();
     P_Serial->hide();
     P_Compare->hide();
+    P_Device_Kind->hide();
     stack({});
 }
 
 TFBoot::~TFBoot() = default;
 
 void TFBoot::Set_Lang() {
-    if (Form_Type == 0) {
+    const bool reading = readingIntoProject();
+    if (reading) {
+        setWindowTitle(toQ(ctx_.text(Read_Into_Project_Texts)));
+        setFittedText(L_SW_Desc, toQ(ctx_.text(Read_Into_Project_Texts + 1)));
+    } else if (Form_Type == 0) {
         setWindowTitle(toQ(ctx_.text(700)));
         setFittedText(L_SW_Desc, toQ(ctx_.text(701)));
     } else if (Form_Type == 1) {
@@ -134,13 +145,20 @@ void TFBoot::Set_Lang() {
     CB_Update_Options->addItems({toQ(ctx_.text(715)), toQ(ctx_.text(716)), toQ(ctx_.text(717))});
     CB_Update_Options->setCurrentIndex(0);
     setFittedText(CB_Update_Option_Read_Back, toQ(ctx_.text(718)), toQ(ctx_.text(733)));
-    setFittedText(Btn_Cancel, toQ(ctx_.text(719)), toQ(ctx_.text(734)));
-    setFittedText(Btn_Update, toQ(ctx_.text(720)), toQ(ctx_.text(735)));
+    setFittedText(Btn_Cancel, toQ(ctx_.text(719)), toQ(ctx_.text(reading ? Back_Without_Reading_Text : 734)));
+    setFittedText(Btn_Update, toQ(ctx_.text(reading ? Read_Device_Text : 720)),
+                  toQ(ctx_.text(reading ? Read_Device_Text + 1 : 735)));
     for (int i = 0; i < 4; ++i) E_IP[static_cast<std::size_t>(i)]->setToolTip(toQ(ctx_.text(721 + i)));
     CB_COM_Port->setToolTip(toQ(ctx_.text(725)));
     Btn_COM_List->setToolTip(toQ(ctx_.text(727)));
     setFittedText(Btn_Compare, toQ(ctx_.text(Compare_Device_Text)), toQ(ctx_.text(Compare_Device_Text + 1)));
     fitListEntries(CB_Update_Options, toQ(ctx_.text(732)));
+    setFittedText(L_Device_Kind, toQ(ctx_.text(Device_Kind_Text)));
+    const QSignalBlocker quiet(CB_Device_Kind);
+    CB_Device_Kind->clear();
+    CB_Device_Kind->addItems({toQ(ctx_.text(Hardware_Type_Texts)), toQ(ctx_.text(Hardware_Type_Texts + 1))});
+    CB_Device_Kind->setCurrentIndex(Form_Type == 1 ? 1 : 0);
+    fitListEntries(CB_Device_Kind);
 }
 
 void TFBoot::showEvent(QShowEvent* event) {
@@ -173,7 +191,10 @@ void TFBoot::FormShow() {
     P_Options->hide();
     P_Serial->hide();
     P_Compare->hide();
-    if (Form_Type == 0) {
+    P_Device_Kind->hide();
+    if (readingIntoProject()) {
+        showReadForm();
+    } else if (Form_Type == 0) {
         stack({P_Serial, P_Options, P_Compare});
         setTabOrder(CB_COM_Port, Btn_COM_List);
         setTabOrder(Btn_COM_List, CB_Update_Options);
@@ -202,6 +223,47 @@ void TFBoot::FormShow() {
     } else {
         stack({});
     }
+}
+
+// Reading into a new project: the kind of device, then its port or address;
+// no operation to choose and no comparison.
+void TFBoot::showReadForm() {
+    if (Form_Type == 1) {
+        stack({P_Device_Kind, P_IP_Address});
+        setTabOrder(CB_Device_Kind, E_IP[0]);
+        setTabOrder(E_IP[0], E_IP[1]);
+        setTabOrder(E_IP[1], E_IP[2]);
+        setTabOrder(E_IP[2], E_IP[3]);
+        setTabOrder(E_IP[3], Btn_Cancel);
+        if (const auto parts = splitIpAddress(ctx_.workspace.ipaddress)) {
+            for (std::size_t i = 0; i < 4; ++i) E_IP[i]->setText(toQ((*parts)[i]));
+        }
+        E_IP[0]->setFocus();
+    } else {
+        stack({P_Device_Kind, P_Serial});
+        setTabOrder(CB_Device_Kind, CB_COM_Port);
+        setTabOrder(CB_COM_Port, Btn_COM_List);
+        setTabOrder(Btn_COM_List, Btn_Cancel);
+        update_ComPort();
+        CB_COM_Port->setFocus();
+    }
+    setTabOrder(Btn_Cancel, Btn_Update);
+}
+
+void TFBoot::CB_Device_KindChange(int index) {
+    if (!readingIntoProject() || index < 0 || index == Form_Type) return;
+    Form_Type = index;
+    FormShow();
+    CB_Device_Kind->setFocus();
+}
+
+bool TFBoot::readIntoNewProject(int formType, KeepImages keep) {
+    keep_ = std::move(keep);
+    Form_Type = formType == 1 ? 1 : 0;
+    const bool kept = exec() == QDialog::Accepted;
+    keep_ = nullptr;
+    Set_Lang();
+    return kept;
 }
 
 bool TFBoot::eventFilter(QObject* watched, QEvent* event) {
@@ -236,6 +298,7 @@ bool TFBoot::Send_Ping() {
 }
 
 void TFBoot::Btn_UpdateClick() {
+    if (readingIntoProject()) return Btn_ReadClick();
     Workspace& ws = ctx_.workspace;
     if (const std::optional<std::string> folder = folderUnfitForUpdater(ws)) {
         ctx_.interaction.error(ctx_.text(Unfit_Folder_Text) + *folder);
@@ -289,10 +352,10 @@ std::string TFBoot::chosenDevice() const {
 
 // The device is read by raduvaviri-cli, run and followed as an updater is
 // (the wait indicator with its steps, progress and Cancel, the windows kept
-// painting), into the workspace's read folder; the comparison is made here
-// from what it wrote.
-void TFBoot::Btn_CompareClick() {
-    if (!readDevice || (Form_Type != 0 && Form_Type != 1)) return;
+// painting), into the workspace's read folder; "Compare with Device" and
+// reading into a new project take what it wrote.
+std::optional<std::filesystem::path> TFBoot::readChosenDevice() {
+    if (!readDevice || (Form_Type != 0 && Form_Type != 1)) return std::nullopt;
     const Workspace& ws = ctx_.workspace;
     const std::filesystem::path folder = deviceReadFolder(ws);
     std::error_code ec;
@@ -301,42 +364,53 @@ void TFBoot::Btn_CompareClick() {
     const ProgramRun run =
         readDevice(cliProgramPath(ws), deviceReadParameterText(kind, chosenDevice(), folder), raduvaviri::binFolder(folder));
     const std::optional<UpdateStatus> status = readUpdateStatus(binFolder(folder));
-    if (!run.started || !run.exited || run.exitCode != 0) {
-        std::string reason = !run.started ? run.error
-                             : status && !status->reason.empty() ? status->reason
-                             : status ? status->message
-                                      : std::string(updaterExitName(run.exitCode));
-        ctx_.interaction.error(ctx_.text(Device_Not_Read_Text) + reason);
-        return;
+    if (run.started && run.exited && run.exitCode == 0) return binFolder(folder);
+    // Stopped at the user's own request: said as a notice, as a cancelled update is.
+    if (run.exited && run.exitCode == exitCodeOf(UpdaterExit::Cancelled)) {
+        ctx_.interaction.showMessage(UserInteraction::Icon::Information,
+                                     ctx_.text(Device_Not_Read_Text) + ctx_.text(Exit_Cancelled_Text));
+        return std::nullopt;
     }
+    const std::string reason = !run.started ? run.error
+                               : status && !status->reason.empty() ? status->reason
+                               : status ? status->message
+                                        : std::string(updaterExitName(run.exitCode));
+    ctx_.interaction.error(ctx_.text(Device_Not_Read_Text) + reason);
+    return std::nullopt;
+}
+
+void TFBoot::Btn_CompareClick() {
+    const std::optional<std::filesystem::path> images = readChosenDevice();
+    if (!images) return;
     ImageProject device;
     ImageProject built;
     ImageSource source;
     std::string error;
-    if (!loadImageSource(binFolder(folder), device, source, error) ||
-        !loadImageSource(ws.Project_Dir, built, source, error)) {
+    if (!loadImageSource(*images, device, source, error) ||
+        !loadImageSource(ctx_.workspace.Project_Dir, built, source, error)) {
         ctx_.interaction.error(ctx_.text(Device_Not_Read_Text) + error);
         return;
     }
     const ImageComparison comparison = compareImageProjects(built, device);
-    const auto save = [this, folder](const std::string& name, std::string& message) {
-        const Workspace& w = ctx_.workspace;
-        if (!isSafeProjectName(name)) {
-            message = ctx_.text(text_numbers::Unusable_Project_Name_Text);
-            return false;
-        }
-        const std::filesystem::path target = w.Projects_Dir / pathFromUtf8(name);
-        std::error_code exists;
-        if (std::filesystem::exists(target, exists)) {
-            message = ctx_.text(text_numbers::Project_Exists_Text);
-            return false;
-        }
-        if (!saveImagesAsProject(binFolder(folder), target, message)) return false;
-        message = ctx_.text(Device_Project_Saved_Text) + name;
-        return true;
+    const auto save = [this, folder = *images](const std::string& name, std::string& message) {
+        const CreateProjectResult saved = saveImagesAsNewProject(ctx_.workspace, ctx_.texts, name, folder);
+        message = saved.message;
+        return saved.created();
     };
     comparison_ = std::make_unique<DeviceComparisonWindow>(ctx_, comparison, save, this);
     comparison_->open();
+}
+
+void TFBoot::Btn_ReadClick() {
+    const std::optional<std::filesystem::path> images = readChosenDevice();
+    if (!images) return;
+    std::string message;
+    if (!keep_(*images, message)) {
+        ctx_.interaction.error(message);
+        return;
+    }
+    ctx_.interaction.showMessage(UserInteraction::Icon::Information, message);
+    accept();
 }
 
 }  // namespace raduvaviri

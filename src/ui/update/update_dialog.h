@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QDialog>
@@ -45,6 +46,17 @@ public:
     // The window of the last comparison, while it is open.
     DeviceComparisonWindow* comparisonWindow() const { return comparison_.get(); }
 
+    // Keeps the images of a read (in the folder given) as a new project: true
+    // with the message for the user, or false with the reason.
+    using KeepImages = std::function<bool(const std::filesystem::path& imageFolder, std::string& message)>;
+    // "New" from a device: shows the dialog with the kind of device to read
+    // (formType first: 0 serial, 1 TCP/IP) and its port or address, whose Start
+    // button reads the device as "Compare with Device" does and hands the
+    // images to keep; closes with OK, and gives true, once keep took them.
+    // Afterwards the dialog is the update dialog again.
+    bool readIntoNewProject(int formType, KeepImages keep);
+    bool readingIntoProject() const { return static_cast<bool>(keep_); }
+
     void Set_Lang() override;
     void update_ComPort();
     bool Send_Ping();
@@ -72,6 +84,10 @@ public:
     FlatButton* Btn_COM_List = nullptr;
     QWidget* P_Compare = nullptr;
     FlatButton* Btn_Compare = nullptr;
+    // Shown while reading into a new project only: serial (0) or TCP/IP (1).
+    QWidget* P_Device_Kind = nullptr;
+    QLabel* L_Device_Kind = nullptr;
+    QComboBox* CB_Device_Kind = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -82,6 +98,13 @@ private:
     void Btn_UpdateClick();
     void Btn_COM_ListClick() { update_ComPort(); }
     void Btn_CompareClick();
+    // Reads the chosen device into the workspace's read folder: the folder of
+    // the images read, or nothing when the read failed or was cancelled (the
+    // user has been told).
+    std::optional<std::filesystem::path> readChosenDevice();
+    void Btn_ReadClick();
+    void showReadForm();
+    void CB_Device_KindChange(int index);
     // The chosen port's name, or the address typed.
     std::string chosenDevice() const;
     void stack(std::initializer_list<QWidget*> panels);
@@ -91,6 +114,7 @@ private:
     DevicePlatform& platform_;
     StartProgram startProgram_;
     std::unique_ptr<DeviceComparisonWindow> comparison_;
+    KeepImages keep_;
 };
 
 }  // namespace raduvaviri

@@ -5,6 +5,7 @@
 #include "image/image_comparison.h"
 #include "image_round_trip_support.h"
 #include "model/frame_table.h"
+#include "texts/text_table.h"
 
 using namespace raduvaviri;
 using namespace raduvaviri::test;
@@ -30,7 +31,7 @@ RoundTrip roundTrip(const Documents& documents, bool withBank, ImageBuilder& bui
         return r;
     }
     if (!readImages(r.first, withBank, *r.images, r.error)) return r;
-    r.project = projectFromImages(*r.images);
+    r.project = projectFromImages(*r.images, TextTable());
     folder.write(documentsOf(r.project));
     r.second = buildImagesOf(folder, builder);
     if (!r.second.ok) r.error = "the decoded project does not build: " + r.second.error;

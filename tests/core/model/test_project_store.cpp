@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,18 @@ TEST_P(CreateProject, RefusesOrCreatesAndOpens) {
     const CreateCase& c = GetParam();
     for (const std::string& entry : c.existing) add(entry);
     const Workspace before = ws;
+
+    // The check alone gives the same answer and creates nothing.
+    const auto entries = [this] {
+        std::set<fs::path> paths;
+        for (const auto& e : fs::recursive_directory_iterator(ws.Projects_Dir)) paths.insert(e.path());
+        return paths;
+    };
+    const std::set<fs::path> entriesBefore = entries();
+    const CreateProjectResult checked = checkNewProjectName(ws, texts, c.name);
+    EXPECT_EQ(checked.status, c.status);
+    EXPECT_EQ(checked.message, c.message < 0 ? std::string() : texts.text(c.message));
+    EXPECT_EQ(entries(), entriesBefore);
 
     const CreateProjectResult result = createProject(ws, texts, c.name);
 

@@ -63,15 +63,17 @@ TEST(TextNumbers, EveryTextBeyondTheBaseTableIsNamed) {
 }
 
 TEST(TextNumbers, TheNextFreeNumbersAreFreeInTheirBlocks) {
-    for (const int n : {text_numbers::Next_Free_Main_Text, text_numbers::Next_Free_Update_Text,
-                         text_numbers::Next_Free_Editor_Text, 739}) {
+    for (const int n : {text_numbers::Next_Free_Main_Text, text_numbers::Next_Free_New_Text,
+                         text_numbers::Next_Free_Update_Text, text_numbers::Next_Free_Editor_Text, 739}) {
         EXPECT_FALSE(hasText(n)) << n;
     }
     EXPECT_EQ(text_numbers::Next_Free_Main_Text / 100, 0);
+    EXPECT_EQ(text_numbers::Next_Free_New_Text / 100, 1);
     EXPECT_EQ(text_numbers::Next_Free_Update_Text / 100, 7);
     EXPECT_EQ(text_numbers::Next_Free_Editor_Text / 100, 8);
     // Nothing is taken after them in their blocks: each is the next one.
     for (int n = text_numbers::Next_Free_Main_Text; n < 100; ++n) EXPECT_FALSE(hasText(n)) << n;
+    for (int n = text_numbers::Next_Free_New_Text; n < 200; ++n) EXPECT_FALSE(hasText(n)) << n;
     for (int n = text_numbers::Next_Free_Update_Text; n < 800; ++n) EXPECT_FALSE(hasText(n)) << n;
     for (int n = text_numbers::Next_Free_Editor_Text; n < 900; ++n) EXPECT_FALSE(hasText(n)) << n;
 }

@@ -1,5 +1,7 @@
+#include <QComboBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -32,6 +34,24 @@ void checkAndSave(QWidget* window, const QString& name) {
 class TestScreenshotsUpdate : public QObject {
     Q_OBJECT
 private slots:
+    // The update dialog as "New" from a device shows it, in both forms.
+    void readIntoNewProjectDialog() {
+        testing::TempProgramDir dir;
+        testing::writeFile(dir / "Raduvaviri.xml", testing::withScreenshotLanguage(dir.path(), "<Conf_Settings/>"));
+        testing::FakeInteraction ui;
+        Configurator app(ui, dir.path());
+        TFBoot& boot = app.bootDialog();
+        bool shown = false;
+        QTimer::singleShot(0, &boot, [&] {
+            shown = true;
+            checkAndSave(&boot, QStringLiteral("new_from_device_serial"));
+            boot.CB_Device_Kind->setCurrentIndex(1);
+            checkAndSave(&boot, QStringLiteral("new_from_device_tcp"));
+            boot.reject();
+        });
+        QVERIFY(!boot.readIntoNewProject(0, [](const std::filesystem::path&, std::string&) { return false; }));
+        QVERIFY(shown);
+    }
     void updateDialogAndWaitIndicator() {
         testing::TempProgramDir dir;
         std::filesystem::create_directories(dir / "PROJECTS" / "Plant_A" / "bin");

@@ -14,13 +14,22 @@
 #include <functional>
 #include <memory>
 
-#include "image/image_builder.h"
+#include <QPushButton>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
+
 #include "model/workspace.h"
+#include "platform/system_program_starter.h"
+#include "support/device_read_support.h"
 #include "support/fake_interaction.h"
 #include "support/temp_program_dir.h"
 #include "tests/support/sim_process.h"
 #include "ui/main/configurator.h"
 #include "ui/update/device_comparison_window.h"
+#include "ui/update/updater_wait_indicator.h"
+#include "update/device_read_command.h"
+#include "update/update_status.h"
+#include "update/update_stop.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/qt_convert.h"
 
@@ -38,32 +47,13 @@ std::string exe(const std::string& name) {
 #endif
 }
 
-std::string parGen(int hardwareType, int canBaud) {
-    return "<GeneralParameter><Hardware_Type>" + std::to_string(hardwareType) + "</Hardware_Type><Can_Baud>" +
-           std::to_string(canBaud) +
-           "</Can_Baud><CAN_Type>0</CAN_Type><TimeOut_Data>10</TimeOut_Data><How_Send>0</How_Send>"
-           "<Delay_Send>1000</Delay_Send><Net_Dev_Id>5</Net_Dev_Id><Net_Baud>1</Net_Baud><Net_In>16</Net_In>"
-           "<Net_Out>8</Net_Out></GeneralParameter><!--SW_VERSION = 2.002-->";
-}
-
-void writeProject(const fs::path& dir, int hardwareType, int canBaud) {
-    writeFile(dir / "ParGen.xml", parGen(hardwareType, canBaud));
-    writeFile(dir / "Receive_Frame.xml",
-              "<Receive_Frames><row Enable=\"Y\" COBID=\"385\" CAN_Type=\"2.0A (11 bits)\" Dim=\"2\" Delete=\"N\" "
-              "TimeOut=\"500\" Byte1=\"0\" Byte2=\"1\" Byte3=\"None\" Byte4=\"None\" Byte5=\"None\" Byte6=\"None\" "
-              "Byte7=\"None\" Byte8=\"None\" Mnemonic=\"\"/></Receive_Frames><!--SW_VERSION = 2.002-->");
-    writeFile(dir / "Receive_Info.xml",
-              "<Receive_Frames_Info><row B1=\"0\" B2=\"1\" B3=\"65535\" B4=\"65535\" B5=\"65535\" B6=\"65535\" "
-              "B7=\"65535\" B8=\"65535\"/></Receive_Frames_Info><!--SW_VERSION = 2.002-->");
-}
-
 struct Program {
     explicit Program(int hardwareType, const std::string& address) {
         fs::copy_file(fs::path(RADUVAVIRI_BIN_DIR) / exe("raduvaviri-cli"), dir / exe("raduvaviri-cli"));
         writeFile(dir / Portable_Marker, "");
         project = dir / "PROJECTS" / "Plant_A";
         fs::create_directories(project / "bin");
-        writeProject(project, hardwareType, 5);
+        writeSmallProject(project, hardwareType, 5);
         writeFile(dir / "Raduvaviri.xml",
                   "<Conf_Settings><lastproj><projectname>Plant_A</projectname></lastproj><lastipadd><ipaddress>" +
                       address + "</ipaddress><updateoption>0</updateoption><readback>1</readback></lastipadd>"
@@ -90,20 +80,6 @@ struct Program {
     std::unique_ptr<Configurator> app;
 };
 
-// The images of a project like Plant_A with another CAN baud rate, as a device holds them.
-void seedDevice(const fs::path& device, int hardwareType, int canBaud, const fs::path& scratch) {
-    const fs::path other = scratch / "Plant_B";
-    writeProject(other, hardwareType, canBaud);
-    Workspace ws;
-    ws.Project_Dir = other;
-    Set_Files(ws);
-    auto builder = std::make_unique<ImageBuilder>();
-    std::string error;
-    QVERIFY2(buildAndWriteImages(*builder, ws, error), error.c_str());
-    fs::create_directories(device);
-    for (const char* image : {"bank.bin", "bank2.bin"}) fs::copy_file(other / "bin" / image, device / image);
-}
-
 QString cell(const QTableWidget* t, int row, int column) {
     const QTableWidgetItem* item = t->item(row, column);
     return item ? item->text() : QString();
@@ -117,6 +93,7 @@ private slots:
     void tcpComparisonListsTheDifferenceAndSavesTheDevicesProject();
     void serialComparisonOfTheSameImagesSaysSo();
     void aSilentDeviceIsReported();
+    void cancelDuringTheReadEndsIt();
 };
 
 void TestDeviceComparison::tcpComparisonListsTheDifferenceAndSavesTheDevicesProject() {
@@ -128,7 +105,9 @@ void TestDeviceComparison::tcpComparisonListsTheDifferenceAndSavesTheDevicesProj
 #endif
     Program program(1, address);
     test::TempFolder state("sim");
-    seedDevice(state / "device", 1, 6, state.path());
+    // The images of Plant_A with another CAN baud rate.
+    const std::string seeded = seedDevice(state / "device", 1, 6, state.path());
+    QVERIFY2(seeded.empty(), seeded.c_str());
     test::SimProcess::Options options;
     options.address = address;
     options.port = 2007;
@@ -148,21 +127,32 @@ void TestDeviceComparison::tcpComparisonListsTheDifferenceAndSavesTheDevicesProj
         QCOMPARE(cell(w->T_Differences, 0, 1), QStringLiteral("250K"));
         QCOMPARE(cell(w->T_Differences, 0, 2), QStringLiteral("500K"));
 
-        // A name that is no safe project name, then one that is taken, then a new one.
+        // A name that is no safe project name, then one that is taken in
+        // another case, then a new one: the message then goes on with what
+        // the images do not hold (over TCP/IP the device gives bank2.bin alone).
         const struct {
             const char* name;
-            const char* message;
+            const char* message;  // the whole message, or how it begins
             UserInteraction::Icon icon;
         } tries[] = {
             {"CON", "Error! Name project is not valid", UserInteraction::Icon::Error},
-            {"Plant_A", "Error! Name project is not valid because directory already exists", UserInteraction::Icon::Error},
-            {"From_Device", "What the device holds was saved as the project From_Device", UserInteraction::Icon::Information},
+            {"plant_a", "Error! Name project is not valid because directory already exists", UserInteraction::Icon::Error},
+            {"From_Device",
+             "What the device holds was saved as the project From_Device\n\nWhat the images do not hold:\n"
+             "The images hold only the rules in force",
+             UserInteraction::Icon::Information},
         };
         for (const auto& t : tries) {
             w->E_Name->clear();
             QTest::keyClicks(w->E_Name, QString::fromLatin1(t.name));
             QTest::mouseClick(w->Btn_Save, Qt::LeftButton);
-            QCOMPARE(program.ui.lastMessage(), std::string(t.message));
+            const std::string& shown = program.ui.lastMessage();
+            if (t.icon == UserInteraction::Icon::Error) {
+                QCOMPARE(shown, std::string(t.message));
+            } else {
+                QVERIFY2(shown.rfind(t.message, 0) == 0, shown.c_str());
+                QVERIFY2(shown.find("\nbank2.bin does not hold the CAN Type") != std::string::npos, shown.c_str());
+            }
             QCOMPARE(program.ui.messages.back().icon, t.icon);
         }
         QVERIFY(!w->isVisible());
@@ -183,7 +173,8 @@ void TestDeviceComparison::serialComparisonOfTheSameImagesSaysSo() {
     test::TempFolder runtime("runtime");
     qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.path().string()));
     test::TempFolder state("sim");
-    seedDevice(state / "device", 0, 5, state.path());
+    const std::string seeded = seedDevice(state / "device", 0, 5, state.path());
+    QVERIFY2(seeded.empty(), seeded.c_str());
     test::SimProcess::Options options;
     options.tftp = false;
     test::SimProcess sim(RADUVAVIRI_SIM, state / "device", options);
@@ -219,6 +210,52 @@ void TestDeviceComparison::aSilentDeviceIsReported() {
     QCOMPARE(program.ui.messages[0].icon, UserInteraction::Icon::Error);
     QVERIFY2(program.ui.messages[0].text.rfind("The device could not be read: no answer from 127.0.0.65 port 2007", 0) == 0,
              program.ui.lastMessage().c_str());
+}
+
+// Cancel in the wait indicator while the read waits for the device (a peer
+// played by the test: it takes the read request and never answers): the read
+// program stops and ends, and the user is told, not warned, that nothing was read.
+void TestDeviceComparison::cancelDuringTheReadEndsIt() {
+#ifdef _WIN32
+    const std::string address = "127.0.0.1";
+#else
+    const std::string address = "127.0.0.66";
+#endif
+    QUdpSocket device;
+    QVERIFY2(device.bind(QHostAddress(QString::fromStdString(address)), 2007), qPrintable(device.errorString()));
+    Program program(1, address);
+    QByteArray request;
+    bool pressed = false;
+    connect(&device, &QUdpSocket::readyRead, [&] {
+        while (device.hasPendingDatagrams()) {
+            const QByteArray datagram = device.receiveDatagram().data();
+            if (request.isEmpty()) request = datagram;
+        }
+        UpdaterWaitIndicator* indicator = shownWaitIndicator();
+        if (pressed || !indicator) return;
+        auto* cancel = indicator->findChild<QPushButton*>(QStringLiteral("Btn_Updater_Cancel"));
+        QVERIFY(cancel && cancel->isEnabled());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        pressed = true;
+    });
+    program.inUpdateDialog([&](TFBoot& boot) {
+        QTest::mouseClick(boot.Btn_Compare, Qt::LeftButton);
+        QVERIFY(!boot.comparisonWindow());
+        QVERIFY(boot.isVisible());
+        QVERIFY(boot.Btn_Compare->isEnabled());
+    });
+    QVERIFY(pressed);
+    // The read request for bank2.bin reached the device before Cancel.
+    QVERIFY2(request.startsWith(QByteArray("\0\1bank2.bin\0", 12)), request.toHex().constData());
+    QCOMPARE(program.ui.messages.size(), std::size_t(1));
+    QCOMPARE(program.ui.messages[0].icon, UserInteraction::Icon::Information);
+    QCOMPARE(program.ui.messages[0].text, std::string("The device could not be read: cancelled"));
+    // The read program has ended, reporting the stop, and the request is gone with it.
+    QCOMPARE(static_cast<SystemProgramStarter&>(*program.app->platform().starter).leftRunning(), std::size_t(0));
+    const fs::path readBin = deviceReadFolder(program.app->context().workspace) / "bin";
+    const std::optional<UpdateStatus> status = readUpdateStatus(readBin);
+    QVERIFY(status && status->cancelled);
+    QVERIFY(!fs::exists(readBin / Update_Stop_File));
 }
 
 QTEST_MAIN(TestDeviceComparison)

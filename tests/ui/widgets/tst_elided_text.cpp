@@ -168,7 +168,7 @@ void TestElidedText::translatedDialogCutsItsLongCaptions() {
     testing::writeFile(dir / "LANGUAGE" / "Long.lng",
                        "STR103 =Valider la nouvelle configuration maintenant\r\n"
                        "STR104 =Annuler\r\nSTR109 =Confirmer le nom\r\n"
-                       "STR102 =Nom de la nouvelle configuration, sans caract\xC3\xA8res sp\xC3\xA9" "ciaux ni espaces\r\n");
+                       "STR102 =Nom de la nouvelle configuration, sans caract\xC3\xA8res sp\xC3\xA9" "ciaux ni espaces, ni point ni barre oblique\r\n");
     testing::writeFile(dir / "Raduvaviri.xml", "<Conf_Settings><lastlang><language>Long</language></lastlang></Conf_Settings>");
     testing::FakeInteraction ui;
     Configurator app(ui, dir.path());
@@ -182,7 +182,7 @@ void TestElidedText::translatedDialogCutsItsLongCaptions() {
     QCOMPARE(shownText(dialog.Btn_Cancel), QStringLiteral("Annuler"));
     QCOMPARE(dialog.Btn_Cancel->toolTip(), QStringLiteral("Cancel the New Configuration"));
     QVERIFY(dialog.Label1->text().endsWith(Ellipsis));
-    QCOMPARE(fullText(dialog.Label1), QStringLiteral("Nom de la nouvelle configuration, sans caractères spéciaux ni espaces"));
+    QCOMPARE(fullText(dialog.Label1), QStringLiteral("Nom de la nouvelle configuration, sans caractères spéciaux ni espaces, ni point ni barre oblique"));
     QCOMPARE(dialog.Label1->toolTip(), fullText(dialog.Label1));
 
     // Back in English everything fits again and the tool tips are the hints alone.

@@ -75,7 +75,7 @@ QList<Case> cases() {
         {"main window", [](Rig& r) -> QWidget* { return &r.app->mainWindow(); },
          QStringLiteral("Plant_A - Norvek - Configurator SW43916 - DeviceNet Slave / CAN "), QSize(694, 440)},
         {"new configuration", [](Rig& r) -> QWidget* { return &r.app->newDialog(); },
-         QStringLiteral("Create New Configuration"), QSize(331, 162)},
+         QStringLiteral("Create New Configuration"), QSize(449, 162)},
         {"open configuration", [](Rig& r) -> QWidget* { return &r.app->openDialog(); },
          QStringLiteral("Open Configuration"), QSize(377, 351)},
         {"options", [](Rig& r) -> QWidget* { return &r.app->optionsDialog(); }, QStringLiteral("Software Options"),
