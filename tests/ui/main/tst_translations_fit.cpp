@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include "screenshots/screenshot_language.h"
 #include "support/fake_interaction.h"
@@ -29,6 +30,7 @@
 #include "ui/rule_editors/can_import_dialog.h"
 #include "ui/rule_editors/frame_map_window.h"
 #include "ui/update/device_comparison_window.h"
+#include "ui/update/update_dialog.h"
 #include "ui/update/updater_wait_indicator.h"
 #include "ui/rule_editors/receive_rules_editor.h"
 #include "ui/rule_editors/transmit_rules_editor.h"
@@ -284,6 +286,37 @@ private slots:
             }
         }
         w->close();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // The update dialog while it reads a device into a new configuration
+    // (modal, so it is looked at from within its own loop).
+    void readingIntoANewConfigurationShowsWhole_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("form");
+        for (const std::string& file : listLanguages(Shipped)) {
+            const QString language = toQ(languageName(file));
+            QTest::newRow(qPrintable(language + QStringLiteral(": serial"))) << language << 0;
+            QTest::newRow(qPrintable(language + QStringLiteral(": TCP/IP"))) << language << 1;
+        }
+    }
+
+    void readingIntoANewConfigurationShowsWhole() {
+        QFETCH(QString, language);
+        QFETCH(int, form);
+        Rig rig(fromQ(language));
+        rig.app->mainWindow().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.app->mainWindow()));
+        TFBoot& boot = rig.app->bootDialog();
+        QStringList problems;
+        bool looked = false;
+        QTimer::singleShot(0, &boot, [&] {
+            looked = QTest::qWaitForWindowExposed(&boot);
+            problems = cutCaptions(&boot);
+            boot.reject();
+        });
+        QVERIFY(!boot.readIntoNewProject(form, [](const fs::path&, std::string&) { return false; }));
+        QVERIFY(looked);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 };
