@@ -1,8 +1,11 @@
 // raduvaviri-cli update of 16 simulated converters over TCP/IP at once
 // (--jobs 16) against the same update of one: FW FR PW PR of a 512 KiB
 // firmware and bank2.bin each. The transfers overlap, so sixteen take little
-// longer than one. The simulators listen on 127.0.0.81 to 127.0.0.96, port
-// 2007; each is ended by its id, every temporary folder removed.
+// longer than one when there are cores for them: the sixteen simulators run
+// on the same machine, and each device's update costs some 22 ms of processor
+// time, the simulator's and the command's (see the README). The simulators
+// listen on 127.0.0.81 to 127.0.0.96, port 2007; each is ended by its id,
+// every temporary folder removed.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

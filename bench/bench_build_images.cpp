@@ -108,7 +108,7 @@ void BM_PugixmlParseFiveDocuments(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes * state.iterations()));
 }
-BENCHMARK(BM_PugixmlParseFiveDocuments)->Unit(benchmark::Microsecond);
+BENCHMARK(BM_PugixmlParseFiveDocuments)->Unit(benchmark::kMicrosecond);
 
 // A floor for any build over pugixml's document model: the five documents
 // parsed and held, and every attribute of every row visited once.
@@ -127,7 +127,7 @@ void BM_PugixmlParseAndVisitEveryAttribute(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_PugixmlParseAndVisitEveryAttribute)->Unit(benchmark::Microsecond);
+BENCHMARK(BM_PugixmlParseAndVisitEveryAttribute)->Unit(benchmark::kMicrosecond);
 
 // Both images into their buffers, as "Update Device" builds them (without writing).
 void BM_BuildBothImages(benchmark::State& state) {
@@ -143,7 +143,7 @@ void BM_BuildBothImages(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_BuildBothImages)->Unit(benchmark::Microsecond);
+BENCHMARK(BM_BuildBothImages)->Unit(benchmark::kMicrosecond);
 
 // The whole "Update Device" build, with both files written and flushed to disk.
 void BM_BuildAndWriteImages(benchmark::State& state) {
@@ -153,7 +153,7 @@ void BM_BuildAndWriteImages(benchmark::State& state) {
         if (!buildAndWriteImages(*builder, project().workspace(), error)) state.SkipWithError(error.c_str());
     }
 }
-BENCHMARK(BM_BuildAndWriteImages)->Unit(benchmark::Microsecond);
+BENCHMARK(BM_BuildAndWriteImages)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

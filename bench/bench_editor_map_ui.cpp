@@ -143,10 +143,10 @@ void BM_MapPaint(benchmark::State& state) {
     for (auto _ : state) editor.mapWindow()->view()->viewport()->repaint();
     editor.reject();
 }
-BENCHMARK(BM_MapPaint)->Unit(benchmark::Microsecond);
-BENCHMARK(BM_OpenEditorWithAndWithoutMap)->UseManualTime()->Iterations(60)->Unit(benchmark::Millisecond);
-BENCHMARK(BM_ReopenEditorWithAndWithoutMap)->UseManualTime()->Iterations(100)->Unit(benchmark::Millisecond);
-BENCHMARK(BM_CellEditWithMap)->UseManualTime()->Iterations(500)->Unit(benchmark::Microsecond);
+BENCHMARK(BM_MapPaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenEditorWithAndWithoutMap)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReopenEditorWithAndWithoutMap)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CellEditWithMap)->UseManualTime()->Iterations(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -40,8 +40,8 @@ void reanalysis(benchmark::State& state, FrameTableKind kind) {
 
 void BM_Reanalysis_Receive(benchmark::State& state) { reanalysis(state, FrameTableKind::Receive); }
 void BM_Reanalysis_Transmit(benchmark::State& state) { reanalysis(state, FrameTableKind::Transmit); }
-BENCHMARK(BM_Reanalysis_Receive)->Unit(benchmark::Microsecond);
-BENCHMARK(BM_Reanalysis_Transmit)->Unit(benchmark::Microsecond);
+BENCHMARK(BM_Reanalysis_Receive)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Reanalysis_Transmit)->Unit(benchmark::kMicrosecond);
 
 // The floor: the check OK runs, which stops at the first failure (here none).
 void BM_Controllo_dati_Full(benchmark::State& state) {
@@ -52,7 +52,7 @@ void BM_Controllo_dati_Full(benchmark::State& state) {
         benchmark::DoNotOptimize(result.ok);
     }
 }
-BENCHMARK(BM_Controllo_dati_Full)->Unit(benchmark::Microsecond);
+BENCHMARK(BM_Controllo_dati_Full)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -67,7 +67,7 @@ void BM_Load_Frame_Table(benchmark::State& state) {
         benchmark::DoNotOptimize(table);
     }
 }
-BENCHMARK(BM_Load_Frame_Table)->Unit(benchmark::Microsecond);
+BENCHMARK(BM_Load_Frame_Table)->Unit(benchmark::kMicrosecond);
 
 // What the load reads: ParGen.xml and the frame document (every byte
 // attribute is present, so the info document is not needed).
@@ -80,7 +80,7 @@ void BM_Pugixml_Parse(benchmark::State& state) {
         benchmark::DoNotOptimize(frame.load_file(p.paths.frame.c_str()));
     }
 }
-BENCHMARK(BM_Pugixml_Parse)->Unit(benchmark::Microsecond);
+BENCHMARK(BM_Pugixml_Parse)->Unit(benchmark::kMicrosecond);
 
 void BM_Controllo_dati(benchmark::State& state) {
     Project& p = project();
@@ -91,7 +91,7 @@ void BM_Controllo_dati(benchmark::State& state) {
         benchmark::DoNotOptimize(r);
     }
 }
-BENCHMARK(BM_Controllo_dati)->Unit(benchmark::Microsecond);
+BENCHMARK(BM_Controllo_dati)->Unit(benchmark::kMicrosecond);
 
 void BM_Save_Frame_Table(benchmark::State& state) {
     Project& p = project();
@@ -100,7 +100,7 @@ void BM_Save_Frame_Table(benchmark::State& state) {
         if (!Save_Frame_Table(p.table, p.paths, error)) state.SkipWithError(error.c_str());
     }
 }
-BENCHMARK(BM_Save_Frame_Table)->Unit(benchmark::Microsecond);
+BENCHMARK(BM_Save_Frame_Table)->Unit(benchmark::kMicrosecond);
 
 // The two documents built and serialised, without touching the disk.
 void BM_Frame_Documents_Text(benchmark::State& state) {
@@ -110,7 +110,7 @@ void BM_Frame_Documents_Text(benchmark::State& state) {
         benchmark::DoNotOptimize(infoDocumentText(p.table));
     }
 }
-BENCHMARK(BM_Frame_Documents_Text)->Unit(benchmark::Microsecond);
+BENCHMARK(BM_Frame_Documents_Text)->Unit(benchmark::kMicrosecond);
 
 // pugixml saving the same two documents, already in memory, straight over the files.
 void BM_Pugixml_Save(benchmark::State& state) {
@@ -127,7 +127,7 @@ void BM_Pugixml_Save(benchmark::State& state) {
         benchmark::DoNotOptimize(info.save_file(infoOut.c_str(), "", flags));
     }
 }
-BENCHMARK(BM_Pugixml_Save)->Unit(benchmark::Microsecond);
+BENCHMARK(BM_Pugixml_Save)->Unit(benchmark::kMicrosecond);
 
 // The same pugixml save through the atomic replacement every project document
 // uses (temporary file, flush to disk, rename): the price of a save that a
@@ -147,7 +147,7 @@ void BM_Pugixml_Save_Atomic(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_Pugixml_Save_Atomic)->Unit(benchmark::Microsecond);
+BENCHMARK(BM_Pugixml_Save_Atomic)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -126,9 +126,9 @@ void BM_ReopenReceiveEditor(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_CoreLoad)->UseManualTime()->Iterations(200)->Unit(benchmark::Millisecond);
-BENCHMARK(BM_OpenReceiveEditor)->UseManualTime()->Iterations(100)->Unit(benchmark::Millisecond);
-BENCHMARK(BM_ReopenReceiveEditor)->UseManualTime()->Iterations(200)->Unit(benchmark::Millisecond);
+BENCHMARK(BM_CoreLoad)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenReceiveEditor)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReopenReceiveEditor)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

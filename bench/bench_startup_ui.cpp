@@ -118,7 +118,7 @@ void BM_StartToIdleWindow(benchmark::State& state) {
     state.counters["window_peak_MiB"] = median(windowSamples.peakMiB);
     state.counters["configurator_peak_MiB"] = median(configuratorSamples.peakMiB);
 }
-BENCHMARK(BM_StartToIdleWindow)->UseManualTime()->Iterations(Rounds)->Unit(benchmark::Millisecond);
+BENCHMARK(BM_StartToIdleWindow)->UseManualTime()->Iterations(Rounds)->Unit(benchmark::kMillisecond);
 
 void printSpread(const char* name, const Samples& s) {
     std::printf("%-13s start ms: min %.1f, quartiles %.1f / %.1f / %.1f, max %.1f; peak memory %.1f MiB\n", name,

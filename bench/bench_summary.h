@@ -69,6 +69,20 @@ inline void limit(const std::string& measure, double valueMs, double maxMs) {
     line(measure, format("%.3f ms", valueMs), "-", "-", format("< %.0f ms", maxMs), valueMs < maxMs ? "pass" : "FAIL");
 }
 
+// A rate against the most there can be (a line's limit), both in bytes a
+// second: the value, the limit, the value as a percentage of the limit and
+// the least percentage the target asks.
+inline void rate(const std::string& measure, double bytesPerSecond, double limitBytesPerSecond, double minPercent) {
+    const std::string target = format(">= %.0f %%", minPercent);
+    if (bytesPerSecond <= 0 || limitBytesPerSecond <= 0) {
+        line(measure, "-", "-", "-", target, "NOT RUN");
+        return;
+    }
+    const double percent = 100.0 * bytesPerSecond / limitBytesPerSecond;
+    line(measure, format("%.0f B/s", bytesPerSecond), format("%.0f B/s", limitBytesPerSecond),
+         format("%.1f %%", percent), target, percent >= minPercent ? "pass" : "FAIL");
+}
+
 // Runs the registered benchmarks through a TimeKeeper.
 inline void run(int& argc, char** argv, TimeKeeper& keeper) {
     benchmark::Initialize(&argc, argv);

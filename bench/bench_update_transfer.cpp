@@ -517,11 +517,11 @@ void BM_SerialFloor_Lrzsz(benchmark::State& state) {
     if (state.error_occurred()) times.clear();
 }
 
-BENCHMARK(BM_TcpUpdater)->UseManualTime()->Unit(benchmark::Millisecond)->Iterations(Iterations_Tftp);
-BENCHMARK(BM_TftpFloor_OneCurl)->UseManualTime()->Unit(benchmark::Millisecond)->Iterations(Iterations_Tftp);
-BENCHMARK(BM_TftpFloor_FourCurls)->UseManualTime()->Unit(benchmark::Millisecond)->Iterations(Iterations_Tftp);
-BENCHMARK(BM_SerialUpdater)->UseManualTime()->Unit(benchmark::Millisecond)->Iterations(Iterations_Serial);
-BENCHMARK(BM_SerialFloor_Lrzsz)->UseManualTime()->Unit(benchmark::Millisecond)->Iterations(Iterations_Lrzsz);
+BENCHMARK(BM_TcpUpdater)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(Iterations_Tftp);
+BENCHMARK(BM_TftpFloor_OneCurl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(Iterations_Tftp);
+BENCHMARK(BM_TftpFloor_FourCurls)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(Iterations_Tftp);
+BENCHMARK(BM_SerialUpdater)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(Iterations_Serial);
+BENCHMARK(BM_SerialFloor_Lrzsz)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(Iterations_Lrzsz);
 
 }  // namespace
 

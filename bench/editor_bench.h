@@ -19,17 +19,13 @@
 
 #include "model/frame_table.h"
 #include "model/user_interaction.h"
+#include "silent_interaction.h"
 #include "ui/widgets/app_context.h"
 #include "ui/widgets/qt_convert.h"
 
 namespace bench_editors {
 
-class SilentInteraction : public raduvaviri::UserInteraction {
-public:
-    void showMessage(Icon, const std::string&) override {}
-    bool askYesNo(const std::string&) override { return false; }
-    void openUrl(const std::string&) override {}
-};
+using bench_support::SilentInteraction;
 
 // Counts the paints of a widget.
 class PaintCounter : public QObject {

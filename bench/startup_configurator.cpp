@@ -3,27 +3,16 @@
 
 #include <QApplication>
 
-#include "model/user_interaction.h"
+#include "silent_interaction.h"
 #include "startup_ready.h"
 #include "ui/main/configurator.h"
-
-namespace {
-
-class SilentInteraction : public raduvaviri::UserInteraction {
-public:
-    void showMessage(Icon, const std::string&) override {}
-    bool askYesNo(const std::string&) override { return false; }
-    void openUrl(const std::string&) override {}
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) return 2;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Raduvaviri"));
     QApplication::setApplicationDisplayName(QStringLiteral("Raduvaviri"));
-    SilentInteraction interaction;
+    bench_support::SilentInteraction interaction;
     raduvaviri::Configurator configurator(interaction, argv[2]);
     configurator.mainWindow().show();
     tellReadyWhenIdle(argc, argv);

@@ -37,6 +37,9 @@ inline constexpr std::string_view Tcp_Firmware_File = "sim43916K.sim";
 inline constexpr std::uint16_t Device_Tftp_Port = 2007;
 inline constexpr int Device_Tftp_Block_Size = 1428;
 inline constexpr int Device_Serial_Baud = 115200;
+// A byte on that line is ten bits (a start bit, 8 data bits, a stop bit): the
+// most bytes it carries in a second.
+inline constexpr int Device_Serial_Bytes_Per_Second = Device_Serial_Baud / 10;
 
 // The largest firmware a converter takes.
 inline constexpr std::uint64_t Device_Firmware_Limit = 4u * 1024u * 1024u;

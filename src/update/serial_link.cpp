@@ -276,12 +276,11 @@ LinkResult SerialDeviceLink::command(UpdateStep step) {
                                         (tries == 1 ? " try)" : " tries)")};
 }
 
-// A step's whole transfer may take its bytes' time on the line (ten bits a
-// byte) three times
+// A step's whole transfer may take its bytes' time on the line three times
 // over, with the device's start and ten answers' waits on top: a line that
 // keeps sending noise then ends it too.
 int SerialDeviceLink::transferLimitMs(std::uint64_t bytes) const {
-    const std::uint64_t lineMs = bytes * 10u * 1000u / static_cast<std::uint64_t>(Device_Serial_Baud);
+    const std::uint64_t lineMs = bytes * 1000u / static_cast<std::uint64_t>(Device_Serial_Bytes_Per_Second);
     const std::uint64_t limit = static_cast<std::uint64_t>(options_.ymodem.startTimeoutMs) + 3u * lineMs +
                                 10u * static_cast<std::uint64_t>(options_.ymodem.answerTimeoutMs);
     return static_cast<int>(std::min<std::uint64_t>(limit, 24u * 3600u * 1000u));

@@ -164,6 +164,35 @@ private:
     bool armed_ = true;
 };
 
+// A progress report held back until the side's next bytes are on the line:
+// the caller's report (the updater replaces its status document, two syncs
+// of the disk) then runs while the line carries them instead of holding the
+// line still. Each report comes as before, only a block's write later.
+class HeldProgress {
+public:
+    explicit HeldProgress(const TransferProgress& progress) : progress_(progress) {}
+
+    void hold(const std::string& name, std::uint64_t done, std::uint64_t total) {
+        if (!progress_) return;
+        name_ = &name;
+        done_ = done;
+        total_ = total;
+        held_ = true;
+    }
+    void release() {
+        if (!held_) return;
+        held_ = false;
+        progress_(*name_, done_, total_);
+    }
+
+private:
+    const TransferProgress& progress_;
+    const std::string* name_ = nullptr;
+    std::uint64_t done_ = 0;
+    std::uint64_t total_ = 0;
+    bool held_ = false;
+};
+
 // ---- sender ----
 
 class Sender {
@@ -227,7 +256,9 @@ private:
         int failures = 0;
         bool allTimedOut = true;
         for (;;) {
-            if (!link_.write(bytes)) return fail(YmodemOutcome::LineFailed, "the line failed at " + what);
+            const bool written = link_.write(bytes);
+            progress_.release();
+            if (!written) return fail(YmodemOutcome::LineFailed, "the line failed at " + what);
             const int answer = awaitAnswer(options_.answerTimeoutMs);
             if (answer == ACK) return {};
             if (answer == CAN) return fail(YmodemOutcome::CancelledByPeer, cancelledBy("receiver", cancelReason_));
@@ -255,7 +286,7 @@ private:
         const std::uint64_t total = file.bytes.size();
         if (auto r = sendBlock(headerBlock(&file), "the header of " + file.name); !r.ok()) return r;
         if (auto r = waitForStart(options_.answerTimeoutMs); !r.ok()) return r;
-        if (progress_) progress_(file.name, 0, total);
+        progress_.hold(file.name, 0, total);
         std::size_t offset = 0;
         std::uint64_t number = 1;
         while (offset < file.bytes.size()) {
@@ -266,7 +297,7 @@ private:
             if (auto r = sendBlock(bytes, "block " + std::to_string(number)); !r.ok()) return r;
             offset += size;
             ++number;
-            if (progress_) progress_(file.name, offset, total);
+            progress_.hold(file.name, offset, total);
         }
         // A receiver that answers the first EOT with NAK gets a second one;
         // rz acknowledges the first at once.
@@ -276,7 +307,7 @@ private:
 
     Link link_;
     const YmodemOptions& options_;
-    const TransferProgress& progress_;
+    HeldProgress progress_;
     StopChannel* watched_;
     std::string cancelReason_;
 };
@@ -343,7 +374,7 @@ private:
     YmodemResult receiveFile(const std::string& name, std::optional<std::uint64_t> size,
                              std::vector<std::uint8_t>& bytes, const YmodemReceiveHooks& hooks) {
         const std::uint64_t total = size.value_or(0);
-        if (progress_) progress_(name, 0, total);
+        progress_.hold(name, 0, total);
         std::uint64_t number = 1;
         std::uint8_t prompt = CRC_START;
         for (;;) {
@@ -370,7 +401,7 @@ private:
             }
             ++number;
             prompt = ACK;
-            if (progress_) progress_(name, bytes.size(), total);
+            progress_.hold(name, bytes.size(), total);
         }
     }
 
@@ -384,7 +415,9 @@ private:
         bool allTimedOut = true;
         std::uint8_t send = prompt;
         for (;;) {
-            if (!link_.writeByte(send)) return fail(YmodemOutcome::LineFailed, "the line failed at " + what);
+            const bool written = link_.writeByte(send);
+            progress_.release();
+            if (!written) return fail(YmodemOutcome::LineFailed, "the line failed at " + what);
             const int first = link_.readByte(options_.answerTimeoutMs);
             // Until the first block of a file comes, a silent line is asked again with 'C'.
             send = first < 0 && expected <= 1 ? CRC_START : NAK;
@@ -432,7 +465,7 @@ private:
 
     Link link_;
     const YmodemOptions& options_;
-    const TransferProgress& progress_;
+    HeldProgress progress_;
 };
 
 }  // namespace
