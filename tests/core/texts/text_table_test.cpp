@@ -52,7 +52,7 @@ TEST(TextTable, BuiltInTextsMatchTheExpectedTable) {
         EXPECT_EQ(table.text(index), text) << "index " << index;
         if (text != " ") ++withText;
     }
-    EXPECT_EQ(withText, 450);
+    EXPECT_EQ(withText, 451);
 }
 
 TEST(TextTable, FillDefaultTextsDropsEveryReplacedText) {
