@@ -6,12 +6,16 @@
 # "Update Device" to a failed check and to warnings, update_check_*.png; the
 # recent projects list, main_window_recent.png; the import of a CAN database,
 # can_import_dialog.png, and the receive editor after one beside its map,
-# frame_editor_receive_imported.png and frame_map_receive_imported.png),
-# again at 150 % (QT_SCALE_FACTOR=1.5) into build/screenshots/150, in every
-# shipped translation into build/screenshots/<language>, and with the test
-# file whose captions are too long on purpose (tests/data/texts/Francais.lng,
-# they must show cut with "…") into build/screenshots/long-texts. Each run also
-# checks that no text is cut without "…".
+# frame_editor_receive_imported.png and frame_map_receive_imported.png;
+# the comparison with a device, device_comparison.png), again at 150 %
+# (QT_SCALE_FACTOR=1.5) into build/screenshots/150, at 150 % on a laptop's
+# 1280x720 screen, where the windows that do not fit lay themselves out again
+# (the DeviceNet I/O maps docked in their editors), into
+# build/screenshots/1280x720-150, in every shipped translation into
+# build/screenshots/<language>, and with the test file whose captions are too
+# long on purpose (tests/data/texts/Francais.lng, they must show cut with "…")
+# into build/screenshots/long-texts. Each run also checks that no text is cut
+# without "…".
 #
 # With --windows, renders them from the Windows build instead, under wine on
 # an Xvfb display with the Windows platform and its native style, into
@@ -70,6 +74,8 @@ export QT_QPA_PLATFORM="offscreen:configfile=$PWD/build/test/tests/ui/screen_192
 programs="build/test/bin/tst_screenshots*"
 render "$out" "$programs"
 render "$out/150" "$programs" QT_SCALE_FACTOR=1.5
+render "$out/1280x720-150" "$programs" QT_SCALE_FACTOR=1.5 \
+  QT_QPA_PLATFORM="offscreen:configfile=$PWD/build/test/tests/ui/screen_1280x720.json"
 # Every shipped translation, and the test file whose captions are too long on purpose.
 languages=()
 for file in "$PWD"/build/test/shipped/LANGUAGE/*.lng; do
@@ -79,5 +85,6 @@ for file in "$PWD"/build/test/shipped/LANGUAGE/*.lng; do
   languages+=("$language")
 done
 render "$out/long-texts" "$programs" RADUVAVIRI_SCREENSHOT_LANGUAGE="$PWD/tests/data/texts/Francais.lng"
-(cd "$out" && ls -1 ./*.png 150/*.png long-texts/*.png && for l in "${languages[@]}"; do ls -1 "$l"/*.png; done)
+(cd "$out" && ls -1 ./*.png 150/*.png 1280x720-150/*.png long-texts/*.png &&
+  for l in "${languages[@]}"; do ls -1 "$l"/*.png; done)
 exit $status

@@ -477,6 +477,7 @@ constexpr std::pair<int, const char*> Built_In[] = {
         {881, "Tag lists (*.csv)"},
         {882, "Tag lists as JSON (*.json)"},
         {883, "Warnings:"},
+        {884, "Close the map"},
 };
 
 std::array<std::string, TextTable::Table_Size> makeBuiltIn() {

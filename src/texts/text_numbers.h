@@ -162,7 +162,8 @@
     X(Tag_List_Written_Text, 878, 2)  /* + signals + " signals in " + the file */         \
     X(No_Can_Database_Text, 880, 1)                                                       \
     X(Tag_List_Files_Text, 881, 2)    /* CSV, JSON */                                     \
-    X(Export_Warnings_Text, 883, 1)
+    X(Export_Warnings_Text, 883, 1)                                                       \
+    X(Close_Map_Text, 884, 1)
 
 namespace raduvaviri::text_numbers {
 
@@ -173,7 +174,7 @@ RADUVAVIRI_NAMED_TEXTS(RADUVAVIRI_TEXT_NUMBER)
 inline constexpr int Next_Free_Main_Text = 40;
 inline constexpr int Next_Free_New_Text = 130;
 inline constexpr int Next_Free_Update_Text = 799;
-inline constexpr int Next_Free_Editor_Text = 884;
+inline constexpr int Next_Free_Editor_Text = 885;
 
 // Every named text: its name, its number and how many texts it starts.
 struct NamedText {

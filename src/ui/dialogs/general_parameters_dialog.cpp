@@ -16,14 +16,6 @@
 
 namespace raduvaviri {
 
-namespace {
-
-constexpr int Collapsed_Height = 26;  // the caption line and the corner button
-
-int bottomOf(const QWidget* w) { return w->y() + w->height(); }
-
-}  // namespace
-
 TFParGen::TFParGen(AppContext& context, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       ctx_(context) {
@@ -56,14 +48,13 @@ void TFParGen::FormCreate() {
 
     Collapse_Expand_Creation();
     RePosition_Objects();
+    setArrangement(this, [this](const QSize& room) { arrangeFor(room); });
     Set_Lang();
 }
 
 void TFParGen::Collapse_Expand_Creation() {
     for (Group& g : groups_) {
         *g.expanded = true;
-        g.collapse->setGeometry(280, 10, 11, 11);
-        g.expand->setGeometry(280, 10, 11, 11);
         g.collapse->show();
         g.expand->hide();
     }
@@ -73,13 +64,10 @@ std::array<QLineEdit*, 12> TFParGen::addressChain() const {
     return {E_IP1, E_IP2, E_IP3, E_IP4, E_SM1, E_SM2, E_SM3, E_SM4, E_GAT1, E_GAT2, E_GAT3, E_GAT4};
 }
 
-void TFParGen::RePosition_Objects() {
+void TFParGen::RePosition_Objects() { arrangeFor(clientRoom(this)); }
+
+void TFParGen::arrangeFor(const QSize& room) {
     const int hardware = CB_Select_Device->currentIndex();
-
-    GB_Select_Device->show();
-    GB_Select_Device->setGeometry(8, 70, 296,
-                                  GB_Select_Device_Visible ? bottomOf(CB_Select_Device) + 15 : Collapsed_Height);
-
     // The device with Ethernet port sets these per frame rule instead.
     for (QWidget* w : {static_cast<QWidget*>(L_CAN_Type), static_cast<QWidget*>(CB_CAN_Type),
                        static_cast<QWidget*>(L_CAN_TO), static_cast<QWidget*>(E_CAN_TO),
@@ -87,26 +75,12 @@ void TFParGen::RePosition_Objects() {
                        static_cast<QWidget*>(L_CAN_OnTimerTime), static_cast<QWidget*>(E_CAN_OnTimerTime)}) {
         w->setVisible(hardware == 0 && GB_CAN_Visible);
     }
-    const int canFull = (hardware == 0 ? bottomOf(E_CAN_OnTimerTime) : bottomOf(CB_CAN_Baud)) + 15;
+    GB_Select_Device->show();
     GB_CAN->show();
-    GB_CAN->setGeometry(8, bottomOf(GB_Select_Device) + 6, 296, GB_CAN_Visible ? canFull : Collapsed_Height);
-
     GB_DNET_Slave->show();
-    GB_DNET_Slave->setGeometry(8, bottomOf(GB_CAN) + 6, 296,
-                               GB_DNET_Slave_Visible ? bottomOf(E_NB_OUT_DNET_Slave) + 15 : Collapsed_Height);
-    int b = bottomOf(GB_DNET_Slave);
-
-    if (hardware == 1) {
-        GB_Ethernet->show();
-        GB_Ethernet->setGeometry(8, b + 6, 296, GB_Ethernet_Visible ? bottomOf(E_GAT4) + 15 : Collapsed_Height);
-        b = bottomOf(GB_Ethernet);
-    } else {
-        GB_Ethernet->hide();
-    }
-
-    Btn_OK->move(71, b + 13);
-    Btn_Cancel->move(192, b + 13);
-    setDesignSize(this, QSize(312, b + 54));
+    GB_Ethernet->setVisible(hardware == 1);
+    // Stacked by design, in columns where the screen is too low for that.
+    setDesignSize(this, arrangeGroups(room));
 
     E_CAN_OnTimerTime->setEnabled(CB_CAN_SendType->currentIndex() != 0);
 }
@@ -116,7 +90,6 @@ void TFParGen::RePosition_Objects() {
 // frame, so that the Tab key never walks into fields cut off by the border.
 void TFParGen::Btn_GB_Collapse(Group& group) {
     for (QWidget* w : group.controls) w->hide();
-    group.box->resize(group.box->width(), Collapsed_Height);
     group.collapse->hide();
     group.expand->show();
     *group.expanded = false;

@@ -39,6 +39,7 @@ public:
     // FormShow, then the modal run; Rejected without showing when FormShow fails.
     int execute();
 
+    // Re-stacks the groups for the room of the dialog's screen.
     void RePosition_Objects();
     void Move_GroupBoxs() { RePosition_Objects(); }
     void Btn_OKClick();
@@ -126,6 +127,14 @@ private:
 
     void FormCreate();
     void createControls();
+    void arrangeFor(const QSize& room);
+    // The places (general_parameters_layout.cpp): the controls inside the
+    // groups for a group width and the distance of their rows, by design or
+    // closer; a group's height as they stand; the groups and the buttons in
+    // the columns that fit the room, and the dialog's size then.
+    void placeGroupControls(int groupWidth, bool close);
+    int groupHeight(const Group& group) const;
+    QSize arrangeGroups(const QSize& room);
     void Collapse_Expand_Creation();
     void FormActivate();
     void loadControls(const GeneralParameters& parameters);

@@ -1,4 +1,12 @@
-// The controls of TFParGen, the general parameters dialog, and their texts.
+// The controls of TFParGen, the general parameters dialog, their places and
+// their texts. The groups stand in one column by design; on a screen too low
+// for it they stand side by side in columns and, where need be, with their
+// rows closer together and narrower.
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <vector>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -19,66 +27,107 @@ namespace raduvaviri {
 
 namespace {
 
+// The design: the title above the groups, every group 296 wide at left 8,
+// 6 px between groups, OK and Cancel 13 px below the last one and the window
+// 13 px below them. Inside a group the controls end 22 px before its right
+// edge, the corner buttons stand 16 px before it; a row of a label and its
+// field every 34 px, the fields of lists at left 82, of numbers at 148.
+constexpr int Title_Height = 70;
 constexpr int Group_Left = 8;
 constexpr int Group_Width = 296;
+constexpr int Group_Gap = 6;
+constexpr int Buttons_Gap = 13;
+constexpr int Dialog_Button_Width = 112;
+constexpr int Dialog_Button_Height = 28;
+constexpr int Dialog_Button_Gap = 9;
+constexpr int Bottom_Margin = 13;
+constexpr int Field_Right_Gap = 22;
+constexpr int Corner_Right_Gap = 16;
+constexpr int Corner_Top = 10;
+constexpr int Corner_Size = 11;
+constexpr int Collapsed_Height = 26;  // the caption line and the corner button
+constexpr int Group_Bottom_Gap = 15;   // below a group's last field
+constexpr int Label_Left = 16;
+constexpr int Wide_Field_Left = 82;
+constexpr int Narrow_Field_Left = 148;
+constexpr int First_Row_Top = 21;
+constexpr int Label_Drop = 3;
+constexpr int Row_Pitch = 34;
 constexpr int Label_Height = 13;
 constexpr int Edit_Height = 21;
 constexpr int List_Height = 22;
-constexpr int Address_Width = 60;
-constexpr std::array<int, 4> Address_Lefts{16, 82, 148, 214};
-constexpr std::array<int, 3> Dot_Lefts{77, 143, 209};
+constexpr int Check_Height = 17;
+constexpr int Address_Gap = 6;   // between two address fields, the "." in it
+// The Ethernet group's rows by design: its labels, address rows and check box, top to bottom.
+constexpr std::array<int, 6> Ethernet_Tops{24, 43, 79, 98, 134, 154};
 
-// A label that reaches to the control beside it (or across the group).
-QLabel* makeLabel(QWidget* parent, const char* name, int left, int top, int right) {
+// Where the screen is low: 26 px a row, the Ethernet group's rows as close.
+constexpr int Close_Row_Pitch = 26;
+constexpr std::array<int, 6> Close_Ethernet_Tops{22, 37, 62, 77, 102, 121};
+// Where it is narrow too: groups down to 200 px, their number fields at least 56.
+constexpr int Least_Group_Width = 200;
+constexpr int Least_Number_Width = 56;
+constexpr int Most_Columns = 3;
+
+QLabel* makeLabel(QWidget* parent, const char* name) {
     auto* label = plainLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(left, top, right - left, Label_Height);
     return label;
 }
 
-QComboBox* makeList(QWidget* parent, const char* name, int left, int top, int width) {
+QComboBox* makeList(QWidget* parent, const char* name) {
     auto* list = new QComboBox(parent);
     list->setObjectName(QString::fromLatin1(name));
     list->setEditable(false);
-    list->setGeometry(left, top, width, List_Height);
     return list;
 }
 
-QComboBox* makeFixedList(QWidget* parent, const char* name, int left, int top, int width,
-                         const auto& entries) {
-    QComboBox* list = makeList(parent, name, left, top, width);
+QComboBox* makeFixedList(QWidget* parent, const char* name, const auto& entries) {
+    QComboBox* list = makeList(parent, name);
     for (std::string_view entry : entries) list->addItem(QString::fromLatin1(entry.data(), static_cast<qsizetype>(entry.size())));
     return list;
 }
 
-QLineEdit* makeEdit(QWidget* parent, const QString& name, int left, int top, int width) {
+QLineEdit* makeEdit(QWidget* parent, const QString& name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
-    edit->setGeometry(left, top, width, Edit_Height);
     return edit;
 }
 
 // Four address fields in a row with a "." between neighbours.
-std::array<QLineEdit*, 4> makeAddressRow(QWidget* parent, const char* prefix, int top) {
+std::array<QLineEdit*, 4> makeAddressRow(QWidget* parent, const char* prefix) {
     std::array<QLineEdit*, 4> row{};
     for (std::size_t i = 0; i < 4; ++i) {
-        row[i] = makeEdit(parent, QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i + 1), Address_Lefts[i], top,
-                          Address_Width);
+        row[i] = makeEdit(parent, QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i + 1));
         row[i]->setAlignment(Qt::AlignRight);
     }
     for (std::size_t i = 0; i < 3; ++i) {
         auto* dot = plainLabel(parent, QStringLiteral("."));
         dot->setObjectName(QStringLiteral("L_%1_Dot%2").arg(QLatin1String(prefix + 2)).arg(i + 1));
-        dot->setGeometry(Dot_Lefts[i], top + 3, 5, Label_Height);
         dot->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     }
     return row;
 }
 
+// The row of address fields (E_IP1...) from left 16 to right, with the "."
+// labels between them: by design 60 px fields 66 px apart.
+void placeAddressRow(QWidget* group, const std::array<QLineEdit*, 4>& row, const char* dots, int top, int right) {
+    const int pitch = (right - Label_Left + Address_Gap) / 4;
+    const int width = pitch - Address_Gap;
+    for (std::size_t i = 0; i < 4; ++i) {
+        row[i]->setGeometry(Label_Left + static_cast<int>(i) * pitch, top, width, Edit_Height);
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (auto* dot = group->findChild<QLabel*>(QStringLiteral("L_%1_Dot%2").arg(QLatin1String(dots)).arg(i + 1))) {
+            dot->setGeometry(Label_Left + i * pitch + width + 1, top + Label_Drop, Address_Gap - 1, Label_Height);
+        }
+    }
+}
+
 FlatButton* makeCornerButton(QGroupBox* group, const char* name, bool plus) {
     auto* button = new FlatButton(group, FlatButton::skyBlue());
     button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(280, 10, 11, 11);
+    button->resize(Corner_Size, Corner_Size);
     button->setIcon(signGlyphIcon(plus));
     button->setIconSize(QSize(7, 7));
     button->setAutoDefault(false);
@@ -114,12 +163,13 @@ protected:
 QGroupBox* makeGroup(QWidget* parent, const char* name) {
     auto* group = new CaptionFrameGroup(parent);
     group->setObjectName(QString::fromLatin1(name));
-    group->setGeometry(Group_Left, 70, Group_Width, 100);
+    group->setGeometry(Group_Left, Title_Height, Group_Width, 100);
     return group;
 }
 
-FlatButton* makeDialogButton(QWidget* parent, const char* name, int left, QStyle::StandardPixmap glyph) {
-    FlatButton* button = makeFlatButton(parent, name, QRect(left, 0, 112, 28), glyph);
+FlatButton* makeDialogButton(QWidget* parent, const char* name, QStyle::StandardPixmap glyph) {
+    FlatButton* button =
+        makeFlatButton(parent, name, QRect(0, 0, Dialog_Button_Width, Dialog_Button_Height), glyph);
     button->setAutoDefault(false);
     button->setDefault(false);
     return button;
@@ -131,53 +181,52 @@ void TFParGen::createControls() {
     createTitlePanel(this, 312);
 
     GB_Select_Device = makeGroup(this, "GB_Select_Device");
-    CB_Select_Device = makeList(GB_Select_Device, "CB_Select_Device", 16, 21, 258);
+    CB_Select_Device = makeList(GB_Select_Device, "CB_Select_Device");
     Btn_Select_Device_Collapse = makeCornerButton(GB_Select_Device, "Btn_Select_Device_Collapse", false);
     Btn_Select_Device_Expande = makeCornerButton(GB_Select_Device, "Btn_Select_Device_Expande", true);
 
     GB_CAN = makeGroup(this, "GB_CAN");
-    L_CAN_Baud = makeLabel(GB_CAN, "L_CAN_Baud", 16, 24, 80);
-    CB_CAN_Baud = makeFixedList(GB_CAN, "CB_CAN_Baud", 82, 21, 192, Can_Baud_Entries);
-    L_CAN_Type = makeLabel(GB_CAN, "L_CAN_Type", 16, 58, 80);
-    CB_CAN_Type = makeFixedList(GB_CAN, "CB_CAN_Type", 82, 55, 192, CAN_Type_Entries);
-    L_CAN_TO = makeLabel(GB_CAN, "L_CAN_TO", 16, 92, 146);
-    E_CAN_TO = makeEdit(GB_CAN, QStringLiteral("E_CAN_TO"), 148, 89, 126);
-    L_CAN_SendType = makeLabel(GB_CAN, "L_CAN_SendType", 16, 126, 80);
-    CB_CAN_SendType = makeFixedList(GB_CAN, "CB_CAN_SendType", 82, 123, 192, How_Send_Entries);
-    L_CAN_OnTimerTime = makeLabel(GB_CAN, "L_CAN_OnTimerTime", 16, 160, 146);
-    E_CAN_OnTimerTime = makeEdit(GB_CAN, QStringLiteral("E_CAN_OnTimerTime"), 148, 157, 126);
+    L_CAN_Baud = makeLabel(GB_CAN, "L_CAN_Baud");
+    CB_CAN_Baud = makeFixedList(GB_CAN, "CB_CAN_Baud", Can_Baud_Entries);
+    L_CAN_Type = makeLabel(GB_CAN, "L_CAN_Type");
+    CB_CAN_Type = makeFixedList(GB_CAN, "CB_CAN_Type", CAN_Type_Entries);
+    L_CAN_TO = makeLabel(GB_CAN, "L_CAN_TO");
+    E_CAN_TO = makeEdit(GB_CAN, QStringLiteral("E_CAN_TO"));
+    L_CAN_SendType = makeLabel(GB_CAN, "L_CAN_SendType");
+    CB_CAN_SendType = makeFixedList(GB_CAN, "CB_CAN_SendType", How_Send_Entries);
+    L_CAN_OnTimerTime = makeLabel(GB_CAN, "L_CAN_OnTimerTime");
+    E_CAN_OnTimerTime = makeEdit(GB_CAN, QStringLiteral("E_CAN_OnTimerTime"));
     Btn_CAN_Collapse = makeCornerButton(GB_CAN, "Btn_CAN_Collapse", false);
     Btn_CAN_Expande = makeCornerButton(GB_CAN, "Btn_CAN_Expande", true);
 
     GB_DNET_Slave = makeGroup(this, "GB_DNET_Slave");
-    L_DNET_Slave_ID_Dev = makeLabel(GB_DNET_Slave, "L_DNET_Slave_ID_Dev", 16, 24, 80);
-    E_ID_DNET_Slave = makeEdit(GB_DNET_Slave, QStringLiteral("E_ID_DNET_Slave"), 82, 21, 192);
-    L_DNET_Slave_Baud = makeLabel(GB_DNET_Slave, "L_DNET_Slave_Baud", 16, 58, 80);
-    CB_Baud_DNET_Slave = makeFixedList(GB_DNET_Slave, "CB_Baud_DNET_Slave", 82, 55, 192, Net_Baud_Entries);
-    L_DNET_Slave_NByteIn = makeLabel(GB_DNET_Slave, "L_DNET_Slave_NByteIn", 16, 92, 146);
-    E_NB_IN_DNET_Slave = makeEdit(GB_DNET_Slave, QStringLiteral("E_NB_IN_DNET_Slave"), 148, 89, 126);
-    L_DNET_Slave_NByteOut = makeLabel(GB_DNET_Slave, "L_DNET_Slave_NByteOut", 16, 126, 146);
-    E_NB_OUT_DNET_Slave = makeEdit(GB_DNET_Slave, QStringLiteral("E_NB_OUT_DNET_Slave"), 148, 123, 126);
+    L_DNET_Slave_ID_Dev = makeLabel(GB_DNET_Slave, "L_DNET_Slave_ID_Dev");
+    E_ID_DNET_Slave = makeEdit(GB_DNET_Slave, QStringLiteral("E_ID_DNET_Slave"));
+    L_DNET_Slave_Baud = makeLabel(GB_DNET_Slave, "L_DNET_Slave_Baud");
+    CB_Baud_DNET_Slave = makeFixedList(GB_DNET_Slave, "CB_Baud_DNET_Slave", Net_Baud_Entries);
+    L_DNET_Slave_NByteIn = makeLabel(GB_DNET_Slave, "L_DNET_Slave_NByteIn");
+    E_NB_IN_DNET_Slave = makeEdit(GB_DNET_Slave, QStringLiteral("E_NB_IN_DNET_Slave"));
+    L_DNET_Slave_NByteOut = makeLabel(GB_DNET_Slave, "L_DNET_Slave_NByteOut");
+    E_NB_OUT_DNET_Slave = makeEdit(GB_DNET_Slave, QStringLiteral("E_NB_OUT_DNET_Slave"));
     Btn_DNET_Slave_Collapse = makeCornerButton(GB_DNET_Slave, "Btn_DNET_Slave_Collapse", false);
     Btn_DNET_Slave_Expande = makeCornerButton(GB_DNET_Slave, "Btn_DNET_Slave_Expande", true);
 
     GB_Ethernet = makeGroup(this, "GB_Ethernet");
-    L_IP_Add = makeLabel(GB_Ethernet, "L_IP_Add", 16, 24, 274);
-    const auto ip = makeAddressRow(GB_Ethernet, "E_IP", 43);
-    L_SM_Add = makeLabel(GB_Ethernet, "L_SM_Add", 16, 79, 274);
-    const auto sm = makeAddressRow(GB_Ethernet, "E_SM", 98);
+    L_IP_Add = makeLabel(GB_Ethernet, "L_IP_Add");
+    const auto ip = makeAddressRow(GB_Ethernet, "E_IP");
+    L_SM_Add = makeLabel(GB_Ethernet, "L_SM_Add");
+    const auto sm = makeAddressRow(GB_Ethernet, "E_SM");
     CB_En_GAT = new QCheckBox(GB_Ethernet);
     CB_En_GAT->setObjectName(QStringLiteral("CB_En_GAT"));
-    CB_En_GAT->setGeometry(16, 134, 258, 17);
-    const auto gat = makeAddressRow(GB_Ethernet, "E_GAT", 154);
+    const auto gat = makeAddressRow(GB_Ethernet, "E_GAT");
     E_IP1 = ip[0], E_IP2 = ip[1], E_IP3 = ip[2], E_IP4 = ip[3];
     E_SM1 = sm[0], E_SM2 = sm[1], E_SM3 = sm[2], E_SM4 = sm[3];
     E_GAT1 = gat[0], E_GAT2 = gat[1], E_GAT3 = gat[2], E_GAT4 = gat[3];
     Btn_Ethernet_Collapse = makeCornerButton(GB_Ethernet, "Btn_Ethernet_Collapse", false);
     Btn_Ethernet_Expande = makeCornerButton(GB_Ethernet, "Btn_Ethernet_Expande", true);
 
-    Btn_OK = makeDialogButton(this, "Btn_OK", 71, QStyle::SP_DialogApplyButton);
-    Btn_Cancel = makeDialogButton(this, "Btn_Cancel", 192, QStyle::SP_DialogCancelButton);
+    Btn_OK = makeDialogButton(this, "Btn_OK", QStyle::SP_DialogApplyButton);
+    Btn_Cancel = makeDialogButton(this, "Btn_Cancel", QStyle::SP_DialogCancelButton);
 
     groups_[0] = {GB_Select_Device, Btn_Select_Device_Collapse, Btn_Select_Device_Expande, &GB_Select_Device_Visible, {}};
     groups_[1] = {GB_CAN, Btn_CAN_Collapse, Btn_CAN_Expande, &GB_CAN_Visible, {}};
@@ -188,11 +237,173 @@ void TFParGen::createControls() {
             if (w != g.collapse && w != g.expand) g.controls.push_back(w);
         }
     }
+    placeGroupControls(Group_Width, false);
+}
+
+void TFParGen::placeGroupControls(int groupWidth, bool close) {
+    const int right = groupWidth - Field_Right_Gap;
+    const int pitch = close ? Close_Row_Pitch : Row_Pitch;
+    // A row of a label and its field: lists and the device's address from
+    // left 82, numbers from 148 (further left in a narrow group, to keep
+    // their least width); the label reaches to the field.
+    struct Row {
+        QLabel* label;
+        QWidget* field;
+        bool wide;
+    };
+    auto placeRows = [&](std::initializer_list<Row> rows) {
+        int top = First_Row_Top;
+        for (const Row& row : rows) {
+            const int left = row.wide ? Wide_Field_Left
+                                      : std::min(Narrow_Field_Left, right - Least_Number_Width);
+            const bool list = qobject_cast<QComboBox*>(row.field) != nullptr;
+            row.field->setGeometry(left, top, right - left, list ? List_Height : Edit_Height);
+            row.label->setGeometry(Label_Left, top + Label_Drop, left - 2 - Label_Left, Label_Height);
+            top += pitch;
+        }
+    };
+    CB_Select_Device->setGeometry(Label_Left, First_Row_Top, right - Label_Left, List_Height);
+    placeRows({{L_CAN_Baud, CB_CAN_Baud, true},
+               {L_CAN_Type, CB_CAN_Type, true},
+               {L_CAN_TO, E_CAN_TO, false},
+               {L_CAN_SendType, CB_CAN_SendType, true},
+               {L_CAN_OnTimerTime, E_CAN_OnTimerTime, false}});
+    placeRows({{L_DNET_Slave_ID_Dev, E_ID_DNET_Slave, true},
+               {L_DNET_Slave_Baud, CB_Baud_DNET_Slave, true},
+               {L_DNET_Slave_NByteIn, E_NB_IN_DNET_Slave, false},
+               {L_DNET_Slave_NByteOut, E_NB_OUT_DNET_Slave, false}});
+    const std::array<int, 6>& tops = close ? Close_Ethernet_Tops : Ethernet_Tops;
+    L_IP_Add->setGeometry(Label_Left, tops[0], right - Label_Left, Label_Height);
+    placeAddressRow(GB_Ethernet, {E_IP1, E_IP2, E_IP3, E_IP4}, "IP", tops[1], right);
+    L_SM_Add->setGeometry(Label_Left, tops[2], right - Label_Left, Label_Height);
+    placeAddressRow(GB_Ethernet, {E_SM1, E_SM2, E_SM3, E_SM4}, "SM", tops[3], right);
+    CB_En_GAT->setGeometry(Label_Left, tops[4], right - Label_Left, Check_Height);
+    placeAddressRow(GB_Ethernet, {E_GAT1, E_GAT2, E_GAT3, E_GAT4}, "GAT", tops[5], right);
+    for (const Group& g : groups_) {
+        g.collapse->move(groupWidth - Corner_Right_Gap, Corner_Top);
+        g.expand->move(groupWidth - Corner_Right_Gap, Corner_Top);
+    }
+}
+
+int TFParGen::groupHeight(const Group& group) const {
+    if (!*group.expanded) return Collapsed_Height;
+    // Down to the last field the hardware shows.
+    int bottom = 0;
+    for (const QWidget* w : group.controls) {
+        if (!w->isHidden()) bottom = std::max(bottom, w->y() + w->height());
+    }
+    return bottom + Group_Bottom_Gap;
+}
+
+QSize TFParGen::arrangeGroups(const QSize& room) {
+    // One way to stand the shown groups, in their order, column after
+    // column: where each column ends, and the one OK and Cancel stand under.
+    struct Arrangement {
+        int columns = 1;
+        bool close = false;
+        int groupWidth = Group_Width;
+        std::array<int, 4> firstOfColumn{};  // index into the shown groups
+        int buttonColumn = 0;
+        QSize size;
+    };
+    std::vector<Group*> shown;
+    for (Group& g : groups_) {
+        if (!g.box->isHidden()) shown.push_back(&g);
+    }
+    const int count = static_cast<int>(shown.size());
+
+    // The size of an arrangement, its controls placed for its look.
+    auto measure = [&](Arrangement& a) {
+        std::vector<int> bottoms(static_cast<std::size_t>(a.columns), Title_Height);
+        for (int i = 0, column = 0; i < count; ++i) {
+            if (column + 1 < a.columns && i == a.firstOfColumn[static_cast<std::size_t>(column + 1)]) ++column;
+            int& bottom = bottoms[static_cast<std::size_t>(column)];
+            if (bottom > Title_Height) bottom += Group_Gap;
+            bottom += groupHeight(*shown[static_cast<std::size_t>(i)]);
+        }
+        bottoms[static_cast<std::size_t>(a.buttonColumn)] += Buttons_Gap + Dialog_Button_Height;
+        const int height = *std::max_element(bottoms.begin(), bottoms.end()) + Bottom_Margin;
+        a.size = QSize(Group_Left + a.columns * (a.groupWidth + Group_Left), height);
+    };
+    auto fits = [&](const QSize& size) { return size.width() <= room.width() && size.height() <= room.height(); };
+
+    // The design first; then more columns, closer rows and narrower groups, as
+    // little of each as the room needs. Among the ways to split the groups
+    // into columns the lowest wins, OK and Cancel under the rightmost column
+    // of that height.
+    Arrangement chosen;
+    std::optional<Arrangement> lowest;  // of those as narrow as the room, when none fits
+    bool found = false;
+    for (int columns = 1; columns <= std::min(Most_Columns, count) && !found; ++columns) {
+        for (const bool close : {false, true}) {
+            const int roomWidth = (room.width() - Group_Left) / columns - Group_Left;
+            const int width = columns == 1 ? Group_Width : std::min(Group_Width, roomWidth);
+            if (width < Least_Group_Width) continue;
+            placeGroupControls(width, close);
+            std::optional<Arrangement> best;
+            // Every split of the groups into `columns` runs: the first group of each column after the first.
+            std::array<int, 4> first{};
+            std::function<void(int, int)> split = [&](int column, int from) {
+                if (column == columns) {
+                    for (int b = 0; b < columns; ++b) {
+                        Arrangement a{columns, close, width, first, b, {}};
+                        measure(a);
+                        if (!best || a.size.height() <= best->size.height()) best = a;
+                    }
+                    return;
+                }
+                for (int i = from; i <= count - (columns - column); ++i) {
+                    first[static_cast<std::size_t>(column)] = i;
+                    split(column + 1, i + 1);
+                }
+            };
+            first[0] = 0;
+            split(1, 1);
+            if (!best) continue;
+            if (fits(best->size)) {
+                chosen = *best;
+                found = true;
+                break;
+            }
+            if (best->size.width() <= room.width() && (!lowest || best->size.height() < lowest->size.height())) {
+                lowest = best;
+            }
+        }
+    }
+    if (!found && lowest) chosen = *lowest;
+    if (!found && !lowest) {
+        chosen = Arrangement{};
+        chosen.firstOfColumn[0] = 0;
+        measure(chosen);
+    }
+
+    // Stand the groups and the buttons.
+    placeGroupControls(chosen.groupWidth, chosen.close);
+    const int captionRoom = chosen.groupWidth - Corner_Right_Gap - 10;
+    std::vector<int> bottoms(static_cast<std::size_t>(chosen.columns), Title_Height);
+    for (int i = 0, column = 0; i < count; ++i) {
+        if (column + 1 < chosen.columns && i == chosen.firstOfColumn[static_cast<std::size_t>(column + 1)]) ++column;
+        Group& g = *shown[static_cast<std::size_t>(i)];
+        int& bottom = bottoms[static_cast<std::size_t>(column)];
+        if (bottom > Title_Height) bottom += Group_Gap;
+        const int left = Group_Left + column * (chosen.groupWidth + Group_Left);
+        g.box->setGeometry(left, bottom, chosen.groupWidth, groupHeight(g));
+        setFittedText(g.box, fullText(g.box), QString(), captionRoom);
+        bottom += g.box->height();
+    }
+    // Right-aligned under their column, as by design; narrower in a narrow column.
+    const int columnRight = Group_Left + (chosen.buttonColumn + 1) * (chosen.groupWidth + Group_Left) - Group_Left;
+    const int buttonWidth = std::min(Dialog_Button_Width, (chosen.groupWidth - Dialog_Button_Gap) / 2);
+    const int buttonsTop = bottoms[static_cast<std::size_t>(chosen.buttonColumn)] + Buttons_Gap;
+    Btn_Cancel->setGeometry(columnRight - buttonWidth, buttonsTop, buttonWidth, Dialog_Button_Height);
+    Btn_OK->setGeometry(Btn_Cancel->x() - Dialog_Button_Gap - buttonWidth, buttonsTop, buttonWidth,
+                        Dialog_Button_Height);
+    return chosen.size;
 }
 
 void TFParGen::Set_Lang() {
-    // Group captions end before the corner buttons at x 280.
-    constexpr int Caption_Room = 280 - 6 - 4;
+    // Group captions end before the corner buttons.
+    constexpr int Caption_Room = Group_Width - Corner_Right_Gap - 10;
     setWindowTitle(toQ(ctx_.text(400)));
     setFittedText(L_SW_Desc, toQ(ctx_.text(401)));
     setFittedText(Btn_OK, toQ(ctx_.text(402)));
@@ -228,13 +439,13 @@ void TFParGen::Set_Lang() {
         g.expand->setToolTip(toQ(ctx_.text(423)));
     }
     fitListEntries(CB_Select_Device, toQ(ctx_.text(424)));
-    CB_CAN_Baud->setToolTip(toQ(ctx_.text(425)));
-    CB_CAN_Type->setToolTip(toQ(ctx_.text(426)));
+    fitListEntries(CB_CAN_Baud, toQ(ctx_.text(425)));  // cut with "…" in a narrow group
+    fitListEntries(CB_CAN_Type, toQ(ctx_.text(426)));
     E_CAN_TO->setToolTip(toQ(ctx_.text(427)));
-    CB_CAN_SendType->setToolTip(toQ(ctx_.text(428)));
+    fitListEntries(CB_CAN_SendType, toQ(ctx_.text(428)));
     E_CAN_OnTimerTime->setToolTip(toQ(ctx_.text(429)));
     E_ID_DNET_Slave->setToolTip(toQ(ctx_.text(430)));
-    CB_Baud_DNET_Slave->setToolTip(toQ(ctx_.text(431)));
+    fitListEntries(CB_Baud_DNET_Slave, toQ(ctx_.text(431)));
     E_NB_IN_DNET_Slave->setToolTip(toQ(ctx_.text(432)));
     E_NB_OUT_DNET_Slave->setToolTip(toQ(ctx_.text(433)));
     const auto chain = addressChain();

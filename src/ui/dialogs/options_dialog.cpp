@@ -32,21 +32,38 @@ constexpr int Client_Height = 373;
 constexpr int Title_Height = 69;
 constexpr int Flag_Size = 48;
 
-// Slot positions on the language page: picture and label, three rows in two columns.
+// Slot positions on the language page: picture and label, three rows in two
+// columns, each name ending before the next column (or the page's edge).
 struct SlotPlace {
-    int pictureLeft, pictureTop, labelLeft, labelTop;
+    int pictureLeft, pictureTop, labelLeft, labelTop, labelRight;
 };
 constexpr std::array<SlotPlace, TFSoftOptions::Slots_Per_Page> Slots = {{
-    {24, 40, 80, 56},
-    {26, 94, 80, 110},
-    {24, 148, 80, 164},
-    {254, 40, 310, 56},
-    {254, 94, 310, 110},
-    {254, 148, 310, 164},
+    {24, 40, 80, 56, 246},
+    {26, 94, 80, 110, 246},
+    {24, 148, 80, 164, 246},
+    {254, 40, 310, 56, 497},
+    {254, 94, 310, 110, 497},
+    {254, 148, 310, 164, 497},
 }};
-
+// Below the slots: Previous, the page label and Next.
+constexpr int Prev_Left = 12;
+constexpr int Prev_Top = 204;
+constexpr int Page_Label_Left = 220;
+constexpr int Page_Label_Top = 212;
+constexpr int Next_Left = 379;
+constexpr int Next_Top = 205;
 // The page label stands between the Previous and Next buttons.
 constexpr int Page_Label_Right = 375;
+
+// On a screen too low for the design: the six slots in two rows of three,
+// 4 px apart, the row of buttons 6 px below them and the window as much lower.
+constexpr int Close_Slot_Columns = 3;
+constexpr int Close_Slot_Left = 24;
+constexpr int Close_Slot_Top = 36;
+constexpr int Close_Slot_Pitch = Flag_Size + 4;
+constexpr int Slot_Label_Offset = 56;  // a name right of its flag
+constexpr int Slot_Label_Drop = 16;
+constexpr int Close_Saving = Prev_Top - (Close_Slot_Top + Close_Slot_Pitch + Flag_Size + 6);
 
 QLabel* makeLabel(QWidget* parent, const char* name, int left, int top) {
     auto* label = plainLabel(parent);
@@ -102,13 +119,11 @@ TFSoftOptions::~TFSoftOptions() = default;
 
 void TFSoftOptions::FormCreate() {
     applyWindowLook(this);
-    setDesignSize(this, QSize(Client_Width, Client_Height));
 
     createTitlePanel(this, Client_Width);
 
     PC_Options = new QTabWidget(this);
     PC_Options->setObjectName(QStringLiteral("PC_Options"));
-    PC_Options->setGeometry(0, Title_Height, Client_Width, Client_Height - Title_Height - Button_Panel_Height);
     PC_Options->setDocumentMode(false);
 
     TS_Language = new QWidget;
@@ -124,13 +139,12 @@ void TFSoftOptions::FormCreate() {
     // Language page.
     L_Sel_Lang = makeLabel(TS_Language, "L_Sel_Lang", 12, 11);
     for (int k = 0; k < Slots_Per_Page; ++k) {
-        const SlotPlace& place = Slots[static_cast<std::size_t>(k)];
         const QByteArray number = QByteArray::number(k + 1);
-        QLabel* picture = makeLabel(TS_Language, ("I_L" + number).constData(), place.pictureLeft, place.pictureTop);
+        QLabel* picture = makeLabel(TS_Language, ("I_L" + number).constData(), 0, 0);
         picture->resize(Flag_Size, Flag_Size);
         picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         picture->setAttribute(Qt::WA_TranslucentBackground);
-        QLabel* name = makeLabel(TS_Language, ("L_L" + number).constData(), place.labelLeft, place.labelTop);
+        QLabel* name = makeLabel(TS_Language, ("L_L" + number).constData(), 0, 0);
         for (QLabel* w : {picture, name}) {
             w->setCursor(Qt::PointingHandCursor);
             w->installEventFilter(this);
@@ -138,9 +152,9 @@ void TFSoftOptions::FormCreate() {
         I_L[static_cast<std::size_t>(k)] = picture;
         L_L[static_cast<std::size_t>(k)] = name;
     }
-    Btn_Prev = makeButton(TS_Language, "Btn_Prev", 12, 204, 110, 28, QStyle::SP_ArrowLeft);
-    L_Page_Lang = makeLabel(TS_Language, "L_Page_Lang", 220, 212);
-    Btn_Next = makeButton(TS_Language, "Btn_Next", 379, 205, 110, 28, QStyle::SP_ArrowRight);
+    Btn_Prev = makeButton(TS_Language, "Btn_Prev", 0, 0, 110, 28, QStyle::SP_ArrowLeft);
+    L_Page_Lang = makeLabel(TS_Language, "L_Page_Lang", 0, 0);
+    Btn_Next = makeButton(TS_Language, "Btn_Next", 0, 0, 110, 28, QStyle::SP_ArrowRight);
     Btn_Next->setLayoutDirection(Qt::RightToLeft);  // the arrow after the caption
     for (FlatButton* b : {Btn_Prev, Btn_Next}) {
         connect(b, &QPushButton::clicked, this, [this, b] { Btn_NextClick(b); });
@@ -166,13 +180,45 @@ void TFSoftOptions::FormCreate() {
     }
 
     P_Button = makeButtonPanel(this, Client_Width);
-    P_Button->move(0, Client_Height - Button_Panel_Height);
     Btn_OK = makeButton(P_Button, "Btn_OK", 16, 6, 110, 28, QStyle::SP_DialogOkButton);
     Btn_Cancel = makeButton(P_Button, "Btn_Cancel", 134, 6, 110, 28, QStyle::SP_DialogCancelButton);
     connect(Btn_OK, &QPushButton::clicked, this, &TFSoftOptions::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    arrange(QSize(Client_Width, Client_Height));
+    setArrangement(this, [this](const QSize& room) { arrange(room); });
     Set_Lang();
+}
+
+void TFSoftOptions::arrange(const QSize& room) {
+    const bool close = room.width() < Client_Width || room.height() < Client_Height;
+    const int height = close ? Client_Height - Close_Saving : Client_Height;
+    PC_Options->setGeometry(0, Title_Height, Client_Width, height - Title_Height - Button_Panel_Height);
+    const int pitch = (Client_Width - 2 * Close_Slot_Left) / Close_Slot_Columns;
+    for (int k = 0; k < Slots_Per_Page; ++k) {
+        const auto slot = static_cast<std::size_t>(k);
+        SlotPlace place = Slots[slot];
+        if (close) {
+            // Row by row: 1 2 3, then 4 5 6.
+            const int column = k % Close_Slot_Columns;
+            const int row = k / Close_Slot_Columns;
+            place.pictureLeft = Close_Slot_Left + column * pitch;
+            place.pictureTop = Close_Slot_Top + row * Close_Slot_Pitch;
+            place.labelLeft = place.pictureLeft + Slot_Label_Offset;
+            place.labelTop = place.pictureTop + Slot_Label_Drop;
+            place.labelRight = place.pictureLeft + pitch - 8;
+        }
+        I_L[slot]->move(place.pictureLeft, place.pictureTop);
+        L_L[slot]->move(place.labelLeft, place.labelTop);
+        slotRight_[slot] = place.labelRight;
+        if (!L_L[slot]->text().isEmpty()) setSizedText(L_L[slot], fullText(L_L[slot]), QString(), place.labelRight);
+    }
+    const int up = close ? Close_Saving : 0;
+    Btn_Prev->move(Prev_Left, Prev_Top - up);
+    L_Page_Lang->move(Page_Label_Left, Page_Label_Top - up);
+    Btn_Next->move(Next_Left, Next_Top - up);
+    P_Button->move(0, height - Button_Panel_Height);
+    setDesignSize(this, QSize(Client_Width, height));
 }
 
 void TFSoftOptions::Set_Lang() {
@@ -250,8 +296,7 @@ void TFSoftOptions::Update_Lang_Page(int Num_Page) {
         const std::string name =
             languageName(SL_Languages[static_cast<std::size_t>(Slots_Per_Page * (Num_Page - 1) + k)]);
         QLabel* label = L_L[static_cast<std::size_t>(k)];
-        label->setText(toQ(name));
-        label->adjustSize();
+        setSizedText(label, toQ(name), QString(), slotRight_[static_cast<std::size_t>(k)]);
         showFlag(k, name);
     }
 }

@@ -84,9 +84,13 @@ private:
     void LL_Check_UpdateLinkClick(const QString& link);
     int pageCount() const;
     void showFlag(int slot, const std::string& name);
+    // Places the pages and panels: by design where the room holds it, else
+    // the language slots in one row fewer.
+    void arrange(const QSize& room);
 
     AppContext& ctx_;
     const VersionCheck& versionCheck_;
+    std::array<int, Slots_Per_Page> slotRight_{};  // where each slot's name must end
 };
 
 }  // namespace raduvaviri

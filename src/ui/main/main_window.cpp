@@ -39,30 +39,11 @@ using namespace text_numbers;
 
 namespace {
 
-constexpr int Client_Width = 694;
-
 // How often the status document is looked at while the windows wait for an updater.
 constexpr std::chrono::milliseconds Status_Look_Interval{100};
 
-constexpr int Create_Bin_Top = 288;
-
 // How many warnings the question before an update lists; the rest are counted.
 constexpr std::size_t Max_Listed_Warnings = 10;
-
-QLabel* makeLabel(QWidget* parent, const char* name, int left, int top, bool bold = false) {
-    auto* label = plainLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setFont(programFont(11, bold));
-    label->move(left, top);
-    return label;
-}
-
-FlatButton* makeButton(QWidget* parent, const char* name, int left, int top, int width, int height,
-                       const QColor& hot, QStyle::StandardPixmap glyph) {
-    FlatButton* button = makeFlatButton(parent, name, QRect(left, top, width, height), glyph, hot);
-    if (width == 50) button->setIconSize(QSize(28, 28));
-    return button;
-}
 
 }  // namespace
 
@@ -92,101 +73,6 @@ void TFVozoruvuravIdidEdez::FormCreate(const WorkspaceFolders& folders) {
     L_SW_Desc->adjustSize();
     showOpenConfiguration();
     Set_Lang();
-}
-
-void TFVozoruvuravIdidEdez::layOut() {
-    applyWindowLook(this);
-    setDesignSize(this, QSize(Client_Width, Create_Bin_Top + 152));
-
-    L_SW_Code = makeLabel(this, "L_SW_Code", 16, 4);
-    L_SW_Code->setFont(programFont(32));
-    setTextColour(L_SW_Code, Qt::gray);
-    L_SW_Desc = makeLabel(this, "L_SW_Desc", 16, 46, true);
-    setTextColour(L_SW_Desc, Qt::gray);
-
-    Shape2 = new QFrame(this);
-    Shape2->setObjectName(QStringLiteral("Shape2"));
-    Shape2->setGeometry(80, 70, 348, 36);
-    Shape2->setFrameShape(QFrame::Box);
-    Shape2->setLineWidth(1);
-    setTextColour(Shape2, QColor(192, 192, 192));
-    L_Name_Conf = makeLabel(this, "L_Name_Conf", 87, 73);
-    L_Name_Conf_L2 = makeLabel(this, "L_Name_Conf_L2", 87, 88, true);
-    L_Name_Conf->setFixedWidth(336);
-    L_Name_Conf_L2->setFixedWidth(336);
-
-    L_Begin = makeLabel(this, "L_Begin", 16, 84, true);
-    for (int i = 0; i < 8; ++i) {
-        const QByteArray name = "L_Step_" + QByteArray::number(i + 1);
-        L_Step[static_cast<std::size_t>(i)] = makeLabel(this, name.constData(), 16, 128 + 44 * i, true);
-        L_Step[static_cast<std::size_t>(i)]->setVisible(i < 5);
-    }
-
-    Shape1 = new QFrame(this);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape1->setGeometry(10, Create_Bin_Top + 51, 674, 1);
-    Shape1->setAutoFillBackground(true);
-    {
-        QPalette palette = Shape1->palette();
-        palette.setColor(QPalette::Window, QColor(160, 160, 160));
-        Shape1->setPalette(palette);
-    }
-
-    L_Norvek = makeLabel(this, "L_Norvek", 565, 304);
-    L_Norvek->setText(QStringLiteral("www.norvek.it"));
-    setTextColour(L_Norvek, QColor(0, 0, 160));
-    {
-        QFont font = L_Norvek->font();
-        font.setUnderline(true);
-        L_Norvek->setFont(font);
-    }
-    L_Norvek->setCursor(Qt::PointingHandCursor);
-    L_Norvek->adjustSize();
-    L_Norvek->installEventFilter(this);
-
-    LL_Update = makeLabel(this, "LL_Update", 208, 19);
-    LL_Update->setTextFormat(Qt::RichText);
-    LL_Update->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    LL_Update->setOpenExternalLinks(false);
-    LL_Update->hide();
-    connect(LL_Update, &QLabel::linkActivated, this,
-            [this](const QString& link) { ctx_.interaction.openUrl(fromQ(link)); });
-
-    const QColor sky = FlatButton::skyBlue();
-    const QColor yellow = FlatButton::yellow();
-    Btn_Info = makeButton(this, "Btn_Info", 516, 8, 50, 50, yellow, QStyle::SP_MessageBoxInformation);
-    Btn_CreateBin = makeButton(this, "Btn_CreateBin", 80, Create_Bin_Top, 170, 36, sky, QStyle::SP_ArrowDown);
-    Btn_New = makeButton(this, "Btn_New", 80, 112, 170, 36, sky, QStyle::SP_FileIcon);
-    Btn_Open = makeButton(this, "Btn_Open", 258, 112, 170, 36, sky, QStyle::SP_DialogOpenButton);
-    Btn_Prm_Gen = makeButton(this, "Btn_Prm_Gen", 80, 156, 170, 36, yellow, QStyle::SP_FileDialogDetailedView);
-    Btn_Receive_Frames = makeButton(this, "Btn_Receive_Frames", 80, 200, 170, 36, yellow, QStyle::SP_ArrowLeft);
-    Btn_Close = makeButton(this, "Btn_Close", 632, 8, 50, 50, yellow, QStyle::SP_DialogCloseButton);
-    Btn_Opz = makeButton(this, "Btn_Opz", 574, 8, 50, 50, yellow, QStyle::SP_FileDialogContentsView);
-    Btn_Transmit_Frames = makeButton(this, "Btn_Transmit_Frames", 80, 244, 170, 36, yellow, QStyle::SP_ArrowRight);
-
-    for (FlatButton* b : {Btn_Info, Btn_CreateBin, Btn_New, Btn_Open, Btn_Prm_Gen, Btn_Receive_Frames, Btn_Close,
-                          Btn_Opz, Btn_Transmit_Frames}) {
-        connect(b, &QPushButton::clicked, this, [this, b] { Btn_Click(b); });
-    }
-
-    // The recent projects: a button in the free room right of Btn_Open, and Btn_Open's context menu.
-    Btn_Recent = makeButton(this, "Btn_Recent", 436, 112, 36, 36, sky, QStyle::SP_BrowserReload);
-    // Beside the rule tables: their messages as the converter's own CAN database.
-    Btn_Export_Dbc = makeButton(this, "Btn_Export_Dbc", 258, 244, 36, 36, yellow, QStyle::SP_DialogSaveButton);
-    connect(Btn_Export_Dbc, &QPushButton::clicked, this, [this] { Btn_Click(Btn_Export_Dbc); });
-    Menu_Recent = new RecentProjectsMenu(ctx_, this);
-    connect(Btn_Recent, &QPushButton::clicked, this, &TFVozoruvuravIdidEdez::showRecentProjects);
-    connect(Menu_Recent, &RecentProjectsMenu::projectPicked, this,
-            [this](const QString& name) { openRecentProject(fromQ(name)); });
-    Btn_Open->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Btn_Open, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { Menu_Recent->popup(Btn_Open->mapToGlobal(at)); });
-    setUpShortcuts();
-
-    Timer_Update = new QTimer(this);
-    Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
-    Timer_Update->setInterval(timerFirstMs_);
-    connect(Timer_Update, &QTimer::timeout, this, &TFVozoruvuravIdidEdez::Timer_UpdateTimer);
 }
 
 void TFVozoruvuravIdidEdez::setUpShortcuts() {
@@ -299,8 +185,8 @@ void TFVozoruvuravIdidEdez::Timer_UpdateTimer() {
     if (newer) {
         LL_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>")
                                .arg(toQ(downloadPageUrl()).toHtmlEscaped(), toQ(ctx_.text(19)).toHtmlEscaped()));
-        LL_Update->adjustSize();
         LL_Update->show();
+        placeUpdateNotice();
     } else {
         LL_Update->hide();
     }

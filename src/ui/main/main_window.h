@@ -146,7 +146,12 @@ protected:
 
 private:
     void FormCreate(const WorkspaceFolders& folders);
+    // Makes the controls (main_window_layout.cpp).
     void layOut();
+    // Places them: by design where the room holds it, else closer together.
+    void arrange(const QSize& room);
+    // The notice of a newer version where the arrangement has room for it.
+    void placeUpdateNotice();
     void setUpShortcuts();
     // The caption: the open project's name before the program's title.
     void showTitle();
@@ -175,6 +180,7 @@ private:
     int followUpIntervalMs_ = 500;
     std::chrono::milliseconds followUpBound_{std::chrono::minutes(30)};
     bool versionCheckDue_ = false;  // the timer fell due while an updater ran
+    bool compact_ = false;          // arranged for a screen too small for the design
     int timerFirstMs_ = 60000;
     int timerRepeatMs_ = 7200000;
 };

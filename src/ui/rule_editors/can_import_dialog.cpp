@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -16,6 +17,7 @@
 #include "texts/text_table.h"
 #include "ui/widgets/dialog_look.h"
 #include "ui/widgets/qt_convert.h"
+#include "ui/widgets/screen_fit.h"
 
 namespace raduvaviri {
 
@@ -27,6 +29,9 @@ namespace {
 constexpr int Sort_Role = Qt::UserRole;
 constexpr int Message_Role = Qt::UserRole + 1;  // Identifier column: the index in the database
 constexpr int Senders_Role = Qt::UserRole + 2;  // Sender column: every sender
+
+constexpr int Min_Table_Width = 240;
+constexpr int Min_Table_Height = 90;
 
 QStandardItem* cell(const QString& text, const QVariant& sortKey) {
     auto* item = new QStandardItem(text);
@@ -80,6 +85,8 @@ CanImportDialog::CanImportDialog(const can::DbcDatabase& database, FrameTableKin
     ACG_Messages->verticalHeader()->hide();
     ACG_Messages->horizontalHeader()->setStretchLastSection(true);
     ACG_Messages->resizeColumnsToContents();
+    // The table scrolls where the window is small; it holds a few rows at the least.
+    ACG_Messages->setMinimumSize(Min_Table_Width, Min_Table_Height);
 
     Btn_Import = new QPushButton(toQ(texts[Import_Button_Text]), this);
     Btn_Import->setObjectName(QStringLiteral("Btn_Import"));
@@ -109,6 +116,11 @@ CanImportDialog::CanImportDialog(const can::DbcDatabase& database, FrameTableKin
     connect(messages_, &QAbstractItemModel::layoutChanged, this, &CanImportDialog::applyFilter);
     connect(Btn_Import, &QPushButton::clicked, this, &QDialog::accept);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void CanImportDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) fitToScreen(this, Placement::Owner);
 }
 
 void CanImportDialog::fillMessages() {

@@ -53,6 +53,10 @@ public:
     QPushButton* Btn_Import = nullptr;
     QPushButton* Btn_Cancel = nullptr;
 
+protected:
+    // Opens inside its screen; on a small one the table gives up room first.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void fillMessages();
     void applyFilter();

@@ -6,6 +6,7 @@
 #include <QCache>
 #include <QCoreApplication>
 #include <QHash>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -28,6 +29,7 @@
 #include "ui/rule_editors/frame_table_model.h"
 #include "ui/widgets/app_context.h"
 #include "ui/widgets/dialog_look.h"
+#include "ui/widgets/elided_text.h"
 #include "ui/widgets/qt_convert.h"
 #include "ui/widgets/screen_fit.h"
 
@@ -41,6 +43,12 @@ namespace {
 constexpr int Cell_Width = 52;
 constexpr int Cell_Height = 30;
 constexpr int Margin = 6;
+// The least height of a map window: the summary, three rows of bytes, the button.
+constexpr int Min_Height = 170;
+// Docked in its editor: the width the grid keeps (its row numbers, Enable and
+// CobID), and the least width of the map.
+constexpr int Grid_Kept_Width = 180;
+constexpr int Min_Docked_Width = 160;
 
 // The texts of the byte cells, laid out once and kept for every map of the
 // program: a position's number, and the "rule/byte" line of its first use
@@ -287,6 +295,25 @@ FrameMapWindow::FrameMapWindow(AppContext& context, FrameTableModel& rules, QWid
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(Margin, Margin, Margin, Margin);
     layout->setSpacing(Margin);
+    dockBar_ = new QWidget(this);
+    dockBar_->setObjectName(QStringLiteral("P_Map_Dock_Bar"));
+    auto* barRow = new QHBoxLayout(dockBar_);
+    barRow->setContentsMargins(0, 0, 0, 0);
+    dockCaption_ = plainLabel(dockBar_);
+    dockCaption_->setObjectName(QStringLiteral("L_Map_Caption"));
+    dockCaption_->setFont(programFont(11, true));
+    dockCaption_->setMinimumWidth(0);
+    dockCaption_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    barRow->addWidget(dockCaption_, 1);
+    dockClose_ = new QPushButton(dockBar_);
+    dockClose_->setObjectName(QStringLiteral("Btn_Map_Close"));
+    dockClose_->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    dockClose_->setFlat(true);
+    dockClose_->setFocusPolicy(Qt::NoFocus);
+    barRow->addWidget(dockClose_);
+    connect(dockClose_, &QPushButton::clicked, this, &QWidget::hide);
+    dockBar_->hide();
+    layout->addWidget(dockBar_);
     summary_ = plainLabel(this);
     summary_->setObjectName(QStringLiteral("L_Map_Summary"));
     layout->addWidget(summary_);
@@ -319,7 +346,8 @@ FrameMapWindow::FrameMapWindow(AppContext& context, FrameTableModel& rules, QWid
     // Wide enough for the eight columns and the scroll bar, never wider.
     const int frame = 2 * view_->frameWidth();
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_);
-    setFixedWidth(2 * Margin + frame + FrameMapModel::Columns * Cell_Width + bar);
+    naturalWidth_ = 2 * Margin + frame + FrameMapModel::Columns * Cell_Width + bar;
+    setFixedWidth(naturalWidth_);
     connect(&rules_, &FrameTableModel::analysed, this, &FrameMapWindow::updateSummary);
     Set_Lang();
 }
@@ -329,6 +357,8 @@ void FrameMapWindow::forgetPictures() { releaseMapCaches(); }
 void FrameMapWindow::Set_Lang() {
     const bool receive = rules_.kind() == FrameTableKind::Receive;
     setWindowTitle(toQ(ctx_.text(receive ? Receive_Map_Caption_Text : Transmit_Map_Caption_Text)));
+    setFittedText(dockCaption_, windowTitle());
+    dockClose_->setToolTip(toQ(ctx_.text(Close_Map_Text)));
     exportButton_->setText(toQ(ctx_.text(Export_Tag_List_Text)));
     updateSummary();
 }
@@ -371,29 +401,74 @@ void FrameMapWindow::updateSummary() {
                           std::to_string(a.conflictPositions())));
 }
 
-void FrameMapWindow::placeBeside(QWidget* editor) {
+FrameMapWindow::Placement FrameMapWindow::placeBy(QWidget* editor, QBoxLayout* dock) {
+    undock(editor, dock);
     const QRect area = availableArea(editor);
     const QMargins margins = frameMargins(this);
+    const int chrome = margins.top() + margins.bottom();
     QRect owner = editor->frameGeometry();
-    // As tall as the editor, within the screen.
-    const int height = std::min(owner.height(), area.height()) - margins.top() - margins.bottom();
-    resize(width(), std::max(height, 120));
     const int w = width() + margins.left() + margins.right();
-    int x;
-    if (owner.right() + 1 + w <= area.right() + 1) {
-        x = owner.right() + 1;
-    } else if (owner.left() - w >= area.left()) {
-        x = owner.left() - w;
-    } else if (owner.width() + w <= area.width()) {
-        const int left = area.left() + (area.width() - owner.width() - w) / 2;
-        editor->move(editor->pos() + QPoint(left - owner.left(), 0));
-        owner = editor->frameGeometry();
-        x = owner.right() + 1;
-    } else {
-        x = area.right() + 1 - w;
+
+    if (owner.width() + w <= area.width()) {
+        // Beside, as tall as the editor.
+        resize(width(), std::max(std::min(owner.height(), area.height()) - chrome, Min_Height));
+        int x;
+        if (owner.right() + 1 + w <= area.right() + 1) {
+            x = owner.right() + 1;
+        } else if (owner.left() - w >= area.left()) {
+            x = owner.left() - w;
+        } else {
+            const int left = area.left() + (area.width() - owner.width() - w) / 2;
+            editor->move(editor->pos() + QPoint(left - owner.left(), 0));
+            owner = editor->frameGeometry();
+            x = owner.right() + 1;
+        }
+        const int y =
+            std::clamp(owner.top(), area.top(), std::max(area.top(), area.bottom() + 1 - height() - chrome));
+        move(x, y);
+        placement_ = Placement::Beside;
+        return placement_;
     }
-    const int y = std::clamp(owner.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frameGeometry().height()));
-    move(x, y);
+
+    const int below = area.height() - owner.height() - chrome;  // with the editor at the top
+    if (w <= area.width() && below >= Min_Height) {
+        // Below, as tall as the editor where the screen has the room; the
+        // editor goes up as far as the map needs.
+        const int h = std::min(below, owner.height() - chrome);
+        resize(width(), h);
+        const int top = std::clamp(owner.top(), area.top(), area.bottom() + 1 - owner.height() - h - chrome);
+        editor->move(editor->pos() + QPoint(0, top - owner.top()));
+        owner = editor->frameGeometry();
+        move(std::clamp(owner.left(), area.left(), area.right() + 1 - w), owner.bottom() + 1);
+        placement_ = Placement::Below;
+        return placement_;
+    }
+
+    // Docked: the grid keeps the width of its first columns, the map takes the rest up to its own.
+    this->dock(dock, std::max(Min_Docked_Width, std::min(naturalWidth_, editor->width() - Grid_Kept_Width)));
+    placement_ = Placement::Docked;
+    return placement_;
+}
+
+void FrameMapWindow::dock(QBoxLayout* dock, int width) {
+    setParent(parentWidget(), Qt::Widget);
+    setFixedWidth(width);
+    dockBar_->show();
+    // Narrower than its eight columns, the map scrolls sideways too. A click
+    // on a byte leaves the keyboard with the grid, as in a window of its own.
+    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    view_->setFocusPolicy(Qt::NoFocus);
+    dock->addWidget(this);
+}
+
+void FrameMapWindow::undock(QWidget* editor, QBoxLayout* dock) {
+    if (isWindow()) return;
+    dock->removeWidget(this);
+    setParent(editor, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedWidth(naturalWidth_);
+    dockBar_->hide();
+    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view_->setFocusPolicy(Qt::StrongFocus);
 }
 
 }  // namespace raduvaviri

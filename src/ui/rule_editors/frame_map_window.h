@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QBoxLayout;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -33,11 +34,21 @@ public:
     // user picks: CSV, or JSON for a name ending in .json.
     void exportTagList();
 
-    // Puts the window beside the editor inside the editor's screen: to its
-    // right, else to its left; where neither side has room the editor moves
-    // over (its size unchanged) so that both fit side by side, and where even
-    // that cannot be, the map stands at the screen's right edge over the editor.
-    void placeBeside(QWidget* editor);
+    // Where the map stands by its editor.
+    enum class Placement {
+        Beside,  // a window of its own, right or left of the editor
+        Below,   // a window of its own, under the editor
+        Docked,  // a panel inside the editor, beside its grid
+    };
+
+    // Puts the map where it covers nothing of the editor, inside the editor's
+    // screen: beside it (to its right, else to its left, else with the editor
+    // moved over so that both fit side by side); where the screen is too
+    // narrow for both, below it (the editor moved up where that makes room);
+    // where it is too low as well, docked into the editor's dock, the row of
+    // its grid, which gives up width. The editor keeps its size throughout.
+    Placement placeBy(QWidget* editor, QBoxLayout* dock);
+    Placement placement() const { return placement_; }
 
     // Lets go of the pictures of the map's rows and the laid-out texts every
     // map keeps; the next paint draws them anew.
@@ -49,6 +60,9 @@ signals:
 
 private:
     void updateSummary();
+    // A panel of the editor's dock, or a window of its own again.
+    void dock(QBoxLayout* dock, int width);
+    void undock(QWidget* editor, QBoxLayout* dock);
 
     AppContext& ctx_;
     FrameTableModel& rules_;
@@ -56,6 +70,12 @@ private:
     QLabel* summary_ = nullptr;
     QTableView* view_ = nullptr;
     QPushButton* exportButton_ = nullptr;
+    // Docked, the map's caption and close button stand in a bar of its own.
+    QWidget* dockBar_ = nullptr;
+    QLabel* dockCaption_ = nullptr;
+    QPushButton* dockClose_ = nullptr;
+    int naturalWidth_ = 0;  // the eight columns and the scroll bar
+    Placement placement_ = Placement::Beside;
 };
 
 }  // namespace raduvaviri

@@ -1,5 +1,7 @@
 #include "ui/rule_editors/rule_editor_base.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
@@ -13,6 +15,7 @@
 #include <QStyleOptionHeader>
 #include <QTableView>
 #include <QUndoStack>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "model/xml_document.h"
@@ -24,6 +27,7 @@
 #include "ui/rule_editors/frame_table_delegate.h"
 #include "ui/rule_editors/frame_table_model.h"
 #include "ui/rule_editors/rule_grid_actions.h"
+#include "ui/widgets/button_rows.h"
 #include "ui/widgets/dialog_look.h"
 #include "ui/widgets/elided_text.h"
 #include "ui/widgets/flat_button.h"
@@ -45,6 +49,9 @@ constexpr int Button_Width = 110;
 constexpr int Import_Button_Width = 224;
 constexpr int Button_Height = 28;
 constexpr int Button_Gap = 8;
+// The least an editor keeps on a small screen: buttons in a row, rows of the grid.
+constexpr int Min_Buttons_In_Row = 4;
+constexpr int Min_Grid_Rows = 6;
 constexpr int Row_Height = 20;
 constexpr int Header_Height = 22;
 
@@ -141,7 +148,6 @@ FrameEditorBase::~FrameEditorBase() {
 void FrameEditorBase::FormCreate(int clientWidth, const QList<int>& columnWidths) {
     applyWindowLook(this);
     resize(clientWidth, Client_Height);
-    setMinimumSize(6 * (Button_Width + Button_Gap) + 2 * Button_Gap, Title_Height + Button_Panel_Height + 6 * Row_Height);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -151,11 +157,20 @@ void FrameEditorBase::FormCreate(int clientWidth, const QList<int>& columnWidths
     P_Title->setFixedHeight(Title_Height);
     layout->addWidget(P_Title);
 
+    // The grid, and beside it the map when the screen leaves it no room of its own.
     createGrid(columnWidths);
-    layout->addWidget(grid_, 1);
+    mapDock_ = new QHBoxLayout;
+    mapDock_->setSpacing(0);
+    mapDock_->addWidget(grid_, 1);
+    layout->addLayout(mapDock_, 1);
 
     createButtons(clientWidth);
     layout->addWidget(P_Button);
+    // Narrower than its design only on a small screen: the buttons wrap,
+    // four to a row at the least, and the grid gives up width and height.
+    auto* buttons = static_cast<ButtonRows*>(P_Button);
+    const int minimumWidth = Min_Buttons_In_Row * (Button_Width + Button_Gap) + Button_Gap;
+    setMinimumSize(minimumWidth, Title_Height + buttons->heightForWidth(minimumWidth) + Min_Grid_Rows * Row_Height);
 
     createLiveControls();
     Set_Lang();
@@ -217,7 +232,10 @@ void FrameEditorBase::createGrid(const QList<int>& columnWidths) {
 }
 
 void FrameEditorBase::createButtons(int clientWidth) {
-    P_Button = makeButtonPanel(this, clientWidth);
+    auto* buttons = new ButtonRows(this, Button_Gap);
+    buttons->resize(clientWidth, Button_Panel_Height);
+    P_Button = buttons;
+    QList<QWidget*> row;
 
     struct ButtonDesign {
         FlatButton** button;
@@ -244,8 +262,10 @@ void FrameEditorBase::createButtons(int clientWidth) {
         button->setDefault(false);
         connect(button, &QPushButton::clicked, this, s.click);
         *s.button = button;
+        row.push_back(button);
         left += width + Button_Gap;
     }
+    buttons->setButtons(row);
 }
 
 void FrameEditorBase::createLiveControls() {
@@ -309,8 +329,10 @@ void FrameEditorBase::createLiveControls() {
 void FrameEditorBase::placeTitleControls() {
     const int right = P_Title->width() - 16;
     Btn_NextProblem->move(right - Next_Button_Size, Title_Controls_Top);
-    L_Problems->setGeometry(right - Next_Button_Size - 8 - Problems_Width, Title_Controls_Top, Problems_Width,
-                            Next_Button_Size);
+    // On a narrow editor the count gives up room rather than reach into the product code.
+    const int countRight = right - Next_Button_Size - 8;
+    const int countLeft = std::max(countRight - Problems_Width, L_SW_Code->x() + L_SW_Code->width() + 8);
+    L_Problems->setGeometry(countLeft, Title_Controls_Top, std::max(0, countRight - countLeft), Next_Button_Size);
 }
 
 void FrameEditorBase::updateProblemCount() {
@@ -337,14 +359,14 @@ bool FrameEditorBase::goToNextProblem() {
 
 void FrameEditorBase::showMap() {
     map_->model().setHighlightedRow(currentRow());
-    // Sized and placed before it shows, so that it is laid out once.
-    map_->placeBeside(this);
     // A window being shown comes up on top; one already shown may be behind another.
     if (map_->isVisible()) {
         map_->raise();
-    } else {
-        map_->show();
+        return;
     }
+    // Sized and placed before it shows, so that it is laid out once.
+    map_->placeBy(this, mapDock_);
+    map_->show();
 }
 
 void FrameEditorBase::mapPositionClicked(int position) {

@@ -15,6 +15,7 @@
 #include "ui/widgets/dialog_look.h"
 
 class QAction;
+class QBoxLayout;
 class QLabel;
 class QMenu;
 class QUndoStack;
@@ -78,7 +79,8 @@ public:
     // error or a warning after it, in reading order, wrapping at the end.
     // False when there is none.
     bool goToNextProblem();
-    // F9 and the grid's context menu: shows the map window beside the editor.
+    // F9 and the grid's context menu: shows the map beside or below the
+    // editor, or docked beside the grid where the screen has no room for it.
     void showMap();
     // The map window, made with the editor and hidden until shown.
     FrameMapWindow* mapWindow() const { return map_; }
@@ -176,6 +178,7 @@ private:
     QMenu* gridMenu_ = nullptr;
     std::unique_ptr<DatabaseImport> import_;
     FrameMapWindow* map_ = nullptr;
+    QBoxLayout* mapDock_ = nullptr;  // the grid's row, where a docked map stands beside it
 };
 
 }  // namespace raduvaviri

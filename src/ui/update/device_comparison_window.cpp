@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -13,6 +14,7 @@
 #include "ui/widgets/elided_text.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/qt_convert.h"
+#include "ui/widgets/screen_fit.h"
 
 namespace raduvaviri {
 
@@ -21,6 +23,7 @@ using namespace text_numbers;
 namespace {
 
 constexpr int Window_Width = 560;
+constexpr int Min_Table_Height = 90;
 
 }  // namespace
 
@@ -85,11 +88,19 @@ DeviceComparisonWindow::DeviceComparisonWindow(AppContext& context, const ImageC
     Btn_Save = makeFlatButton(buttons, "Btn_Save", QRect(132, 6, 228, 28), QStyle::SP_DialogSaveButton);
     setFittedText(Btn_Close, toQ(ctx_.text(Close_Comparison_Text)));
     setFittedText(Btn_Save, toQ(ctx_.text(Save_Device_Project_Text)));
-    buttons->setMinimumHeight(40);
+    buttons->setMinimumHeight(Button_Panel_Height);
+    // Never narrower than its two buttons.
+    buttons->setMinimumWidth(Btn_Save->geometry().right() + 1 + Btn_Close->x());
+    T_Differences->setMinimumHeight(Min_Table_Height);
     layout->addWidget(buttons);
     connect(Btn_Close, &QPushButton::clicked, this, &QDialog::accept);
     connect(Btn_Save, &QPushButton::clicked, this, &DeviceComparisonWindow::Btn_SaveClick);
     resize(Window_Width, 420);
+}
+
+void DeviceComparisonWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) fitToScreen(this, Placement::Owner);
 }
 
 void DeviceComparisonWindow::Btn_SaveClick() {

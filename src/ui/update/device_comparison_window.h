@@ -36,6 +36,10 @@ public:
     FlatButton* Btn_Save = nullptr;
     FlatButton* Btn_Close = nullptr;
 
+protected:
+    // Opens over the update dialog, inside its screen; on a small one the table gives up room first.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void Btn_SaveClick();
 

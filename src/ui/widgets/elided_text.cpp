@@ -154,10 +154,21 @@ private:
     bool watchingParent_ = false;
 };
 
+void updateListToolTip(QComboBox* list);
+
 // Draws a drop-down list's shown entry cut with "…" where the style would
-// clip it; everything else as the program's style draws it.
+// clip it; everything else as the program's style draws it. The list's tool
+// tip follows when the list is resized (a window laid out again for a small
+// screen narrows it).
 class ElidingListStyle : public QProxyStyle {
 public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            if (auto* list = qobject_cast<QComboBox*>(watched)) updateListToolTip(list);
+        }
+        return QProxyStyle::eventFilter(watched, event);
+    }
+
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
         const auto* box = qstyleoption_cast<const QStyleOptionComboBox*>(option);
@@ -225,6 +236,7 @@ void fitListEntries(QComboBox* list, const QString& hint) {
         auto* style = new ElidingListStyle;
         style->setParent(list);
         list->setStyle(style);
+        list->installEventFilter(style);
         QObject::connect(list, &QComboBox::currentIndexChanged, list, [list] { updateListToolTip(list); });
     }
     list->setProperty(List_Hint_Property, hint);

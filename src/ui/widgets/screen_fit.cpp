@@ -31,6 +31,9 @@ public:
     // Set once the contents have been moved into a scroll area.
     QScrollArea* scroll = nullptr;
     QWidget* content = nullptr;
+    // The window's own arrangement for a room, and whether it runs now.
+    std::function<void(const QSize&)> arrange;
+    bool arranging = false;
 };
 
 FitState& stateOf(QWidget* window) {
@@ -65,14 +68,6 @@ QMargins nativeMargins(const QWidget* window) {
 
 bool fits(const QSize& size, const QSize& room) {
     return size.width() <= room.width() && size.height() <= room.height();
-}
-
-// The client room of a window on its screen.
-QSize roomFor(const QWidget* window) {
-    const QMargins margins = frameMargins(window);
-    const QSize area = availableArea(window).size();
-    return {std::max(1, area.width() - margins.left() - margins.right()),
-            std::max(1, area.height() - margins.top() - margins.bottom())};
 }
 
 // The window size that shows as much as the room allows of contents of the
@@ -137,7 +132,7 @@ int scrollBarExtent(const QWidget* window) {
 // A window of designed size: fixed at that size where it fits, else fixed at
 // what fits with its contents scrolling.
 void applyDesign(QWidget* window, FitState& state) {
-    const QSize room = roomFor(window);
+    const QSize room = clientRoom(window);
     if (!state.content) {
         if (fits(state.design, room)) {
             window->setFixedSize(state.design);
@@ -152,7 +147,7 @@ void applyDesign(QWidget* window, FitState& state) {
 // A window that sizes itself: shrunk into the room, down to its minimum; below
 // that its contents keep the minimum and scroll.
 void fitResizable(QWidget* window, FitState& state) {
-    const QSize room = roomFor(window);
+    const QSize room = clientRoom(window);
     if (!state.content) {
         if (fits(window->size(), room)) return;
         const QSize minimum = window->minimumSize().expandedTo(window->minimumSizeHint());
@@ -172,6 +167,11 @@ void fitResizable(QWidget* window, FitState& state) {
 }
 
 void fitSize(QWidget* window, FitState& state) {
+    if (state.arrange && !state.arranging) {
+        state.arranging = true;
+        state.arrange(clientRoom(window));
+        state.arranging = false;
+    }
     if (!state.design.isValid() && !state.content && window->minimumSize() == window->maximumSize()) {
         // Fixed by its own code.
         state.design = window->size();
@@ -227,6 +227,17 @@ QMargins frameMargins(const QWidget* window) {
         if (!margins.isNull()) return margins;
     }
     return {};
+}
+
+QSize clientRoom(const QWidget* window) {
+    const QMargins margins = frameMargins(window);
+    const QSize area = availableArea(window).size();
+    return {std::max(1, area.width() - margins.left() - margins.right()),
+            std::max(1, area.height() - margins.top() - margins.bottom())};
+}
+
+void setArrangement(QWidget* window, std::function<void(const QSize& room)> arrange) {
+    stateOf(window).arrange = std::move(arrange);
 }
 
 void setDesignSize(QWidget* window, const QSize& size) {

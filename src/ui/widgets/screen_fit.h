@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QMargins>
 #include <QRect>
 #include <QSize>
@@ -10,9 +12,11 @@ namespace raduvaviri {
 
 // Every window of the program opens inside the usable area of its screen,
 // whatever the screen's size and scale factor. Where a window fits at its
-// designed size nothing about it changes; where it does not, a resizable
-// window shrinks down to its minimum and, below that, the window takes what
-// fits and its contents scroll.
+// designed size nothing about it changes; where it does not, a window that
+// arranges itself (setArrangement) lays its controls out again for the room
+// there is, and a resizable window shrinks down to its minimum. Only a room
+// smaller than the smallest arrangement or the minimum makes the window take
+// what fits, its contents scrolling.
 
 // Where a window stands when it is shown.
 enum class Placement {
@@ -29,6 +33,18 @@ QRect availableArea(const QWidget* window);
 // has its native window; before that, that of its owner or of another window
 // of the program already shown; none when nothing tells.
 QMargins frameMargins(const QWidget* window);
+
+// The client size a window may take on its screen: the available area less
+// the window's frame.
+QSize clientRoom(const QWidget* window);
+
+// A window that lays itself out again where its designed arrangement does not
+// fit: each time it is fitted (when it is shown, and again once the window
+// system has told its frame) it is given clientRoom and arranges its controls
+// for it, keeping the designed arrangement where that fits, and takes its size
+// (setDesignSize) or its minimum. A window that re-arranges while shown (a
+// group collapsed, another form) asks clientRoom itself.
+void setArrangement(QWidget* window, std::function<void(const QSize& room)> arrange);
 
 // The client size a window without layout is designed for. Where the screen
 // holds it the window takes exactly this size, fixed (as setFixedSize); where

@@ -52,7 +52,7 @@ TEST(TextTable, BuiltInTextsMatchTheExpectedTable) {
         EXPECT_EQ(table.text(index), text) << "index " << index;
         if (text != " ") ++withText;
     }
-    EXPECT_EQ(withText, 469);
+    EXPECT_EQ(withText, 470);
 }
 
 TEST(TextTable, FillDefaultTextsDropsEveryReplacedText) {

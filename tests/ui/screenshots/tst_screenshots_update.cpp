@@ -10,6 +10,8 @@
 #include "support/screenshot.h"
 #include "support/temp_program_dir.h"
 #include "ui/main/configurator.h"
+#include "image/image_comparison.h"
+#include "ui/update/device_comparison_window.h"
 #include "ui/update/update_dialog.h"
 #include "ui/update/updater_wait_indicator.h"
 #include "ui/widgets/qt_convert.h"
@@ -29,8 +31,9 @@ void checkAndSave(QWidget* window, const QString& name) {
 }  // namespace
 
 // Renders the update dialog in its serial and TCP/IP forms and the wait
-// indicator over it, busy, with a step's progress and once Cancel is pressed; without
-// RADUVAVIRI_SCREENSHOTS it only checks that no text is cut off.
+// indicator over it, busy, with a step's progress and once Cancel is pressed,
+// and the comparison with a device; without RADUVAVIRI_SCREENSHOTS it only
+// checks that no text is cut off.
 class TestScreenshotsUpdate : public QObject {
     Q_OBJECT
 private slots:
@@ -91,6 +94,22 @@ private slots:
         checkAndSave(&indicator, QStringLiteral("update_wait_cancelling"));
         indicator.hide();
         boot.hide();
+    }
+
+    void deviceComparison() {
+        testing::TempProgramDir dir;
+        testing::writeFile(dir / "Raduvaviri.xml", testing::withScreenshotLanguage(dir.path(), ""));
+        testing::FakeInteraction ui;
+        Configurator app(ui, dir.path());
+        ImageComparison comparison;
+        comparison.general = {{GeneralField::Can_Baud, false, "250K", "500K"},
+                              {GeneralField::Ethernet_IP1, true, "192.168.0.5", "192.168.0.7"}};
+        comparison.receive.changed = {{{0x101, false}, {{RuleField::Dimension, "8", "4"}}}};
+        comparison.transmit.kind = FrameTableKind::Transmit;
+        comparison.transmit.onlyA = {{0x18FF50E5, true}};
+        DeviceComparisonWindow window(app.context(), comparison, {}, &app.bootDialog());
+        window.show();
+        checkAndSave(&window, QStringLiteral("device_comparison"));
     }
 };
 

@@ -159,6 +159,16 @@ void TestElidedText::listNamesItsCutEntryInTheToolTip() {
     plain.setCurrentIndex(1);
     plain.show();
     QVERIFY(list->grab().toImage() != plain.grab().toImage());
+
+    // Narrowed and widened again (a window laid out for a small screen): the tool tip follows.
+    list->setCurrentIndex(0);
+    list->resize(500, 22);
+    list->setCurrentIndex(1);
+    QCOMPARE(list->toolTip(), Hint);
+    list->resize(150, 22);
+    QCOMPARE(list->toolTip(), Long_Caption + QLatin1Char('\n') + Hint);
+    list->resize(500, 22);
+    QCOMPARE(list->toolTip(), Hint);
 }
 
 // The New configuration dialog in a language whose captions are longer than

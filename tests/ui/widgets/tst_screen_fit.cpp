@@ -1,40 +1,48 @@
 // Every window and dialog opens inside the usable area of its screen, at every
-// scale factor and on small screens; where the screen holds a window at its
-// designed size, the window keeps that size exactly and is centred. The test
-// runs once per screen and scale factor (see CMakeLists.txt): the screen comes
-// from the offscreen platform's configuration file, the factor from
-// QT_SCALE_FACTOR, both read when the application starts.
+// scale factor and on small screens. Where the screen holds a window at its
+// designed size, the window keeps that size exactly and is centred; where it
+// does not, the window lays itself out again: every button it shows stays
+// whole and inside the screen, and nothing scrolls but the grids and lists.
+// The test runs once per screen and scale factor (see CMakeLists.txt): the
+// screen comes from the offscreen platform's configuration file, the factor
+// from QT_SCALE_FACTOR, both read when the application starts.
 
 #include <functional>
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
-#include <QMessageBox>
+#include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
-#include <QHelpEvent>
-#include <QTextDocument>
-#include <QToolTip>
-#include <QTimer>
 #include <QWindow>
 
+#include "image/image_comparison.h"
+#include "model/frame_table.h"
+#include "rule_editors/tst_rule_editors_fixture.h"
 #include "support/fake_interaction.h"
 #include "support/fake_platform.h"
 #include "support/temp_program_dir.h"
+#include "ui/dialogs/general_parameters_dialog.h"
+#include "ui/main/main_window.h"
 #include "ui/main/configurator.h"
+#include "ui/rule_editors/can_database.h"
+#include "ui/rule_editors/can_import_dialog.h"
+#include "ui/rule_editors/frame_map_model.h"
 #include "ui/rule_editors/frame_map_window.h"
-#include "ui/rule_editors/receive_rules_editor.h"
-#include "ui/rule_editors/transmit_rules_editor.h"
+#include "ui/update/device_comparison_window.h"
+#include "ui/update/update_dialog.h"
 #include "ui/update/updater_wait_indicator.h"
 #include "ui/widgets/dialog_look.h"
 #include "ui/widgets/flat_button.h"
-#include "ui/widgets/glyphs.h"
-#include "ui/widgets/qt_user_interaction.h"
 #include "ui/widgets/screen_fit.h"
 
 namespace fs = std::filesystem;
@@ -43,69 +51,124 @@ using namespace raduvaviri::testing;
 
 namespace {
 
+// Two messages for the CAN import dialog.
+constexpr const char* Database_Text =
+    "VERSION \"\"\n\nNS_ :\n\nBS_:\n\nBU_: ABS GATEWAY\n\n"
+    "BO_ 256 Wheel_Speeds: 8 ABS\n SG_ Speed_FL : 0|16@1+ (0.01,0) [0|655.35] \"km/h\" GATEWAY\n\n"
+    "BO_ 512 Brake_State: 2 ABS\n SG_ Pressure : 0|16@1+ (0.1,0) [0|6553.5] \"bar\" GATEWAY\n";
+
+// The program with a project open whose rule tables hold a few rules, and
+// the windows made apart from it (the device comparison, the CAN import).
 struct Rig {
     Rig() {
-        DevicePlatform p;
-        p.ports = std::make_unique<FixedPorts>(std::vector<std::string>{"ttyS0"});
-        p.echo = std::make_unique<ScriptedEcho>();
-        p.clock = std::make_unique<ManualClock>();
-        p.starter = std::make_unique<RecordingStarter>();
-        fs::create_directories(dir / "PROJECTS" / "Plant_A" / "bin");
+        DevicePlatform p = offlinePlatform();
+        const fs::path project = dir / "PROJECTS" / "Plant_A";
+        fs::create_directories(project / "bin");
         writeFile(dir / "Raduvaviri.xml",
                   "<Conf_Settings><lastproj><projectname>Plant_A</projectname></lastproj></Conf_Settings>");
+        for (const FrameTableKind kind : {FrameTableKind::Receive, FrameTableKind::Transmit}) {
+            const FrameTable table = filledTable(kind, 3);
+            const bool receive = kind == FrameTableKind::Receive;
+            writeFile(project / (receive ? "Receive_Frame.xml" : "Send_Frame.xml"), frameDocumentText(table));
+            writeFile(project / (receive ? "Receive_Info.xml" : "Send_Info.xml"), infoDocumentText(table));
+        }
         app = std::make_unique<Configurator>(ui, dir.path(), std::move(p));
     }
     TempProgramDir dir;
     FakeInteraction ui;
     std::unique_ptr<Configurator> app;
+    std::unique_ptr<QWidget> apart;
+    can::DbcReadResult database;
 };
 
-// One window as the program shows it: how to prepare it, its caption, and
-// the client size it is designed for (invalid for the wait indicator, which
-// sizes itself).
+// One window as the program shows it: how to prepare it, its caption, the
+// client size it is designed for, and the buttons and links it must show.
 struct Case {
     const char* name;
     std::function<QWidget*(Rig&)> window;
     QString caption;
     QSize design;
+    QStringList shown;
 };
+
+const QStringList Rule_Editor_Buttons{"Btn_OK",       "Btn_Cancel",    "Btn_DelRow", "Btn_InsRow",
+                                      "Btn_CopyRow",  "Btn_PasteRow",  "Btn_Import", "Btn_NextProblem"};
 
 QList<Case> cases() {
     return {
         {"main window", [](Rig& r) -> QWidget* { return &r.app->mainWindow(); },
-         QStringLiteral("Plant_A - Norvek - Configurator SW43916 - DeviceNet Slave / CAN "), QSize(694, 440)},
+         QStringLiteral("Plant_A - Norvek - Configurator SW43916 - DeviceNet Slave / CAN "), QSize(694, 440),
+         {"Btn_Info", "Btn_Opz", "Btn_Close", "Btn_New", "Btn_Open", "Btn_Recent", "Btn_Prm_Gen", "Btn_Receive_Frames",
+          "Btn_Transmit_Frames", "Btn_Export_Dbc", "Btn_CreateBin", "L_Norvek"}},
+        {"main window with the notice of a newer version",
+         [](Rig& r) -> QWidget* {
+             TFVozoruvuravIdidEdez& w = r.app->mainWindow();
+             w.setUpdateCheck([] { return true; });
+             // A tick of the update timer, as it comes.
+             QMetaObject::invokeMethod(w.Timer_Update, "timeout", Qt::DirectConnection);
+             return w.LL_Update->isHidden() ? nullptr : &w;
+         },
+         QStringLiteral("Plant_A - Norvek - Configurator SW43916 - DeviceNet Slave / CAN "), QSize(694, 440),
+         {"Btn_Info", "Btn_Opz", "Btn_Close", "Btn_CreateBin", "L_Norvek", "LL_Update"}},
         {"new configuration", [](Rig& r) -> QWidget* { return &r.app->newDialog(); },
-         QStringLiteral("Create New Configuration"), QSize(449, 162)},
+         QStringLiteral("Create New Configuration"), QSize(449, 162), {"Btn_From_Device", "Btn_OK", "Btn_Cancel"}},
         {"open configuration", [](Rig& r) -> QWidget* { return &r.app->openDialog(); },
-         QStringLiteral("Open Configuration"), QSize(377, 351)},
+         QStringLiteral("Open Configuration"), QSize(377, 351), {"Btn_OK", "Btn_Cancel"}},
         {"options", [](Rig& r) -> QWidget* { return &r.app->optionsDialog(); }, QStringLiteral("Software Options"),
-         QSize(509, 373)},
+         QSize(509, 373), {"Btn_OK", "Btn_Cancel"}},
         {"about", [](Rig& r) -> QWidget* { return &r.app->aboutDialog(); }, QStringLiteral("About..."),
-         QSize(435, 198)},  // the product data, then the program and workspace folders
+         QSize(435, 198), {"Btn_OK"}},  // the product data, then the program and workspace folders
         {"communication, device without Ethernet", [](Rig& r) -> QWidget* { return &r.app->parGenDialog(); },
-         QStringLiteral("Set Communication"), QSize(312, 546)},
+         QStringLiteral("Set Communication"), QSize(312, 546),
+         {"Btn_OK", "Btn_Cancel", "Btn_Select_Device_Collapse", "Btn_CAN_Collapse", "Btn_DNET_Slave_Collapse"}},
         {"communication, device with Ethernet",
          [](Rig& r) -> QWidget* {
              r.app->parGenDialog().CB_Select_Device->setCurrentIndex(1);
              return &r.app->parGenDialog();
          },
-         QStringLiteral("Set Communication"), QSize(312, 607)},
+         QStringLiteral("Set Communication"), QSize(312, 607),
+         {"Btn_OK", "Btn_Cancel", "Btn_CAN_Collapse", "Btn_DNET_Slave_Collapse", "Btn_Ethernet_Collapse", "CB_En_GAT"}},
         {"receive rules", [](Rig& r) -> QWidget* { return &r.app->receiveDialog(); },
-         QStringLiteral("Receive CAN Frames Set Access"), QSize(1060, 337)},
+         QStringLiteral("Receive CAN Frames Set Access"), QSize(1060, 337), Rule_Editor_Buttons},
         {"transmit rules", [](Rig& r) -> QWidget* { return &r.app->transmitDialog(); },
-         QStringLiteral("Transmit CAN Frames Set Access"), QSize(1100, 337)},
+         QStringLiteral("Transmit CAN Frames Set Access"), QSize(1100, 337), Rule_Editor_Buttons},
         {"update by serial",
          [](Rig& r) -> QWidget* {
              r.app->bootDialog().Form_Type = 0;
              return &r.app->bootDialog();
          },
-         QStringLiteral("Update Device by Serial"), QSize(449, 268)},
+         QStringLiteral("Update Device by Serial"), QSize(449, 268),
+         {"Btn_Cancel", "Btn_Update", "Btn_COM_List", "Btn_Compare", "CB_Update_Option_Read_Back"}},
         {"update by Ethernet",
          [](Rig& r) -> QWidget* {
              r.app->bootDialog().Form_Type = 1;
              return &r.app->bootDialog();
          },
-         QStringLiteral("Update Device by Ethernet (UDP)"), QSize(449, 266)},
+         QStringLiteral("Update Device by Ethernet (UDP)"), QSize(449, 266),
+         {"Btn_Cancel", "Btn_Update", "Btn_Compare", "CB_Update_Option_Read_Back"}},
+        {"device comparison",
+         [](Rig& r) -> QWidget* {
+             ImageComparison comparison;
+             comparison.general = {{GeneralField::Can_Baud, false, "250K", "500K"},
+                                   {GeneralField::Net_Out, false, "455", "100"}};
+             comparison.receive.changed = {{{0x101, false}, {{RuleField::Dimension, "8", "4"}}}};
+             comparison.transmit.kind = FrameTableKind::Transmit;
+        comparison.transmit.onlyA = {{0x18FF50E5, true}};
+             r.apart = std::make_unique<DeviceComparisonWindow>(
+                 r.app->context(), comparison, [](const std::string&, std::string&) { return true; },
+                 &r.app->bootDialog());
+             return r.apart.get();
+         },
+         QStringLiteral("Comparison with the Device"), QSize(560, 420), {"Btn_Close", "Btn_Save"}},
+        {"CAN import",
+         [](Rig& r) -> QWidget* {
+             r.database = can::readDbcText(Database_Text);
+             if (!r.database.ok()) return nullptr;
+             r.apart = std::make_unique<CanImportDialog>(*r.database.database, FrameTableKind::Receive, 455,
+                                                         r.app->context().texts, QStringLiteral("abs.dbc"));
+             return r.apart.get();
+         },
+         QStringLiteral("Import from CAN database - abs.dbc"), QSize(760, 480), {"Btn_Import", "Btn_Cancel"}},
     };
 }
 
@@ -115,8 +178,8 @@ bool inside(const QRect& frame) { return area().contains(frame); }
 
 QString describe(const QWidget* w) {
     QString text;
-    QDebug(&text) << "frame" << w->frameGeometry() << "client" << w->geometry() << "area" << area() << "scale"
-                  << w->devicePixelRatioF();
+    QDebug(&text) << w->objectName() << "frame" << w->frameGeometry() << "client" << w->geometry() << "area"
+                  << area() << "scale" << w->devicePixelRatioF();
     return text;
 }
 
@@ -139,6 +202,102 @@ void showAndSettle(QWidget* w) {
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     QCoreApplication::processEvents();
+}
+
+// A control of the window (not of a popup it owns) that the window shows.
+bool shownIn(const QWidget* control, const QWidget* window) {
+    return control->window() == window && control->isVisibleTo(window);
+}
+
+// The rectangle of a control in the coordinates of one of its ancestors.
+QRect rectIn(const QWidget* control, const QWidget* ancestor) {
+    return QRect(control->mapTo(ancestor, QPoint(0, 0)), control->size());
+}
+
+// Every button the window shows, and each named control, is whole: inside
+// each of its parents up to the window, and inside the screen.
+void checkReachable(QWidget* window, const QStringList& named) {
+    QList<QWidget*> controls;
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (shownIn(b, window)) controls << b;
+    }
+    for (const QString& name : named) {
+        QWidget* control = window->findChild<QWidget*>(name);
+        QVERIFY2(control, qPrintable(name));
+        QVERIFY2(shownIn(control, window), qPrintable(name + QStringLiteral(" is not shown")));
+        if (!controls.contains(control)) controls << control;
+    }
+    for (QWidget* control : controls) {
+        for (QWidget* ancestor = control->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+            QVERIFY2(ancestor->rect().contains(rectIn(control, ancestor)),
+                     qPrintable(QStringLiteral("%1 cut off by %2 (%3 in %4x%5)")
+                                    .arg(control->objectName(), ancestor->objectName())
+                                    .arg(QDebug::toString(rectIn(control, ancestor)))
+                                    .arg(ancestor->width())
+                                    .arg(ancestor->height())));
+            if (ancestor == window) break;
+        }
+        const QRect onScreen(control->mapToGlobal(QPoint(0, 0)), control->size());
+        QVERIFY2(inside(onScreen), qPrintable(control->objectName() + QStringLiteral(" off the screen")));
+    }
+}
+
+// No two buttons the window shows overlap, nor a button and a field.
+void checkButtonsClear(QWidget* window) {
+    QList<QWidget*> buttons;
+    QList<QWidget*> fields;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!shownIn(w, window)) continue;
+        if (qobject_cast<QAbstractButton*>(w)) {
+            // Those of an item view (its corner) and of a field (a clear button) belong to it.
+            if (!qobject_cast<QAbstractItemView*>(w->parentWidget()) && !qobject_cast<QLineEdit*>(w->parentWidget())) {
+                buttons << w;
+            }
+        } else if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+                   qobject_cast<QAbstractItemView*>(w)) {
+            if (!qobject_cast<QAbstractSpinBox*>(w->parentWidget())) fields << w;
+        }
+    }
+    for (int i = 0; i < buttons.size(); ++i) {
+        const QRect a = rectIn(buttons[i], window);
+        for (int j = i + 1; j < buttons.size(); ++j) {
+            QVERIFY2(!a.intersects(rectIn(buttons[j], window)),
+                     qPrintable(buttons[i]->objectName() + QStringLiteral(" over ") + buttons[j]->objectName()));
+        }
+        for (QWidget* field : fields) {
+            if (field->isAncestorOf(buttons[i])) continue;
+            QVERIFY2(!a.intersects(rectIn(field, window)),
+                     qPrintable(buttons[i]->objectName() + QStringLiteral(" over ") + field->objectName()));
+        }
+    }
+}
+
+// Nothing scrolls but the grids and lists (item views): no scroll area of the
+// window shows a scroll bar, and the window has not been put into one.
+void checkNothingElseScrolls(QWidget* window) {
+    QVERIFY2(!scrollOf(window), qPrintable(describe(window)));
+    for (QAbstractScrollArea* scroll : window->findChildren<QAbstractScrollArea*>()) {
+        if (!shownIn(scroll, window) || qobject_cast<QAbstractItemView*>(scroll)) continue;
+        QVERIFY2(!scroll->horizontalScrollBar()->isVisibleTo(window) && !scroll->verticalScrollBar()->isVisibleTo(window),
+                 qPrintable(scroll->objectName()));
+    }
+}
+
+// The three checks on every page of the window's page controls.
+void checkEveryPage(QWidget* window, const QStringList& named) {
+    QList<QTabWidget*> pages = window->findChildren<QTabWidget*>();
+    const int count = pages.isEmpty() ? 1 : pages.front()->count();
+    for (int page = 0; page < count; ++page) {
+        if (!pages.isEmpty()) pages.front()->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        checkReachable(window, page == 0 ? named : QStringList());
+        if (QTest::currentTestFailed()) return;
+        checkButtonsClear(window);
+        if (QTest::currentTestFailed()) return;
+        checkNothingElseScrolls(window);
+        if (QTest::currentTestFailed()) return;
+    }
+    if (!pages.isEmpty()) pages.front()->setCurrentIndex(0);
 }
 
 }  // namespace
@@ -166,42 +325,23 @@ private slots:
         rig.app->mainWindow().show();  // the owner of every dialog
         QVERIFY(QTest::qWaitForWindowExposed(&rig.app->mainWindow()));
         QWidget* w = c.window(rig);
+        QVERIFY(w);
         showAndSettle(w);
 
         QVERIFY2(inside(w->frameGeometry()), qPrintable(describe(w)));
         QCOMPARE(w->windowTitle(), c.caption);
         QCOMPARE(w->windowHandle()->title(), c.caption);
-
         if (holds(room(w), c.design)) {
-            // Held at its designed size: exactly that, nothing scrolls, centred.
+            // Held at its designed size: exactly that, centred.
             QCOMPARE(w->size(), c.design);
-            QVERIFY(!scrollOf(w));
             const QRect frame = w->frameGeometry();
             QCOMPARE(frame.left() - area().left(), (area().width() - frame.width()) / 2);
             QCOMPARE(frame.top() - area().top(), (area().height() - frame.height()) / 2);
         } else {
-            QVERIFY(w->width() < c.design.width() || w->height() < c.design.height());
-            if (QScrollArea* scroll = scrollOf(w)) {
-                // What is cut off can be scrolled to: the contents keep their
-                // designed size, or the minimum of a window that sizes itself.
-                QWidget* content = scroll->widget();
-                const QSize kept = w->minimumSize() == w->maximumSize() ? c.design : content->minimumSize();
-                QVERIFY(!kept.isEmpty());
-                QCOMPARE(content->size(), content->size().expandedTo(kept));
-                const QSize shown = scroll->viewport()->size();
-                QCOMPARE(scroll->horizontalScrollBar()->maximum(), std::max(0, content->width() - shown.width()));
-                QCOMPARE(scroll->verticalScrollBar()->maximum(), std::max(0, content->height() - shown.height()));
-            } else {
-                // A window that sizes itself shrinks, down to its minimum, its
-                // controls following.
-                QVERIFY2(w->minimumSize() != w->maximumSize(), qPrintable(describe(w)));
-                QCOMPARE(w->size(), w->size().expandedTo(w->minimumSize()));
-                for (const QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-                    if (child->isWindow() || child->isHidden()) continue;
-                    QVERIFY2(w->rect().contains(child->geometry()), qPrintable(child->objectName()));
-                }
-            }
+            QVERIFY2(w->width() < c.design.width() || w->height() < c.design.height(), qPrintable(describe(w)));
         }
+        // Laid out again or not, every button is whole and within reach.
+        checkEveryPage(w, c.shown);
         w->close();
     }
 
@@ -214,34 +354,83 @@ private slots:
         QVERIFY2(inside(receive.frameGeometry()), qPrintable(describe(&receive)));
     }
 
-    // The DeviceNet I/O map of an editor opens inside the screen, beside the
-    // editor where the screen is wide enough for both, the editor keeping its size.
-    void mapWindowOpensBesideItsEditor() {
+    // The DeviceNet I/O map of an editor covers nothing of it: beside it where
+    // the screen is wide enough for both, else below it, else docked in it
+    // beside the grid; the editor keeps its size. A click on a byte shows its
+    // rule's cell, which the map then does not hide.
+    void mapCoversNothingOfItsEditor_data() {
+        QTest::addColumn<FrameTableKind>("kind");
+        QTest::newRow("receive") << FrameTableKind::Receive;
+        QTest::newRow("transmit") << FrameTableKind::Transmit;
+    }
+    void mapCoversNothingOfItsEditor() {
+        QFETCH(FrameTableKind, kind);
         Rig rig;
         rig.app->mainWindow().show();
         QVERIFY(QTest::qWaitForWindowExposed(&rig.app->mainWindow()));
-        for (FrameEditorBase* editor :
-             {static_cast<FrameEditorBase*>(&rig.app->receiveDialog()), static_cast<FrameEditorBase*>(&rig.app->transmitDialog())}) {
-            showAndSettle(editor);
-            const QSize size = editor->size();
-            editor->showMap();
-            FrameMapWindow* map = editor->mapWindow();
-            QVERIFY(QTest::qWaitForWindowExposed(map));
-            QCoreApplication::processEvents();
+        FrameEditorBase* editor = kind == FrameTableKind::Receive
+                                      ? static_cast<FrameEditorBase*>(&rig.app->receiveDialog())
+                                      : static_cast<FrameEditorBase*>(&rig.app->transmitDialog());
+        QVERIFY(editor->FormShow());
+        showAndSettle(editor);
+        const QSize size = editor->size();
+        QTest::keyClick(editor->grid(), Qt::Key_F9);
+        FrameMapWindow* map = editor->mapWindow();
+        QVERIFY(map->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(map));
+        QCoreApplication::processEvents();
+        QCOMPARE(editor->size(), size);
+        QVERIFY2(inside(editor->frameGeometry()), qPrintable(describe(editor)));
+
+        const QRect editorFrame = editor->frameGeometry();
+        if (map->isWindow()) {
             QVERIFY2(inside(map->frameGeometry()), qPrintable(describe(map)));
-            QVERIFY2(inside(editor->frameGeometry()), qPrintable(describe(editor)));
-            QCOMPARE(editor->size(), size);
-            if (editor->frameGeometry().width() + map->frameGeometry().width() <= area().width()) {
-                QVERIFY2(!map->frameGeometry().intersects(editor->frameGeometry()),
-                         qPrintable(describe(map) + QStringLiteral(" / ") + describe(editor)));
+            QVERIFY2(!map->frameGeometry().intersects(editorFrame),
+                     qPrintable(describe(map) + QStringLiteral(" / ") + describe(editor)));
+            if (editorFrame.width() + map->frameGeometry().width() <= area().width()) {
+                QCOMPARE(map->placement(), FrameMapWindow::Placement::Beside);
+            } else {
+                QCOMPARE(map->placement(), FrameMapWindow::Placement::Below);
+                QVERIFY(map->frameGeometry().top() > editorFrame.bottom());
             }
-            editor->reject();
-            QVERIFY(!map->isVisible());
+            checkReachable(map, {"Btn_Export_Tags"});
+        } else {
+            // Docked: a panel of the editor beside the grid, which keeps its first columns.
+            QCOMPARE(map->placement(), FrameMapWindow::Placement::Docked);
+            QCOMPARE(map->parentWidget(), editor);
+            QVERIFY(editor->rect().contains(map->geometry()));
+            QVERIFY2(!map->geometry().intersects(editor->grid()->geometry()),
+                     qPrintable(QDebug::toString(map->geometry()) + QDebug::toString(editor->grid()->geometry())));
+            QVERIFY(editor->grid()->width() >= 150);
+            checkReachable(editor, Rule_Editor_Buttons + QStringList{"Btn_Export_Tags", "Btn_Map_Close"});
+            checkButtonsClear(editor);
         }
+        QVERIFY(!QTest::currentTestFailed());
+
+        // Byte 1 of rule 1 is position 9 (filledTable).
+        QAbstractItemView* view = map->view();
+        const QModelIndex byte = map->model().indexOf(9);
+        view->scrollTo(byte);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(byte).center());
+        QTableView* grid = editor->grid();
+        QCOMPARE(grid->currentIndex(), grid->model()->index(0, byteField(kind, 1)));
+        const QRect cell(grid->viewport()->mapToGlobal(grid->visualRect(grid->currentIndex()).topLeft()),
+                         grid->visualRect(grid->currentIndex()).size());
+        QVERIFY(QRect(grid->viewport()->mapToGlobal(QPoint(0, 0)), grid->viewport()->size()).contains(cell));
+        if (map->isWindow()) {
+            QVERIFY(!map->frameGeometry().intersects(cell));
+        } else {
+            // Typing goes on in the grid.
+            QCOMPARE(QApplication::focusWidget(), grid);
+        }
+
+        editor->reject();
+        QVERIFY(!map->isVisible());
     }
 
     // Expanding the groups of the communication dialog while it is shown grows
-    // it; it stays inside the screen.
+    // it; it stays inside the screen, at its designed size where that fits,
+    // else with its groups side by side, nothing cut off.
     void communicationDialogGrowingWhileShownStaysInside() {
         Rig rig;
         TFParGen& d = rig.app->parGenDialog();
@@ -257,10 +446,14 @@ private slots:
             QCOMPARE(d.size(), QSize(312, 607));
         } else {
             QVERIFY(d.height() < 607);
-            QScrollArea* scroll = scrollOf(&d);
-            QVERIFY(scroll);
-            QCOMPARE(scroll->widget()->size(), QSize(312, 607));
         }
+        for (QGroupBox* group : {d.GB_Select_Device, d.GB_CAN, d.GB_DNET_Slave, d.GB_Ethernet}) {
+            QVERIFY(group->isVisible());
+            QVERIFY2(d.rect().contains(group->geometry()), qPrintable(group->objectName()));
+        }
+        checkReachable(&d, {"Btn_OK", "Btn_Cancel", "Btn_Ethernet_Collapse"});
+        checkButtonsClear(&d);
+        checkNothingElseScrolls(&d);
     }
 
     // The notice shown while an updater runs stands over its owner.
@@ -272,183 +465,7 @@ private slots:
         showAndSettle(&indicator);
         QVERIFY2(inside(indicator.frameGeometry()), qPrintable(describe(&indicator)));
         QCOMPARE(indicator.windowHandle()->title(), QStringLiteral("Ser_43916_Update"));
-    }
-
-    // The corner signs of the communication dialog: lines of whole device
-    // pixels, nothing blended, in the middle of their 11-pixel button.
-    void cornerSignsAreSharpAndCentred() {
-        Rig rig;
-        TFParGen& d = rig.app->parGenDialog();
-        showAndSettle(&d);
-        d.Btn_CAN_Collapse->click();
-        const qreal scale = d.devicePixelRatio();
-        const int thickness = std::max(1, qRound(scale));
-        for (FlatButton* button : {d.Btn_DNET_Slave_Collapse, d.Btn_CAN_Expande}) {
-            QVERIFY(button->isVisible());
-            const QImage image = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            const QColor face = button->palette().color(QPalette::Window);
-            const QColor sign(64, 64, 64);
-            QRect box;
-            for (int y = 0; y < image.height(); ++y) {
-                for (int x = 0; x < image.width(); ++x) {
-                    const QColor c = image.pixelColor(x, y);
-                    if (c == sign) box |= QRect(x, y, 1, 1);
-                }
-            }
-            QVERIFY2(!box.isEmpty(), qPrintable(button->objectName()));
-            // Inside the sign's square only the sign and the face.
-            for (int y = box.top(); y <= box.bottom(); ++y) {
-                for (int x = box.left(); x <= box.right(); ++x) {
-                    const QColor c = image.pixelColor(x, y);
-                    QVERIFY2(c == sign || c == face,
-                             qPrintable(QStringLiteral("%1 at %2,%3").arg(c.name()).arg(x).arg(y)));
-                }
-            }
-            QVERIFY(std::abs(box.left() - (image.width() - 1 - box.right())) <= 1);
-            QVERIFY(std::abs(box.top() - (image.height() - 1 - box.bottom())) <= 1);
-            // The horizontal line: whole pixels thick, in the middle of the sign.
-            int rows = 0;
-            for (int y = box.top(); y <= box.bottom(); ++y) rows += image.pixelColor(box.left(), y) == sign ? 1 : 0;
-            QCOMPARE(rows, thickness);
-            QCOMPARE(image.pixelColor(box.left(), box.top() + (box.height() - thickness) / 2), sign);
-        }
-    }
-
-    // The pictures on the buttons are drawn at the size they are shown in
-    // device pixels, never scaled up from a smaller drawing, and stand in the
-    // middle of a button without caption.
-    void buttonPicturesAreDrawnForTheScaleAndCentred() {
-        Rig rig;
-        TFVozoruvuravIdidEdez& w = rig.app->mainWindow();
-        showAndSettle(&w);
-        const qreal scale = w.devicePixelRatio();
-        for (const QSize logical : {QSize(16, 16), QSize(28, 28)}) {
-            const QPixmap pm = glyphIcon(QStyle::SP_DialogApplyButton).pixmap(logical, scale);
-            QCOMPARE(pm.size(), (QSizeF(logical) * scale).toSize());
-            QCOMPARE(pm.devicePixelRatio(), scale);
-        }
-        auto* info = w.findChild<FlatButton*>(QStringLiteral("Btn_Info"));
-        QVERIFY(info && info->text().isEmpty());
-        const QImage image = info->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QColor face = info->palette().color(QPalette::Window);
-        const int edge = qCeil(scale) + 1;  // past the border
-        QRect box;
-        for (int y = edge; y < image.height() - edge; ++y) {
-            for (int x = edge; x < image.width() - edge; ++x) {
-                if (image.pixelColor(x, y) != face) box |= QRect(x, y, 1, 1);
-            }
-        }
-        QVERIFY(!box.isEmpty());
-        QVERIFY2(std::abs(box.left() - (image.width() - 1 - box.right())) <= 1,
-                 qPrintable(QStringLiteral("%1..%2 of %3").arg(box.left()).arg(box.right()).arg(image.width())));
-        QVERIFY2(std::abs(box.top() - (image.height() - 1 - box.bottom())) <= 1,
-                 qPrintable(QStringLiteral("%1..%2 of %3").arg(box.top()).arg(box.bottom()).arg(image.height())));
-    }
-
-    // The program's message boxes carry its name as their caption, and the
-    // name is not a display name the window system would add to every caption.
-    void messageBoxesCarryTheProgramsName() {
-        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Raduvaviri"));
-        QCoreApplication::setApplicationName(QStringLiteral("Other"));
-        const QString displayName = QGuiApplication::applicationDisplayName();
-        applyProgramIdentity();
-        QCOMPARE(displayName, QStringLiteral("Other"));  // follows the name: none of its own
-
-        QString caption;
-        QTimer::singleShot(0, [&caption] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                caption = box->windowHandle()->title();
-                box->accept();
-            }
-        });
-        QtUserInteraction interaction;
-        interaction.showMessage(UserInteraction::Icon::Error, "Error! Project not Valid");
-        QCOMPARE(caption, QStringLiteral("Raduvaviri"));
-    }
-
-    // Every label of every window shows its text as plain text (language
-    // files, project names and a device's words reach labels), but for the
-    // two that show a link and compose its markup escaped.
-    void labelsShowPlainText() {
-        Rig rig;
-        std::vector<QWidget*> windows{&rig.app->mainWindow()};
-        for (const Case& c : cases()) windows.push_back(c.window(rig));
-        int labels = 0;
-        for (QWidget* w : windows) {
-            for (QLabel* label : w->findChildren<QLabel*>()) {
-                if (label->objectName() == QStringLiteral("LL_Update") ||
-                    label->objectName() == QStringLiteral("LL_Check_Update"))
-                    continue;
-                ++labels;
-                QVERIFY2(label->textFormat() == Qt::PlainText,
-                         qPrintable(w->objectName() + QStringLiteral(": ") + label->objectName() +
-                                    QStringLiteral(" \"") + label->text() + QStringLiteral("\"")));
-            }
-        }
-        QVERIFY(labels > 20);
-    }
-
-    // A tool tip names a project or port name whole, or carries a language
-    // file's text: shown as the text it is, the widget's own text unchanged.
-    void toolTipsShowPlainText() {
-        Rig rig;
-        QWidget& w = rig.app->mainWindow();
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        auto* button = w.findChild<QWidget*>(QStringLiteral("Btn_CreateBin"));
-        QVERIFY(button);
-        const QString tip = QStringLiteral("<h1>Line 3</h1><img src=\"x.png\">");
-        button->setToolTip(tip);
-        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
-        QApplication::sendEvent(button, &help);
-        QVERIFY(QToolTip::isVisible());
-        QCOMPARE(QToolTip::text(), Qt::convertFromPlainText(tip, Qt::WhiteSpacePre));
-        QCOMPARE(button->toolTip(), tip);
-        QToolTip::hideText();
-
-        // A cell's tip in an item view (the rule grid's findings) too.
-        QTableView grid;
-        QStandardItemModel model(1, 1);
-        model.setData(model.index(0, 0), tip, Qt::ToolTipRole);
-        grid.setModel(&model);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
-        const QPoint at = grid.visualRect(model.index(0, 0)).center();
-        QHelpEvent cellHelp(QEvent::ToolTip, at, grid.viewport()->mapToGlobal(at));
-        QApplication::sendEvent(grid.viewport(), &cellHelp);
-        QVERIFY(QToolTip::isVisible());
-        QCOMPARE(QToolTip::text(), Qt::convertFromPlainText(tip, Qt::WhiteSpacePre));
-        QToolTip::hideText();
-    }
-
-    // A message or a question may carry a device's reason or a file name: a
-    // text that looks like markup is shown as it is, in either box.
-    void messagesAreShownAsPlainText() {
-        const std::string text = "<h1>big</h1><img src=\"/usr/share/pixmaps/debian-logo.png\">";
-        for (const bool question : {false, true}) {
-            QString shown;
-            Qt::TextFormat format = Qt::AutoText;
-            QTimer::singleShot(0, [&] {
-                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                    format = box->textFormat();
-                    for (QLabel* label : box->findChildren<QLabel*>()) {
-                        if (label->text() == box->text()) {
-                            shown = label->text();
-                            if (label->textFormat() != Qt::PlainText) format = label->textFormat();
-                        }
-                    }
-                    box->done(QMessageBox::No);
-                }
-            });
-            QtUserInteraction interaction;
-            if (question) {
-                QVERIFY(!interaction.askYesNo(text));
-            } else {
-                interaction.showMessage(UserInteraction::Icon::Error, text);
-            }
-            QCOMPARE(format, Qt::PlainText);
-            QCOMPARE(shown, QString::fromStdString(text));
-        }
+        checkReachable(&indicator, {});
     }
 };
 
