@@ -247,45 +247,46 @@ private slots:
                  qPrintable(toQ(pathText(Shipped))));
     }
 
+    // One program a language (starting one costs more than the windows'
+    // checks), its windows opened one after another.
     void everyCaptionShowsWhole_data() {
         QTest::addColumn<QString>("language");
-        QTest::addColumn<int>("window");
-        const QList<Window> all = windows();
-        // RADUVAVIRI_FIT_WINDOWS: the names of the windows to check, separated by "|"; all without it.
-        const QStringList only = qEnvironmentVariable("RADUVAVIRI_FIT_WINDOWS").split(QLatin1Char('|'), Qt::SkipEmptyParts);
-        for (const std::string& file : listLanguages(Shipped)) {
-            const std::string language = languageName(file);
-            for (int i = 0; i < all.size(); ++i) {
-                if (!only.isEmpty() && !only.contains(QLatin1String(all[i].name))) continue;
-                QTest::newRow(qPrintable(toQ(language) + QStringLiteral(": ") + QLatin1String(all[i].name)))
-                        << toQ(language) << i;
-            }
-        }
+        for (const std::string& file : listLanguages(Shipped)) QTest::newRow(languageName(file).c_str()) << toQ(languageName(file));
     }
 
     void everyCaptionShowsWhole() {
         QFETCH(QString, language);
-        QFETCH(int, window);
+        // RADUVAVIRI_FIT_WINDOWS: the names of the windows to check, separated by "|"; all without it.
+        const QStringList only = qEnvironmentVariable("RADUVAVIRI_FIT_WINDOWS").split(QLatin1Char('|'), Qt::SkipEmptyParts);
         Rig rig(fromQ(language));
         QCOMPARE(toQ(rig.app->context().workspace.language), language);
         rig.app->mainWindow().show();
         QVERIFY(QTest::qWaitForWindowExposed(&rig.app->mainWindow()));
-        QWidget* w = windows()[window].open(rig);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-        QCoreApplication::processEvents();
-        QStringList problems = cutCaptions(w);
-        // Each page of a window with tabs.
-        for (QTabWidget* tabs : w->findChildren<QTabWidget*>()) {
-            for (int page = 0; page < tabs->count(); ++page) {
-                tabs->setCurrentIndex(page);
-                QCoreApplication::processEvents();
-                for (const QString& problem : cutCaptions(w)) {
-                    if (!problems.contains(problem)) problems << problem;
+        QStringList problems;
+        int looked = 0;
+        for (const Window& window : windows()) {
+            if (!only.isEmpty() && !only.contains(QLatin1String(window.name))) continue;
+            QWidget* w = window.open(rig);
+            QVERIFY2(w, window.name);
+            w->show();
+            QVERIFY2(QTest::qWaitForWindowExposed(w), window.name);
+            QCoreApplication::processEvents();
+            QStringList found = cutCaptions(w);
+            // Each page of a window with tabs.
+            for (QTabWidget* tabs : w->findChildren<QTabWidget*>()) {
+                for (int page = 0; page < tabs->count(); ++page) {
+                    tabs->setCurrentIndex(page);
+                    QCoreApplication::processEvents();
+                    for (const QString& problem : cutCaptions(w)) {
+                        if (!found.contains(problem)) found << problem;
+                    }
                 }
             }
+            for (const QString& problem : found) problems << QLatin1String(window.name) + QStringLiteral(": ") + problem;
+            w->close();
+            ++looked;
         }
-        w->close();
+        QVERIFY(looked > 0);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
