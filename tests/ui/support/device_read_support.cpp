@@ -1,6 +1,9 @@
 #include "support/device_read_support.h"
 
 #include <QApplication>
+#include <QNetworkDatagram>
+#include <QPushButton>
+#include <QTest>
 
 #include <memory>
 
@@ -59,5 +62,41 @@ UpdaterWaitIndicator* shownWaitIndicator() {
     }
     return nullptr;
 }
+
+SilentDeviceCancelled::SilentDeviceCancelled(const std::string& address) {
+    if (!socket_.bind(QHostAddress(QString::fromStdString(address)), 2007)) {
+        problem_ = socket_.errorString();
+        return;
+    }
+    QObject::connect(&socket_, &QUdpSocket::readyRead, [this] {
+        while (socket_.hasPendingDatagrams()) {
+            const QByteArray datagram = socket_.receiveDatagram().data();
+            if (request_.isEmpty()) request_ = datagram;
+        }
+        UpdaterWaitIndicator* indicator = shownWaitIndicator();
+        if (pressed_ || !indicator) return;
+        auto* cancel = indicator->findChild<QPushButton*>(QStringLiteral("Btn_Updater_Cancel"));
+        if (!cancel || !cancel->isEnabled()) return;
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        pressed_ = true;
+    });
+}
+
+SerialDevice::SerialDevice(const fs::path& simulator, int hardwareType, int canBaud, std::vector<std::string> extra) {
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime_.path().string()));
+    seeded_ = seedDevice(state(), hardwareType, canBaud, scratch_.path());
+    if (!seeded_.empty()) return;
+    test::SimProcess::Options options;
+    options.tftp = false;
+    options.extra = std::move(extra);
+    sim_ = std::make_unique<test::SimProcess>(simulator, state(), options);
+}
+
+std::string SerialDevice::problem() const {
+    if (!seeded_.empty()) return seeded_;
+    return sim_->ready() ? std::string() : "the simulator did not start: " + sim_->output();
+}
+
+QString SerialDevice::port() const { return QString::fromStdString(sim_->serialDevice().substr(5)); }
 
 }  // namespace raduvaviri::testing

@@ -170,16 +170,9 @@ void TestDeviceComparison::serialComparisonOfTheSameImagesSaysSo() {
 #ifdef _WIN32
     QSKIP("Windows has no pseudo-terminals: the serial read is tested on Linux");
 #else
-    test::TempFolder runtime("runtime");
-    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.path().string()));
-    test::TempFolder state("sim");
-    const std::string seeded = seedDevice(state / "device", 0, 5, state.path());
-    QVERIFY2(seeded.empty(), seeded.c_str());
-    test::SimProcess::Options options;
-    options.tftp = false;
-    test::SimProcess sim(RADUVAVIRI_SIM, state / "device", options);
-    QVERIFY2(sim.ready(), sim.output().c_str());
-    const QString portName = QString::fromStdString(sim.serialDevice().substr(5));  // "pts/N"
+    SerialDevice device(RADUVAVIRI_SIM, 0, 5);
+    QVERIFY2(device.problem().empty(), device.problem().c_str());
+    const QString portName = device.port();
 
     Program program(0, "127.0.0.1");
     program.inUpdateDialog([&](TFBoot& boot) {
@@ -195,7 +188,7 @@ void TestDeviceComparison::serialComparisonOfTheSameImagesSaysSo() {
         QVERIFY(!w->isVisible());
     });
     QVERIFY2(program.ui.messages.empty(), program.ui.lastMessage().c_str());
-    QCOMPARE(sim.stop(), 0);
+    QCOMPARE(device.sim().stop(), 0);
 #endif
 }
 
@@ -221,32 +214,18 @@ void TestDeviceComparison::cancelDuringTheReadEndsIt() {
 #else
     const std::string address = "127.0.0.66";
 #endif
-    QUdpSocket device;
-    QVERIFY2(device.bind(QHostAddress(QString::fromStdString(address)), 2007), qPrintable(device.errorString()));
+    SilentDeviceCancelled device(address);
+    QVERIFY2(device.problem().isEmpty(), qPrintable(device.problem()));
     Program program(1, address);
-    QByteArray request;
-    bool pressed = false;
-    connect(&device, &QUdpSocket::readyRead, [&] {
-        while (device.hasPendingDatagrams()) {
-            const QByteArray datagram = device.receiveDatagram().data();
-            if (request.isEmpty()) request = datagram;
-        }
-        UpdaterWaitIndicator* indicator = shownWaitIndicator();
-        if (pressed || !indicator) return;
-        auto* cancel = indicator->findChild<QPushButton*>(QStringLiteral("Btn_Updater_Cancel"));
-        QVERIFY(cancel && cancel->isEnabled());
-        QTest::mouseClick(cancel, Qt::LeftButton);
-        pressed = true;
-    });
     program.inUpdateDialog([&](TFBoot& boot) {
         QTest::mouseClick(boot.Btn_Compare, Qt::LeftButton);
         QVERIFY(!boot.comparisonWindow());
         QVERIFY(boot.isVisible());
         QVERIFY(boot.Btn_Compare->isEnabled());
     });
-    QVERIFY(pressed);
+    QVERIFY(device.pressed());
     // The read request for bank2.bin reached the device before Cancel.
-    QVERIFY2(request.startsWith(QByteArray("\0\1bank2.bin\0", 12)), request.toHex().constData());
+    QVERIFY2(device.request().startsWith(QByteArray("\0\1bank2.bin\0", 12)), device.request().toHex().constData());
     QCOMPARE(program.ui.messages.size(), std::size_t(1));
     QCOMPARE(program.ui.messages[0].icon, UserInteraction::Icon::Information);
     QCOMPARE(program.ui.messages[0].text, std::string("The device could not be read: cancelled"));

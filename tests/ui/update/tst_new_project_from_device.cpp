@@ -251,16 +251,9 @@ void TestNewProjectFromDevice::serialDeviceBecomesTheNewProject() {
 #ifdef _WIN32
     QSKIP("Windows has no pseudo-terminals: the serial read is tested on Linux");
 #else
-    test::TempFolder runtime("runtime");
-    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.path().string()));
-    test::TempFolder state("sim");
-    const std::string seeded = seedDevice(state / "device", 0, 7, state.path());
-    QVERIFY2(seeded.empty(), seeded.c_str());
-    test::SimProcess::Options options;
-    options.tftp = false;
-    test::SimProcess sim(RADUVAVIRI_SIM, state / "device", options);
-    QVERIFY2(sim.ready(), sim.output().c_str());
-    const QString portName = QString::fromStdString(sim.serialDevice().substr(5));  // "pts/N"
+    SerialDevice device(RADUVAVIRI_SIM, 0, 7);
+    QVERIFY2(device.problem().empty(), device.problem().c_str());
+    const QString portName = device.port();
 
     // The dialog starts on the TCP/IP form of Plant_A; the user picks the serial device with the keyboard.
     Program program(1, "127.0.0.1");
@@ -286,15 +279,15 @@ void TestNewProjectFromDevice::serialDeviceBecomesTheNewProject() {
     // Both images, kept as read and built again by the documents.
     const fs::path saved = program.project("From_Device");
     for (const char* image : {"bank.bin", "bank2.bin"}) {
-        const std::string device = readFile(state / "device" / image);
-        QVERIFY(!device.empty());
-        QCOMPARE(readFile(saved / "bin" / image), device);
-        QCOMPARE(rebuilt(saved, image), device);
+        const std::string held = readFile(device.state() / image);
+        QVERIFY(!held.empty());
+        QCOMPARE(readFile(saved / "bin" / image), held);
+        QCOMPARE(rebuilt(saved, image), held);
     }
     QVERIFY(readFile(saved / "ParGen.xml").find("<Can_Baud>7</Can_Baud>") != std::string::npos);
     checkOpened(program, "From_Device");
     QCOMPARE(program.app->mainWindow().Select_Hard_Type(), 0);
-    QCOMPARE(sim.stop(), 0);
+    QCOMPARE(device.sim().stop(), 0);
 #endif
 }
 
@@ -357,31 +350,17 @@ void TestNewProjectFromDevice::cancelWhileTheDeviceIsAskedLeavesNoProject() {
 #else
     const std::string address = "127.0.0.69";
 #endif
-    QUdpSocket device;
-    QVERIFY2(device.bind(QHostAddress(QString::fromStdString(address)), 2007), qPrintable(device.errorString()));
+    SilentDeviceCancelled device(address);
+    QVERIFY2(device.problem().isEmpty(), qPrintable(device.problem()));
     Program program(1, address);
-    QByteArray request;
-    bool pressed = false;
-    connect(&device, &QUdpSocket::readyRead, [&] {
-        while (device.hasPendingDatagrams()) {
-            const QByteArray datagram = device.receiveDatagram().data();
-            if (request.isEmpty()) request = datagram;
-        }
-        UpdaterWaitIndicator* indicator = shownWaitIndicator();
-        if (pressed || !indicator) return;
-        auto* cancel = indicator->findChild<QPushButton*>(QStringLiteral("Btn_Updater_Cancel"));
-        QVERIFY(cancel && cancel->isEnabled());
-        QTest::mouseClick(cancel, Qt::LeftButton);
-        pressed = true;
-    });
     const Way way = program.fromDevice(QStringLiteral("From_Device"), [&](TFBoot& boot) {
         QTest::mouseClick(boot.Btn_Update, Qt::LeftButton);
         QVERIFY(boot.readingIntoProject());
         checkReadForm(boot, 1);
         QVERIFY(boot.Btn_Update->isEnabled());
     });
-    QVERIFY(pressed);
-    QVERIFY2(request.startsWith(QByteArray("\0\1bank2.bin\0", 12)), request.toHex().constData());
+    QVERIFY(device.pressed());
+    QVERIFY2(device.request().startsWith(QByteArray("\0\1bank2.bin\0", 12)), device.request().toHex().constData());
     QVERIFY(way.readLeftOpen && way.newLeftOpen);
     QCOMPARE(way.nameLeft, QStringLiteral("From_Device"));
     QCOMPARE(program.ui.messages.size(), std::size_t(1));
@@ -403,19 +382,11 @@ void TestNewProjectFromDevice::cancelDuringTheSerialTransferLeavesNoProject() {
 #ifdef _WIN32
     QSKIP("Windows has no pseudo-terminals: the serial read is tested on Linux");
 #else
-    test::TempFolder runtime("runtime");
-    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.path().string()));
-    test::TempFolder state("sim");
-    const std::string seeded = seedDevice(state / "device", 0, 5, state.path());
-    QVERIFY2(seeded.empty(), seeded.c_str());
-    test::SimProcess::Options options;
-    options.tftp = false;
     // The command line (3 bytes), the receiver's C, its answer to the batch's
     // header and its next C, then one ACK a block: it stops a dozen blocks on.
-    options.extra = {"--hold-serial-after", "18"};
-    test::SimProcess sim(RADUVAVIRI_SIM, state / "device", options);
-    QVERIFY2(sim.ready(), sim.output().c_str());
-    const QString portName = QString::fromStdString(sim.serialDevice().substr(5));
+    SerialDevice device(RADUVAVIRI_SIM, 0, 5, {"--hold-serial-after", "18"});
+    QVERIFY2(device.problem().empty(), device.problem().c_str());
+    const QString portName = device.port();
 
     Program program(0, "127.0.0.1");
     bool pressed = false;
@@ -449,8 +420,8 @@ void TestNewProjectFromDevice::cancelDuringTheSerialTransferLeavesNoProject() {
     const std::optional<UpdateStatus> status = readUpdateStatus(deviceReadFolder(program.workspace()) / "bin");
     QVERIFY(status && status->cancelled);
     program.checkNothingChanged("From_Device");
-    QVERIFY(sim.release());
-    QCOMPARE(sim.stop(), 0);
+    QVERIFY(device.sim().release());
+    QCOMPARE(device.sim().stop(), 0);
 #endif
 }
 
