@@ -21,4 +21,7 @@ private:
 void writeFile(const std::filesystem::path& path, const std::string& content);
 std::string readFile(const std::filesystem::path& path);
 
+// A program's file name on this system ("Ser_43916_Update.exe" on Windows).
+std::string exe(const std::string& name);
+
 }  // namespace raduvaviri::testing

@@ -39,14 +39,6 @@ using namespace raduvaviri::testing;
 
 namespace {
 
-std::string exe(const std::string& name) {
-#ifdef _WIN32
-    return name + ".exe";
-#else
-    return name;
-#endif
-}
-
 struct Program {
     explicit Program(int hardwareType, const std::string& address) {
         fs::copy_file(fs::path(RADUVAVIRI_BIN_DIR) / exe("raduvaviri-cli"), dir / exe("raduvaviri-cli"));

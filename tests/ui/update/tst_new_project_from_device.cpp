@@ -42,14 +42,6 @@ using Icon = UserInteraction::Icon;
 
 namespace {
 
-std::string exe(const std::string& name) {
-#ifdef _WIN32
-    return name + ".exe";
-#else
-    return name;
-#endif
-}
-
 const std::string Saved_As = "What the device holds was saved as the project From_Device\n\nWhat the images do not hold:\n";
 
 std::set<fs::path> treeOf(const fs::path& folder) {

@@ -49,14 +49,6 @@ const char* ParGen_Document =
     "<TimeOut_Data>10</TimeOut_Data><How_Send>0</How_Send><Delay_Send>1000</Delay_Send><Net_Dev_Id>5</Net_Dev_Id>"
     "<Net_Baud>1</Net_Baud><Net_In>16</Net_In><Net_Out>8</Net_Out></GeneralParameter><!--SW_VERSION = 2.002-->";
 
-std::string exe(const std::string& name) {
-#ifdef _WIN32
-    return name + ".exe";
-#else
-    return name;
-#endif
-}
-
 // The serial firmware is 1.5 MiB; the TCP/IP one 3.5 MiB, just under the
 // simulator's 4 MiB. Both simulators stand still part way until the wait
 // indicator has shown the step under way (Linux; Windows has no SIGUSR1 to

@@ -33,14 +33,6 @@ using Icon = UserInteraction::Icon;
 
 namespace {
 
-std::string exe(const std::string& name) {
-#ifdef _WIN32
-    return name + ".exe";
-#else
-    return name;
-#endif
-}
-
 const QString Still_Running = QStringLiteral("The updater is still running; its result will be shown when it ends.");
 
 // A configurator in a temporary program folder whose serial updater is the
