@@ -48,7 +48,7 @@ inline std::string withScreenshotLanguage(const std::filesystem::path& programDi
                                std::filesystem::copy_options::overwrite_existing);
     const std::string element =
             "<lastlang><language>" + pathText(file.stem()) + "</language></lastlang>";
-    if (settings.empty()) settings = "<Conf_Settings></Conf_Settings>";
+    if (settings.empty() || settings == "<Conf_Settings/>") settings = "<Conf_Settings></Conf_Settings>";
     settings.insert(settings.rfind("</Conf_Settings>"), element);
     return settings;
 }
