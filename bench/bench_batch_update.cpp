@@ -5,7 +5,8 @@
 // on the same machine, and each device's update costs some 22 ms of processor
 // time, the simulator's and the command's (see the README). The simulators
 // listen on 127.0.0.81 to 127.0.0.96, port 2007; each is ended by its id,
-// every temporary folder removed.
+// every temporary folder removed. Their state folders are in RAM where the
+// system has a RAM file system (/dev/shm).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -111,6 +112,14 @@ BENCHMARK(BM_BatchUpdate_Sixteen)->UseManualTime()->Iterations(Iterations)->Unit
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifndef _WIN32
+    // Each simulator stands for a converter with a flash of its own: their
+    // state folders go to a RAM file system where there is one, so that the
+    // sixteen simulators' synced writes do not queue on this machine's one
+    // disk (the one device's run uses the same folders).
+    std::error_code ec;
+    if (fs::is_directory("/dev/shm", ec)) setenv("TMPDIR", "/dev/shm", 1);
+#endif
     bench_summary::TimeKeeper keeper;
     bench_summary::run(argc, argv, keeper);
     std::printf("median of %d runs: one device %.3f ms, %d devices with --jobs %d %.3f ms\n", Iterations,
