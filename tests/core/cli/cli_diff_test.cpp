@@ -12,23 +12,6 @@ namespace {
 
 ToolRun runCli(const std::vector<std::string>& args) { return runTool(RADUVAVIRI_CLI, args); }
 
-// Two receive rules (one 29-bit), one transmit rule.
-ProjectRecipe baseProject() {
-    ProjectRecipe p;
-    GeneralParameters& g = p.general.emplace();
-    g.Hardware_Type = 0;
-    g.Can_Baud = 5;
-    g.Net_Baud = 1;
-    g.Net_Dev_Id = "5";
-    g.Net_In = "16";
-    g.Net_Out = "8";
-    g.Ethernet_IP = {"192", "168", "0", "10"};
-    p.receive.push_back(receiveRow("385", "2.0A (11 bits)", "2", "N", "500", {"0", "1"}, "Speed"));
-    p.receive.push_back(receiveRow("419364865", "2.0B (29 bits)", "1", "Y", "0", {"2"}));
-    p.transmit.push_back(transmitRow("513", "2.0A (11 bits)", "1", "Y", "N", "100", {"2"}, "Set point"));
-    return p;
-}
-
 struct DiffCase {
     std::string name;
     std::function<void(ProjectRecipe&)> change;  // of B
@@ -125,9 +108,9 @@ class CliDiff : public ::testing::TestWithParam<DiffCase> {};
 
 TEST_P(CliDiff, PrintsEachDifferenceAndExitsByThem) {
     const DiffCase& c = GetParam();
-    ProjectRecipe changed = baseProject();
+    ProjectRecipe changed = smallProject();
     c.change(changed);
-    TempProject a(documentsOf(baseProject()));
+    TempProject a(documentsOf(smallProject()));
     TempProject b(documentsOf(changed));
     const ToolRun run = runCli({"diff", pathText(a.dir()), pathText(b.dir())});
     EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
@@ -143,10 +126,10 @@ INSTANTIATE_TEST_SUITE_P(Changes, CliDiff, ::testing::ValuesIn(diffCases()),
 // The sides may be project folders, bin folders or bank2.bin files; without
 // bank.bin only bank2.bin is compared, and a note says so.
 TEST(CliDiff, ProjectsBinFoldersAndImagesCompareAlike) {
-    ProjectRecipe changed = baseProject();
+    ProjectRecipe changed = smallProject();
     changed.general->Can_Baud = 6;
     changed.receive[0][ReceiveField::Delete] = "Y";  // held by bank.bin only
-    TempProject a(documentsOf(baseProject()));
+    TempProject a(documentsOf(smallProject()));
     TempProject b(documentsOf(changed));
     ASSERT_EQ(runCli({"build", pathText(b.dir())}).exitCode, 0);
     const fs::path bBin = b.dir() / "bin";
@@ -179,11 +162,11 @@ bool pythonAvailable() {
 }
 
 TEST(CliDiff, JsonHoldsTheSameDifferences) {
-    ProjectRecipe changed = baseProject();
+    ProjectRecipe changed = smallProject();
     changed.general->Ethernet_En_GAT = true;
     changed.receive[0][RuleField::Dimension] = "3";
     changed.receive[1][RuleField::CobID] = "7";
-    TempProject a(documentsOf(baseProject()));
+    TempProject a(documentsOf(smallProject()));
     TempProject b(documentsOf(changed));
     const ToolRun run = runCli({"diff", "--json", pathText(a.dir()), pathText(b.dir())});
     EXPECT_EQ(run.exitCode, 1) << run.err;
@@ -206,7 +189,7 @@ TEST(CliDiff, JsonHoldsTheSameDifferences) {
 }
 
 TEST(CliDiff, UnreadableSidesAndWrongArgumentsExitWithTwo) {
-    TempProject good(documentsOf(baseProject()));
+    TempProject good(documentsOf(smallProject()));
     TempProject malformed(Documents{parGen("<Can_Baud>"), {}, {}, {}, {}});
     TempFolder images;
     writeText(images.path() / "bank2.bin", std::string(34815, '\0'));

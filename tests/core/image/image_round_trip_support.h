@@ -57,6 +57,24 @@ inline FrameRow transmitRow(const std::string& cobId, const std::string& type, c
     return r;
 }
 
+// A small project: two receive rules (one 29-bit), one transmit rule, on the
+// device without Ethernet port.
+inline ProjectRecipe smallProject() {
+    ProjectRecipe p;
+    GeneralParameters& g = p.general.emplace();
+    g.Hardware_Type = 0;
+    g.Can_Baud = 5;
+    g.Net_Baud = 1;
+    g.Net_Dev_Id = "5";
+    g.Net_In = "16";
+    g.Net_Out = "8";
+    g.Ethernet_IP = {"192", "168", "0", "10"};
+    p.receive.push_back(receiveRow("385", "2.0A (11 bits)", "2", "N", "500", {"0", "1"}, "Speed"));
+    p.receive.push_back(receiveRow("419364865", "2.0B (29 bits)", "1", "Y", "0", {"2"}));
+    p.transmit.push_back(transmitRow("513", "2.0A (11 bits)", "1", "Y", "N", "100", {"2"}, "Set point"));
+    return p;
+}
+
 inline Documents documentsOf(const ProjectRecipe& recipe) {
     Documents d;
     if (recipe.general) d.parGen = generalParametersDocumentText(*recipe.general);

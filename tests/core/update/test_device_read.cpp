@@ -24,27 +24,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Two receive rules (one 29-bit), one transmit rule.
-test::ProjectRecipe baseProject() {
-    test::ProjectRecipe p;
-    GeneralParameters& g = p.general.emplace();
-    g.Hardware_Type = 0;
-    g.Can_Baud = 5;
-    g.Net_Baud = 1;
-    g.Net_Dev_Id = "5";
-    g.Net_In = "16";
-    g.Net_Out = "8";
-    g.Ethernet_IP = {"192", "168", "0", "10"};
-    p.receive.push_back(test::receiveRow("385", "2.0A (11 bits)", "2", "N", "500", {"0", "1"}, "Speed"));
-    p.receive.push_back(test::receiveRow("419364865", "2.0B (29 bits)", "1", "Y", "0", {"2"}));
-    p.transmit.push_back(test::transmitRow("513", "2.0A (11 bits)", "1", "Y", "N", "100", {"2"}, "Set point"));
-    return p;
-}
-
-
 class DeviceRead : public ::testing::Test {
 protected:
-    DeviceRead() : project(test::documentsOf(baseProject())) {
+    DeviceRead() : project(test::documentsOf(test::smallProject())) {
         auto builder = std::make_unique<ImageBuilder>();
         images = test::buildImagesOf(project, *builder);
     }
@@ -124,7 +106,7 @@ TEST_P(DeviceReadByForm, VerifyTellsTheSameFromEachDifference) {
     EXPECT_EQ(same.exitCode, 0) << same.output << sim->output();
     EXPECT_NE(same.output.find("A and B build the same images"), std::string::npos) << same.output;
 
-    test::ProjectRecipe changed = baseProject();
+    test::ProjectRecipe changed = test::smallProject();
     changed.general->Can_Baud = 6;
     changed.receive[0][RuleField::Dimension] = "3";
     test::TempProject other(test::documentsOf(changed));
