@@ -19,6 +19,7 @@ using raduvaviri::testing::EditorProject;
 using raduvaviri::testing::cell;
 using raduvaviri::testing::filledTable;
 using raduvaviri::testing::makeEditor;
+using raduvaviri::testing::ShownEditor;
 
 namespace {
 
@@ -28,22 +29,13 @@ struct At {
     int field;
 };
 
-struct ClipboardEditor {
-    EditorProject project;
-    std::unique_ptr<FrameEditorBase> editor;
+struct ClipboardEditor : ShownEditor {
     FrameTable loaded;
 
-    ClipboardEditor(FrameTableKind kind, int hardwareType, int rules = 6) : loaded(kind) {
-        project.writeParGen(hardwareType);
-        project.writeTable(filledTable(kind, rules));
-        editor = makeEditor(kind, project.ctx);
-        if (!editor->FormShow()) return;
-        loaded = editor->table();
-        editor->show();
-        editor->activateWindow();
-    }
-    QTableView* grid() const { return editor->grid(); }
-    QModelIndex index(At at) const { return editor->model().index(at.row - 1, at.field); }
+    ClipboardEditor(FrameTableKind kind, int hardwareType, int rules = 6)
+        : ShownEditor(filledTable(kind, rules), hardwareType), loaded(shown ? editor->table() : FrameTable(kind)) {}
+    using ShownEditor::index;
+    QModelIndex index(At at) const { return index(at.row, at.field); }
     // Where a click selects the cell: beside the box of a check box, which a click would toggle.
     QPoint spot(At at) const {
         const QRect rect = grid()->visualRect(index(at));

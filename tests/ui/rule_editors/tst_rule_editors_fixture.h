@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <QTableView>
 #include <QTest>
 
 #include "model/frame_table.h"
@@ -92,5 +93,28 @@ inline std::unique_ptr<FrameEditorBase> makeEditor(FrameTableKind kind, AppConte
     if (kind == FrameTableKind::Receive) return std::make_unique<TFReceiveCAN>(ctx);
     return std::make_unique<TFTransmitCAN>(ctx);
 }
+
+// An editor shown, and made the active window, on a project that holds the
+// table given and the general parameters of the hardware type given; shown
+// is false when the editor refused to open.
+struct ShownEditor {
+    EditorProject project;
+    std::unique_ptr<FrameEditorBase> editor;
+    bool shown = false;
+
+    explicit ShownEditor(const FrameTable& table, int hardwareType = 1) {
+        project.writeParGen(hardwareType);
+        project.writeTable(table);
+        editor = makeEditor(table.kind(), project.ctx);
+        if (!editor->FormShow()) return;
+        editor->show();
+        editor->activateWindow();
+        shown = true;
+    }
+    QTableView* grid() const { return editor->grid(); }
+    // The cell of a grid row (from 1) and field.
+    QModelIndex index(int row, int field) const { return editor->model().index(row - 1, field); }
+    void setCurrent(int row, int field) const { grid()->setCurrentIndex(index(row, field)); }
+};
 
 }  // namespace raduvaviri::testing

@@ -18,25 +18,16 @@ using raduvaviri::testing::EditorProject;
 using raduvaviri::testing::cell;
 using raduvaviri::testing::filledTable;
 using raduvaviri::testing::makeEditor;
+using raduvaviri::testing::ShownEditor;
 
 namespace {
 
 // An editor open on a project whose 512 rows all hold a distinct rule.
-struct OpenEditor {
-    EditorProject project;
-    std::unique_ptr<FrameEditorBase> editor;
+struct OpenEditor : ShownEditor {
     FrameTable loaded;
 
-    OpenEditor(FrameTableKind kind, int hardwareType, int rules = Frame_Table_Rows) : loaded(kind) {
-        project.writeParGen(hardwareType);
-        project.writeTable(filledTable(kind, rules));
-        editor = makeEditor(kind, project.ctx);
-        if (!editor->FormShow()) return;
-        loaded = editor->table();
-        editor->show();
-    }
-    QTableView* grid() const { return editor->grid(); }
-    void setCurrent(int row, int field) const { grid()->setCurrentIndex(grid()->model()->index(row - 1, field)); }
+    OpenEditor(FrameTableKind kind, int hardwareType, int rules = Frame_Table_Rows)
+        : ShownEditor(filledTable(kind, rules), hardwareType), loaded(shown ? editor->table() : FrameTable(kind)) {}
     int currentField() const { return grid()->currentIndex().column(); }
     const FrameRow& row(int r) const { return editor->table().row(r); }
 };

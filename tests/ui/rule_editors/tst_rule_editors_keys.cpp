@@ -25,25 +25,13 @@ using raduvaviri::testing::EditorProject;
 using raduvaviri::testing::cell;
 using raduvaviri::testing::filledTable;
 using raduvaviri::testing::makeEditor;
+using raduvaviri::testing::ShownEditor;
 
 namespace {
 
 // An editor open and active on a project with a few rules.
-struct ActiveEditor {
-    EditorProject project;
-    std::unique_ptr<FrameEditorBase> editor;
-
-    ActiveEditor(FrameTableKind kind, const FrameTable& table, int hardwareType = 1) {
-        project.writeParGen(hardwareType);
-        project.writeTable(table);
-        editor = makeEditor(kind, project.ctx);
-        if (!editor->FormShow()) return;
-        editor->show();
-        editor->activateWindow();
-    }
-    QTableView* grid() const { return editor->grid(); }
-    QModelIndex index(int row, int field) const { return editor->model().index(row - 1, field); }
-    void setCurrent(int row, int field) const { grid()->setCurrentIndex(index(row, field)); }
+struct ActiveEditor : ShownEditor {
+    using ShownEditor::ShownEditor;
     void clickCell(int row, int field) const {
         QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualRect(index(row, field)).center());
     }
@@ -133,7 +121,7 @@ void TestRuleEditorsKeys::typingOnTheCurrentCellEditsThatCell() {
     table.row(6)[mnemonicField(kind)] = "rear valve";
     table.row(7)[RuleField::CobID] = "07";
     if (kind == FrameTableKind::Receive) table.row(6)[ReceiveField::TimeOut] = "100";
-    ActiveEditor e(kind, table);
+    ActiveEditor e(table);
     QVERIFY(QTest::qWaitForWindowActive(e.editor.get()));
     e.setCurrent(2, field);
     if (click) e.clickCell(2, field);
@@ -177,7 +165,7 @@ void TestRuleEditorsKeys::cancelAndCloseBoxAskOnlyAfterChanges() {
     QFETCH(bool, asked);
     QFETCH(bool, closes);
     const FrameTable table = filledTable(FrameTableKind::Receive, 4);
-    ActiveEditor e(FrameTableKind::Receive, table);
+    ActiveEditor e(table);
     QVERIFY(QTest::qWaitForWindowActive(e.editor.get()));
     const std::string saved = testing::readFile(e.project.framePath(FrameTableKind::Receive));
     e.setCurrent(3, ReceiveField::Mnemonic);
@@ -219,7 +207,7 @@ void TestRuleEditorsKeys::cancelAndCloseBoxAskOnlyAfterChanges() {
 }
 
 void TestRuleEditorsKeys::escapeNeitherAsksNorCloses() {
-    ActiveEditor e(FrameTableKind::Transmit, filledTable(FrameTableKind::Transmit, 3));
+    ActiveEditor e(filledTable(FrameTableKind::Transmit, 3));
     QVERIFY(QTest::qWaitForWindowActive(e.editor.get()));
     e.setCurrent(2, RuleField::CobID);
     pressAtFocus(Qt::Key_Escape);  // without changes
@@ -242,7 +230,7 @@ void TestRuleEditorsKeys::aCellEditorOpenAtTheEndStoresIntoALiveTable() {
     // An editor destroyed while a cell editor is open: the cell editor stores
     // its text as it goes, while the table is still there (the sanitizer
     // build catches a store into a table already gone).
-    auto e = std::make_unique<ActiveEditor>(FrameTableKind::Receive, filledTable(FrameTableKind::Receive, 2));
+    auto e = std::make_unique<ActiveEditor>(filledTable(FrameTableKind::Receive, 2));
     QVERIFY(QTest::qWaitForWindowActive(e->editor.get()));
     e->setCurrent(1, ReceiveField::Mnemonic);
     typeAtFocus(QStringLiteral("left open"));
@@ -265,7 +253,7 @@ void TestRuleEditorsKeys::afterOksErrorTheKeysGoToTheFaultyCell() {
     QFETCH(QString, fix);
     FrameTable table = filledTable(kind, 5);
     table.row(3)[field] = field == RuleField::CobID ? "2048" : "0";
-    ActiveEditor e(kind, table);
+    ActiveEditor e(table);
     QVERIFY(QTest::qWaitForWindowActive(e.editor.get()));
     e.setCurrent(1, RuleField::CobID);
 
@@ -291,7 +279,7 @@ void TestRuleEditorsKeys::afterOksErrorTheKeysGoToTheFaultyCell() {
 void TestRuleEditorsKeys::nextProblemPutsTheFocusOnTheGrid() {
     FrameTable table = filledTable(FrameTableKind::Transmit, 5);
     table.row(4)[RuleField::Dimension] = "9";
-    ActiveEditor e(FrameTableKind::Transmit, table);
+    ActiveEditor e(table);
     QVERIFY(QTest::qWaitForWindowActive(e.editor.get()));
     e.editor->Btn_Cancel->setFocus();
     pressAtFocus(Qt::Key_F8);
@@ -303,7 +291,7 @@ void TestRuleEditorsKeys::nextProblemPutsTheFocusOnTheGrid() {
 }
 
 void TestRuleEditorsKeys::contextMenuShowsTheMapKeyOnce() {
-    ActiveEditor e(FrameTableKind::Receive, filledTable(FrameTableKind::Receive, 2));
+    ActiveEditor e(filledTable(FrameTableKind::Receive, 2));
     QVERIFY(QTest::qWaitForWindowActive(e.editor.get()));
     const QPoint at = e.grid()->visualRect(e.index(1, RuleField::CobID)).center();
     QContextMenuEvent request(QContextMenuEvent::Mouse, at, e.grid()->viewport()->mapToGlobal(at));
@@ -323,7 +311,7 @@ void TestRuleEditorsKeys::contextMenuShowsTheMapKeyOnce() {
 }
 
 void TestRuleEditorsKeys::typeListShowsItsWholeEntries() {
-    ActiveEditor e(FrameTableKind::Transmit, filledTable(FrameTableKind::Transmit, 3));
+    ActiveEditor e(filledTable(FrameTableKind::Transmit, 3));
     QVERIFY(QTest::qWaitForWindowActive(e.editor.get()));
     QCOMPARE(e.grid()->columnWidth(RuleField::Type), 90);
     e.setCurrent(2, RuleField::Type);

@@ -28,6 +28,7 @@ using namespace raduvaviri;
 using raduvaviri::testing::EditorProject;
 using raduvaviri::testing::filledTable;
 using raduvaviri::testing::makeEditor;
+using raduvaviri::testing::ShownEditor;
 
 namespace {
 
@@ -42,28 +43,16 @@ FrameTable problemTable(FrameTableKind kind) {
     return table;
 }
 
-struct OpenEditor {
-    EditorProject project;
-    std::unique_ptr<FrameEditorBase> editor;
+struct OpenEditor : ShownEditor {
     FrameTableKind kind;
 
-    explicit OpenEditor(FrameTableKind k, const FrameTable& table) : kind(k) {
-        project.writeParGen(1);
-        project.writeTable(table);
-        editor = makeEditor(kind, project.ctx);
-        if (!editor->FormShow()) return;
-        editor->show();
-        editor->activateWindow();
-    }
-    QTableView* grid() const { return editor->grid(); }
+    OpenEditor(FrameTableKind k, const FrameTable& table) : ShownEditor(table), kind(k) {}
     FrameTableModel& model() const { return editor->model(); }
-    QModelIndex index(int row, int field) const { return model().index(row - 1, field); }
     QVariant cellData(int row, int field, int role) const { return model().data(index(row, field), role); }
     QColor tint(int row, int field) const { return cellData(row, field, Qt::BackgroundRole).value<QBrush>().color(); }
     QPair<int, int> current() const {
         return {grid()->currentIndex().row() + 1, grid()->currentIndex().column()};
     }
-    void setCurrent(int row, int field) const { grid()->setCurrentIndex(index(row, field)); }
     int byte(int k) const { return byteField(kind, k); }
 };
 
