@@ -498,8 +498,9 @@ void TestOptionsDialog::okRearmsTheTimerAndTheTickAsksTheServer() {
     // OK with one switch off stops it.
     okWith(true, false);
     QVERIFY(!w.Timer_Update->isActive());
+    // Nothing left queued that would ask the server once more.
     const qsizetype asked = server.requests.size();
-    QTest::qWait(100);
+    QCoreApplication::processEvents();
     QCOMPARE(server.requests.size(), asked);
 }
 

@@ -9,6 +9,7 @@
 #include "support/fake_interaction.h"
 #include "support/screenshot.h"
 #include "support/temp_program_dir.h"
+#include "tests/support/manual_clock.h"
 #include "ui/main/configurator.h"
 #include "image/image_comparison.h"
 #include "ui/update/device_comparison_window.h"
@@ -76,10 +77,13 @@ private slots:
         boot.show();
         QVERIFY(QTest::qWaitForWindowExposed(&boot));
         const AppContext& ctx = app.context();
-        UpdaterWaitIndicator indicator(&boot, QStringLiteral("Ser_43916_Update"), 150, ctx.texts);
+        // The busy block drawn 300 ms into the run, on a clock the test moves.
+        test::ManualClock clock;
+        UpdaterWaitIndicator indicator(&boot, QStringLiteral("Ser_43916_Update"), 150, ctx.texts, &clock);
         indicator.showStep(toQ(ctx.text(746)), 0, 0);
         indicator.show();
-        QTest::qWait(300);
+        QVERIFY(QTest::qWaitForWindowExposed(&indicator));
+        clock.sleep(300);
         indicator.tick();
         checkAndSave(&indicator, QStringLiteral("update_wait_busy"));
         indicator.showStep(toQ(ctx.text(740) + "2" + ctx.text(741) + "4" + ctx.text(743)), 620, 1000);
