@@ -348,6 +348,13 @@ void removeLeftovers(const fs::path& folder, std::span<const fs::path> names) {
     }
 }
 
+void removeWithLeftovers(const fs::path& file) {
+    std::error_code ignored;
+    fs::remove(file, ignored);
+    const fs::path names[] = {file.filename()};
+    removeLeftovers(file.parent_path(), names);
+}
+
 }  // namespace file_io
 
 }  // namespace raduvaviri

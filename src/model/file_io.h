@@ -64,6 +64,8 @@ bool syncFolder(const std::filesystem::path& folder, std::string& reason);
 // Removes the regular files of folder that are the program's temporary or
 // backup files of one of names (file names in that folder).
 void removeLeftovers(const std::filesystem::path& folder, std::span<const std::filesystem::path> names);
+// Removes file, if there is one, and the leftovers of its earlier writes.
+void removeWithLeftovers(const std::filesystem::path& file);
 
 // "Cannot write "<path>": <reason>".
 std::string cannotWrite(const std::filesystem::path& path, const std::string& reason);

@@ -5,13 +5,7 @@
 
 namespace raduvaviri {
 
-std::filesystem::path cliProgramPath(const Workspace& ws) {
-#ifdef _WIN32
-    return ws.Program_Dir / "raduvaviri-cli.exe";
-#else
-    return ws.Program_Dir / "raduvaviri-cli";
-#endif
-}
+std::filesystem::path cliProgramPath(const Workspace& ws) { return programFolderProgram(ws, "raduvaviri-cli"); }
 
 std::filesystem::path deviceReadFolder(const Workspace& ws) { return ws.Workspace_Dir / "Device_Read"; }
 

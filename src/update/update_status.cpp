@@ -177,13 +177,7 @@ bool writeUpdateStatus(const std::filesystem::path& binFolder, const UpdateStatu
     return true;
 }
 
-void removeUpdateStatus(const std::filesystem::path& binFolder) {
-    const std::filesystem::path document = updateStatusPath(binFolder);
-    std::error_code ignored;
-    std::filesystem::remove(document, ignored);
-    const std::filesystem::path names[] = {document.filename()};
-    file_io::removeLeftovers(binFolder, names);
-}
+void removeUpdateStatus(const std::filesystem::path& binFolder) { file_io::removeWithLeftovers(updateStatusPath(binFolder)); }
 
 std::optional<UpdateStatus> readUpdateStatus(const std::filesystem::path& binFolder) {
     std::ifstream in(updateStatusPath(binFolder), std::ios::binary);

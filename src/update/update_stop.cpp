@@ -25,13 +25,7 @@ bool requestUpdateStop(const std::filesystem::path& binFolder, std::int64_t proc
     return writeFileAtomically(updateStopPath(binFolder), text, error);
 }
 
-void removeUpdateStop(const std::filesystem::path& binFolder) {
-    const std::filesystem::path request = updateStopPath(binFolder);
-    std::error_code ignored;
-    std::filesystem::remove(request, ignored);
-    const std::filesystem::path names[] = {request.filename()};
-    file_io::removeLeftovers(binFolder, names);
-}
+void removeUpdateStop(const std::filesystem::path& binFolder) { file_io::removeWithLeftovers(updateStopPath(binFolder)); }
 
 bool updateStopRequested(const std::filesystem::path& binFolder, std::int64_t processId) {
     std::ifstream in(updateStopPath(binFolder), std::ios::binary);

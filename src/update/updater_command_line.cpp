@@ -120,21 +120,17 @@ std::optional<std::string> folderUnfitForUpdater(const Workspace& ws) {
     return std::nullopt;
 }
 
-std::filesystem::path serialUpdaterPath(const Workspace& ws) {
+std::filesystem::path programFolderProgram(const Workspace& ws, std::string_view name) {
+    std::string file(name);
 #ifdef _WIN32
-    return ws.Program_Dir / "Ser_43916_Update.exe";
-#else
-    return ws.Program_Dir / "Ser_43916_Update";
+    file += ".exe";
 #endif
+    return ws.Program_Dir / file;
 }
 
-std::filesystem::path tcpUpdaterPath(const Workspace& ws) {
-#ifdef _WIN32
-    return ws.Program_Dir / "TCP_43916_Update.exe";
-#else
-    return ws.Program_Dir / "TCP_43916_Update";
-#endif
-}
+std::filesystem::path serialUpdaterPath(const Workspace& ws) { return programFolderProgram(ws, "Ser_43916_Update"); }
+
+std::filesystem::path tcpUpdaterPath(const Workspace& ws) { return programFolderProgram(ws, "TCP_43916_Update"); }
 
 std::string joinIpAddress(std::string_view ip1, std::string_view ip2, std::string_view ip3, std::string_view ip4) {
     std::string text(ip1);

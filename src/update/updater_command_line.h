@@ -55,7 +55,10 @@ bool fitsInParameterText(std::string_view folder);
 // start then.
 std::optional<std::string> folderUnfitForUpdater(const Workspace& ws);
 
-// The updater programs in the program folder (".exe" on Windows).
+// The program NAME in the program folder (NAME.exe on Windows).
+std::filesystem::path programFolderProgram(const Workspace& ws, std::string_view name);
+
+// The updater programs in the program folder.
 std::filesystem::path serialUpdaterPath(const Workspace& ws);
 std::filesystem::path tcpUpdaterPath(const Workspace& ws);
 
