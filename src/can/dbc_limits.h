@@ -21,7 +21,5 @@ inline constexpr std::uint32_t Max_Dbc_Signal_Bits = 64;
 // The identifier as written: 29 bits and the extended flag in bit 31 (bit 30
 // is set by VECTOR__INDEPENDENT_SIG_MSG).
 inline constexpr std::uint32_t Dbc_Extended_Flag = 0x80000000u;
-inline constexpr std::uint32_t Max_Standard_Id = 0x7FFu;
-inline constexpr std::uint32_t Max_Extended_Id = 0x1FFFFFFFu;
 
 }  // namespace raduvaviri::can

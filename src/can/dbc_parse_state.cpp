@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "can/dbc_limits.h"
+#include "model/frame_layout.h"
 
 namespace raduvaviri::can {
 
@@ -122,7 +123,7 @@ void DbcParseState::addMessage(const char* at) {
     const bool independent = isIndependentSignalsMessage(rawId, name);
     const bool extended = (rawId & Dbc_Extended_Flag) != 0;
     const std::uint64_t id = rawId & ~std::uint64_t{Dbc_Extended_Flag};
-    if (!independent && id > (extended ? Max_Extended_Id : Max_Standard_Id)) {
+    if (!independent && id > static_cast<std::uint32_t>(extended ? Max_Cob_Id_29 : Max_Cob_Id_11)) {
         throw DbcFault(DbcError::Kind::NumberTooBig, offsetOf(at),
                        "the identifier " + std::to_string(rawId) + " is too big for " +
                            (extended ? "an extended identifier (at most 0x1FFFFFFF with bit 31 set)"

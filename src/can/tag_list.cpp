@@ -11,9 +11,6 @@ namespace raduvaviri::can {
 
 namespace {
 
-constexpr std::int32_t Max_Cob_Id_11_Bits = 0x7FF;
-constexpr std::int32_t Max_Cob_Id_29_Bits = 0x1FFFFFFF;
-
 std::string identifierText(const RuleIdentifier& id) {
     char text[16];
     std::snprintf(text, sizeof text, id.extended ? "0x%08X" : "0x%03X", static_cast<unsigned>(id.id));
@@ -80,7 +77,7 @@ std::optional<RuleIdentifier> ruleIdentifier(const FrameTable& table, int row) {
     if (row < 1 || row > table.rowListLength() || !table.ruleEnabled(row)) return std::nullopt;
     const std::optional<std::int32_t> id = parseInteger(table.row(row)[RuleField::CobID]);
     const bool extended = !table.ruleUses11Bits(row);
-    if (!id || *id < 0 || *id > (extended ? Max_Cob_Id_29_Bits : Max_Cob_Id_11_Bits)) return std::nullopt;
+    if (!id || *id < 0 || *id > (extended ? Max_Cob_Id_29 : Max_Cob_Id_11)) return std::nullopt;
     return RuleIdentifier{static_cast<std::uint32_t>(*id), extended};
 }
 

@@ -9,6 +9,8 @@
 
 #include "image/image_decoder.h"
 #include "image/image_general.h"
+#include "model/frame_layout.h"
+#include "model/general_parameter_table.h"
 
 namespace raduvaviri {
 
@@ -46,10 +48,10 @@ struct ImageProject {
 };
 
 // The largest DeviceNet data area: byte positions lie below it.
-inline constexpr int Max_DeviceNet_Bytes = 455;
+inline constexpr int Max_DeviceNet_Bytes = generalElement(GeneralField::Net_In).high;
 // The largest node address and CAN identifier a checked project holds.
-inline constexpr std::uint32_t Max_Node_Address = 63;
-inline constexpr std::uint32_t Max_Cob_Id = 0x1FFFFFFF;
+inline constexpr std::uint32_t Max_Node_Address = generalElement(GeneralField::Net_Dev_Id).high;
+inline constexpr std::uint32_t Max_Cob_Id = Max_Cob_Id_29;
 inline constexpr int Max_Frame_Bytes = 8;
 // The list entry bank.bin holds for a list without a selection (-1, low 8 bits).
 inline constexpr std::uint8_t Bank_No_Selection = 0xFF;

@@ -12,6 +12,9 @@ enum class FrameTableKind { Receive, Transmit };
 
 inline constexpr int Frame_Table_Rows = 512;
 inline constexpr int Max_Frame_Fields = 16;  // data fields of a transmit rule; a receive rule has 15
+// The largest CAN identifiers: 11 bits (standard) and 29 bits (extended).
+inline constexpr std::int32_t Max_Cob_Id_11 = 0x7FF;
+inline constexpr std::int32_t Max_Cob_Id_29 = 0x1FFFFFFF;
 
 // Field numbers of a rule. Field 0 is "N", the row number, which is never
 // stored. The fields of RuleField have the same number in both tables.

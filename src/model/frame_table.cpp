@@ -33,8 +33,6 @@ constexpr CheckTexts Receive_Texts{545, 546, 547, 548, 549, 550, 551};
 constexpr CheckTexts Transmit_Texts{647, 648, 649, 650, 651, 652, 653};
 
 constexpr std::int32_t Max_Time = 100000000;
-constexpr std::int32_t Max_Cob_Id_11 = 2047;
-constexpr std::int32_t Max_Cob_Id_29 = 0x1FFFFFFF;
 
 bool inRange(const std::string& text, std::int64_t low, std::int64_t high) {
     // A field that is not a number counts as -1 and fails every range.
