@@ -1,9 +1,7 @@
 #include "cli_import_dbc.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 
 #include "can/dbc_import.h"
@@ -39,7 +37,8 @@ int importDbc(const Workspace& ws, const ImportDbcRequest& request) {
         }
         start = *position;
     }
-    const can::DbcReadResult read = can::readDbcFile(file);
+    std::string bytes;
+    const can::DbcReadResult read = can::readDbcFile(file, &bytes);
     if (!read.ok()) {
         std::cerr << can::dbcReadErrorText(read.error, pathText(file.filename()), texts) << "\n";
         return 1;
@@ -85,8 +84,6 @@ int importDbc(const Workspace& ws, const ImportDbcRequest& request) {
         std::cerr << can::dbcImportRefusalText(plan, *table, texts) << "\n";
         return 1;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const DatabaseCopy copy = prepareDatabaseCopy(ws.Project_Dir, file.filename(), std::move(bytes), texts);
     if (!copy.ok) {
         std::cerr << copy.error << "\n";

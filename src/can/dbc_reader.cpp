@@ -344,17 +344,19 @@ DbcReadResult readDbcText(std::string_view bytes) {
     return result;
 }
 
-DbcReadResult readDbcFile(const std::filesystem::path& path) {
+DbcReadResult readDbcFile(const std::filesystem::path& path, std::string* bytes) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec) return failure({DbcError::Kind::CannotRead, 0, 0, "the file cannot be read: " + ec.message()});
     if (size > Max_Dbc_File_Bytes) return failure(tooBig(size));
     std::ifstream in(path, std::ios::binary);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+    std::string read(static_cast<std::size_t>(size), '\0');
+    if (!in || !in.read(read.data(), static_cast<std::streamsize>(read.size()))) {
         return failure({DbcError::Kind::CannotRead, 0, 0, "the file cannot be read"});
     }
-    return readDbcText(bytes);
+    DbcReadResult result = readDbcText(read);
+    if (bytes) *bytes = std::move(read);
+    return result;
 }
 
 }  // namespace raduvaviri::can

@@ -27,7 +27,9 @@ struct DbcReadResult {
 // a byte-order mark, else UTF-8 when well-formed, else Windows-1252).
 DbcReadResult readDbcText(std::string_view bytes);
 
-// The database in a file of at most Max_Dbc_File_Bytes.
-DbcReadResult readDbcFile(const std::filesystem::path& path);
+// The database in a file of at most Max_Dbc_File_Bytes; bytes, when given,
+// receives the file's bytes as they were read (for a copy of the database
+// that is the one the result was read from).
+DbcReadResult readDbcFile(const std::filesystem::path& path, std::string* bytes = nullptr);
 
 }  // namespace raduvaviri::can

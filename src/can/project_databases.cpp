@@ -20,7 +20,7 @@ bool isDatabaseFile(const fs::path& path) { return equalIgnoringCase(pathText(pa
 
 ProjectDatabases loadProjectDatabases(const fs::path& projectDir) {
     ProjectDatabases result;
-    const fs::path folder = projectDir / Databases_Folder_Name;
+    const fs::path folder = databasesFolder(projectDir);
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) return result;
     std::vector<fs::path> files;
@@ -35,9 +35,7 @@ ProjectDatabases loadProjectDatabases(const fs::path& projectDir) {
         DbcReadResult read = readDbcFile(file);
         const std::string name = pathText(file.filename());
         if (!read.ok()) {
-            result.warnings.push_back("the database " + name + " cannot be read: line " +
-                                      std::to_string(read.error.line) + ", column " +
-                                      std::to_string(read.error.column) + ": " + read.error.message);
+            result.warnings.push_back("the database " + name + " cannot be read: " + read.error.text());
             continue;
         }
         result.databases.push_back({name, std::move(*read.database)});

@@ -1,9 +1,5 @@
 #include "ui/rule_editors/database_import.h"
 
-#include <fstream>
-#include <iterator>
-
-#include "can/dbc_limits.h"
 #include "model/project_databases.h"
 #include "ui/rule_editors/can_database.h"
 #include "ui/rule_editors/can_import_dialog.h"
@@ -15,43 +11,13 @@ namespace fs = std::filesystem;
 
 namespace raduvaviri {
 
-namespace {
-
-// The file's bytes when it can be read whole and is not larger than a database may be.
-bool readDatabase(const fs::path& file, std::string& bytes, can::DbcError& error) {
-    std::error_code ec;
-    const auto size = fs::file_size(file, ec);
-    if (ec) {
-        error.kind = can::DbcError::Kind::CannotRead;
-        return false;
-    }
-    if (size > can::Max_Dbc_File_Bytes) {
-        error.kind = can::DbcError::Kind::TooBig;
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
-        error.kind = can::DbcError::Kind::CannotRead;
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 DatabaseImport::DatabaseImport(AppContext& ctx, FrameTableModel& model, QWidget* editor)
     : ctx_(ctx), model_(model), editor_(editor) {}
 
 int DatabaseImport::run(const fs::path& file) {
     const std::string fileName = pathText(file.filename());
     std::string bytes;
-    can::DbcError readError;
-    if (!readDatabase(file, bytes, readError)) {
-        ctx_.interaction.error(can::dbcReadErrorText(readError, fileName, ctx_.texts));
-        return 0;
-    }
-    const can::DbcReadResult read = can::readDbcText(bytes);
+    const can::DbcReadResult read = can::readDbcFile(file, &bytes);
     if (!read.ok()) {
         ctx_.interaction.error(can::dbcReadErrorText(read.error, fileName, ctx_.texts));
         return 0;
