@@ -406,7 +406,6 @@ int exportDbc(const Workspace& ws, const fs::path& file) {
     if (!loadProjectRules(ws, texts, rules)) return Exit_Failed;
     const can::ConverterDatabase db = can::converterDatabase(*rules.tables[0], rules.analyses[0], *rules.tables[1],
                                                              rules.analyses[1], rules.databases);
-    for (const std::string& warning : rules.databases.warnings) std::cerr << "warning: " << warning << "\n";
     for (const std::string& warning : db.warnings) std::cerr << "warning: " << warning << "\n";
     std::string error;
     if (!writeFileAtomically(file, can::dbcText(db.database), error)) {

@@ -153,7 +153,9 @@ ConverterDatabase converterDatabase(const FrameTable& receive, const FrameAnalys
     Builder builder(dbs);
     builder.addRules(receive, receiveAnalysis);
     builder.addRules(transmit, transmitAnalysis);
-    return builder.take();
+    ConverterDatabase result = builder.take();
+    result.warnings.insert(result.warnings.begin(), dbs.warnings.begin(), dbs.warnings.end());
+    return result;
 }
 
 }  // namespace raduvaviri::can

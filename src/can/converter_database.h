@@ -19,8 +19,9 @@ namespace raduvaviri::can {
 
 struct ConverterDatabase {
     DbcDatabase database;
-    // Rules left out (a Dimension that is not 1 to 8, an identifier already
-    // given) and messages whose length is not the rule's.
+    // The databases' own warnings, then rules left out (a Dimension that is
+    // not 1 to 8, an identifier already given) and messages whose length is
+    // not the rule's.
     std::vector<std::string> warnings;
 };
 

@@ -96,11 +96,16 @@ void appendTags(TagList& list, const FrameTable& table, const FrameAnalysis& ana
     }
 }
 
-TagList projectTagList(const FrameTable& receive, const FrameAnalysis& receiveAnalysis, const FrameTable& transmit,
-                       const FrameAnalysis& transmitAnalysis, const ProjectDatabases& dbs) {
+TagList tableTagList(const FrameTable& table, const FrameAnalysis& analysis, const ProjectDatabases& dbs) {
     TagList list;
     list.warnings = dbs.warnings;
-    appendTags(list, receive, receiveAnalysis, dbs);
+    appendTags(list, table, analysis, dbs);
+    return list;
+}
+
+TagList projectTagList(const FrameTable& receive, const FrameAnalysis& receiveAnalysis, const FrameTable& transmit,
+                       const FrameAnalysis& transmitAnalysis, const ProjectDatabases& dbs) {
+    TagList list = tableTagList(receive, receiveAnalysis, dbs);
     appendTags(list, transmit, transmitAnalysis, dbs);
     return list;
 }

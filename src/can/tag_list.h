@@ -79,6 +79,9 @@ std::optional<RuleIdentifier> ruleIdentifier(const FrameTable& table, int row);
 // pieces (not consecutive, or partly on no position).
 void appendTags(TagList& list, const FrameTable& table, const FrameAnalysis& analysis, const ProjectDatabases& dbs);
 
+// One table's tags, after the databases' warnings.
+TagList tableTagList(const FrameTable& table, const FrameAnalysis& analysis, const ProjectDatabases& dbs);
+
 // The receive rules' tags, then the transmit rules', after the databases' warnings.
 TagList projectTagList(const FrameTable& receive, const FrameAnalysis& receiveAnalysis, const FrameTable& transmit,
                        const FrameAnalysis& transmitAnalysis, const ProjectDatabases& dbs);

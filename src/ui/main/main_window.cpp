@@ -250,8 +250,7 @@ void TFVozoruvuravIdidEdez::exportCanDatabase() {
         ctx_.interaction.error(error);
         return;
     }
-    std::vector<std::string> warnings = rules.databases.warnings;
-    warnings.insert(warnings.end(), db.warnings.begin(), db.warnings.end());
+    const std::vector<std::string>& warnings = db.warnings;
     std::string message = ctx_.text(Can_Database_Written_Text) + std::to_string(db.database.messages.size()) +
                           ctx_.text(Can_Database_Written_Text + 1) + pathText(*file);
     if (!warnings.empty()) {

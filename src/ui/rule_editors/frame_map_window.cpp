@@ -370,9 +370,7 @@ void FrameMapWindow::exportTagList() {
         ctx_.interaction.showMessage(UserInteraction::Icon::Information, ctx_.text(No_Can_Database_Text));
         return;
     }
-    can::TagList list;
-    list.warnings = databases.warnings;
-    can::appendTags(list, rules_.table(), rules_.analysis(), databases);
+    const can::TagList list = can::tableTagList(rules_.table(), rules_.analysis(), databases);
     const std::string name = pathText(ws.Project_Dir.filename()) + "-" + can::areaName(rules_.kind()) + "-tags.csv";
     const auto file = ctx_.interaction.chooseFileToSave(ctx_.text(Export_Tag_List_Text), ws.Project_Dir / pathFromUtf8(name),
                                                         {ctx_.text(Tag_List_Files_Text), ctx_.text(Tag_List_Files_Text + 1)});
