@@ -364,7 +364,6 @@ LinkResult SerialDeviceLink::receive(UpdateStep step, std::vector<DeviceFile>& f
     const YmodemResult result = receiveYmodem(channel_, hooks, ymodem, progress);
     // What came back is not what was asked for: it cannot be the file written.
     if (result.outcome == YmodemOutcome::Refused) return {UpdaterExit::Readback_Differs, result.reason};
-    if (result.outcome == YmodemOutcome::Stopped) return transferFailure(step, result);
     if (!result.ok()) return transferFailure(step, result);
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (!filled[i]) return {UpdaterExit::No_Answer, "the device sent no " + files[i].name + " for " +

@@ -1,7 +1,7 @@
 #include "update/update_stop.h"
 
 #include <charconv>
-#include <fstream>
+#include <optional>
 
 #include "model/atomic_file.h"
 #include "model/file_io.h"
@@ -28,11 +28,9 @@ bool requestUpdateStop(const std::filesystem::path& binFolder, std::int64_t proc
 void removeUpdateStop(const std::filesystem::path& binFolder) { file_io::removeWithLeftovers(updateStopPath(binFolder)); }
 
 bool updateStopRequested(const std::filesystem::path& binFolder, std::int64_t processId) {
-    std::ifstream in(updateStopPath(binFolder), std::ios::binary);
-    if (!in) return false;
-    std::string text(Stop_Text_Limit + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    std::optional<std::string> read = file_io::readSmallFile(updateStopPath(binFolder), Stop_Text_Limit + 1);
+    if (!read) return false;
+    std::string text = std::move(*read);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
     if (text.empty()) return true;
     if (text.size() > Stop_Text_Limit) return false;
