@@ -10,8 +10,6 @@
 #include "image/image_project_writer.h"
 #include "image/image_source.h"
 #include "model/atomic_file.h"
-#include "model/integer.h"
-#include "model/ipv4_address.h"
 #include "model/project_layout.h"
 #include "platform/device_session.h"
 #include "platform/this_process.h"
@@ -19,6 +17,7 @@
 #include "texts/utf8_path.h"
 #include "update/device_read.h"
 #include "update/update_stop.h"
+#include "update/update_targets.h"
 #include "update/updater_outcome.h"
 
 namespace raduvaviri {
@@ -56,20 +55,17 @@ bool deviceTarget(const CliDeviceOptions& options, DeviceSessionTarget& target, 
     target.kind = UpdaterArguments::Kind::Tcp;
     const std::string& text = *options.tcp;
     const auto colon = text.find(':');
-    target.device = text.substr(0, colon);
-    target.port = Device_Tftp_Port;
-    if (!parseIpv4Address(target.device)) {
-        error = "\"" + target.device + "\" is not an IPv4 address";
+    const AddressAndPort parts = splitAddressAndPort(text);
+    if (!parts.address) {
+        error = "\"" + text.substr(0, colon) + "\" is not an IPv4 address";
         return false;
     }
-    if (colon != std::string::npos) {
-        const int port = integerOr(text.substr(colon + 1), -1);
-        if (port < 1 || port > 65535) {
-            error = "\"" + text.substr(colon + 1) + "\" is not a UDP port";
-            return false;
-        }
-        target.port = static_cast<std::uint16_t>(port);
+    if (!parts.port) {
+        error = "\"" + text.substr(colon + 1) + "\" is not a UDP port";
+        return false;
     }
+    target.device = *parts.address;
+    target.port = *parts.port;
     return true;
 }
 

@@ -73,6 +73,22 @@ std::string UpdateTarget::name() const {
     return std::string(Tcp_Prefix) + device + ":" + std::to_string(port);
 }
 
+AddressAndPort splitAddressAndPort(std::string_view text) {
+    AddressAndPort parts;
+    const auto colon = text.find(':');
+    if (const auto address = parseIpv4Address(text.substr(0, colon))) parts.address = ipv4AddressText(*address);
+    if (colon == std::string_view::npos) {
+        parts.port = Device_Tftp_Port;
+        return parts;
+    }
+    const std::string_view portText = text.substr(colon + 1);
+    const bool digits = !portText.empty() && portText.size() <= 5 &&
+                        std::all_of(portText.begin(), portText.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const int port = digits ? integerOr(portText, 0) : 0;
+    if (port >= 1 && port <= 65535) parts.port = static_cast<std::uint16_t>(port);
+    return parts;
+}
+
 std::optional<UpdateTarget> parseUpdateTarget(std::string_view text, std::string& error) {
     UpdateTarget target;
     if (text.starts_with(Serial_Prefix)) {
@@ -88,26 +104,17 @@ std::optional<UpdateTarget> parseUpdateTarget(std::string_view text, std::string
         error = "\"" + outsideText(text) + "\" is not a target (tcp:ADDRESS[:PORT] or serial:PORT)";
         return std::nullopt;
     }
-    const std::string_view rest = text.substr(Tcp_Prefix.size());
-    const auto colon = rest.find(':');
-    const auto address = parseIpv4Address(rest.substr(0, colon));
-    if (!address) {
+    const AddressAndPort parts = splitAddressAndPort(text.substr(Tcp_Prefix.size()));
+    if (!parts.address) {
         error = "\"" + outsideText(text) + "\" has no IPv4 address";
         return std::nullopt;
     }
-    target.port = Device_Tftp_Port;
-    if (colon != std::string_view::npos) {
-        const std::string_view portText = rest.substr(colon + 1);
-        const bool digits = !portText.empty() && portText.size() <= 5 &&
-                            std::all_of(portText.begin(), portText.end(), [](char c) { return c >= '0' && c <= '9'; });
-        const int port = digits ? integerOr(portText, 0) : 0;
-        if (port < 1 || port > 65535) {
-            error = "\"" + outsideText(text) + "\" has no port from 1 to 65535";
-            return std::nullopt;
-        }
-        target.port = static_cast<std::uint16_t>(port);
+    if (!parts.port) {
+        error = "\"" + outsideText(text) + "\" has no port from 1 to 65535";
+        return std::nullopt;
     }
-    target.device = ipv4AddressText(*address);
+    target.device = *parts.address;
+    target.port = *parts.port;
     return target;
 }
 

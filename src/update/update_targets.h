@@ -30,6 +30,15 @@ inline constexpr std::size_t Max_Target_List_Bytes = 1024 * 1024;
 // otherwise; each serial port has a job of its own besides.
 inline constexpr int Max_Default_Tcp_Jobs = 16;
 
+// The parts of "ADDRESS[:PORT]", a device on TCP/IP.
+struct AddressAndPort {
+    std::optional<std::string> address;  // in plain decimal; nothing when it is no IPv4 address
+    // The device's TFTP port when none is given; nothing when it is not
+    // written in digits from 1 to 65535.
+    std::optional<std::uint16_t> port;
+};
+AddressAndPort splitAddressAndPort(std::string_view text);
+
 // A target as written; nothing, with the reason in error, for anything else.
 std::optional<UpdateTarget> parseUpdateTarget(std::string_view text, std::string& error);
 

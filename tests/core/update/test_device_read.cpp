@@ -169,6 +169,8 @@ TEST_F(DeviceRead, WrongArgumentsExitWithTwoBeforeAnyLink) {
         {{"read", "--tcp", "300.1.1.1", out}, "\"300.1.1.1\" is not an IPv4 address"},
         {{"read", "--tcp=127.0.0.1:0", out}, "\"0\" is not a UDP port"},
         {{"read", "--tcp", "127.0.0.1:70000", out}, "\"70000\" is not a UDP port"},
+        {{"read", "--tcp", "127.0.0.1:+80", out}, "\"+80\" is not a UDP port"},
+        {{"read", "--tcp", "127.0.0.1:0x50", out}, "\"0x50\" is not a UDP port"},
         {{"read", "--tcp", "127.0.0.1"}, "read takes --tcp or --serial and one OUT_DIR"},
         {{"read", "--retries=0", "--tcp", "127.0.0.1", out}, "unknown option \"--retries=0\""},
         {{"verify", "--firmware", dir, "--tcp", "127.0.0.1"}, "--firmware is read's"},
