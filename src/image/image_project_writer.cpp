@@ -1,10 +1,10 @@
 #include "image/image_project_writer.h"
 
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <vector>
 
+#include "image/image_builder.h"
+#include "image/image_source.h"
 #include "model/file_set.h"
 #include "model/project_layout.h"
 #include "texts/text_numbers.h"
@@ -27,35 +27,16 @@ bool makeFolder(const fs::path& folder, std::string& error) {
     return true;
 }
 
-// Larger than any image a build gives: bank2.bin's fixed size, bank.bin with both tables full.
-constexpr std::uintmax_t Largest_Image_File = 64 * 1024;
-
-bool readImage(const fs::path& path, std::string& bytes, std::string& error) {
-    std::error_code ec;
-    const auto size = fs::file_size(path, ec);
-    if (ec || size > Largest_Image_File) {
-        error = "The image \"" + pathText(path) + "\" cannot be read";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
-        error = "The image \"" + pathText(path) + "\" cannot be read";
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool saveImagesAsProject(const fs::path& imageFolder, const fs::path& projectDir, const TextTable& texts,
                          std::vector<std::string>& notes, std::string& error) {
     std::string bank2;
-    if (!readImage(imageFolder / Bank2_Image_Name, bank2, error)) return false;
+    if (!readImageFile(imageFolder / Bank2_Image_Name, Bank2_Size, bank2, error)) return false;
     std::optional<std::string> bank;
     std::error_code ec;
     if (fs::exists(imageFolder / Bank_Image_Name, ec)) {
-        if (!readImage(imageFolder / Bank_Image_Name, bank.emplace(), error)) return false;
+        if (!readImageFile(imageFolder / Bank_Image_Name, Bank_Max_Size, bank.emplace(), error)) return false;
     }
     const std::string_view bankView = bank ? std::string_view(*bank) : std::string_view();
     ProjectFromImages project;

@@ -24,28 +24,6 @@ bool isFile(const fs::path& p) {
     return fs::is_regular_file(p, ec);
 }
 
-// The whole of an image file of at most limit bytes.
-bool readImageFile(const fs::path& path, std::uintmax_t limit, std::string& bytes, std::string& error) {
-    std::error_code ec;
-    const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec) {
-        error = join("\"", pathText(path), "\" cannot be read: ", ec.message());
-        return false;
-    }
-    if (size > limit) {
-        error = join("\"", pathText(path), "\" is ", std::to_string(size), " bytes long; an image is at most ",
-                     std::to_string(limit), " bytes");
-        return false;
-    }
-    std::optional<std::string> read = file_io::readSmallFile(path, limit);
-    if (!read) {
-        error = join("\"", pathText(path), "\" cannot be read");
-        return false;
-    }
-    bytes = std::move(*read);
-    return true;
-}
-
 bool readImages(const fs::path& bank2, ImageProject& out, std::string& error) {
     std::string bank2Bytes;
     if (!readImageFile(bank2, static_cast<std::uintmax_t>(Bank2_Size), bank2Bytes, error)) return false;
@@ -80,6 +58,27 @@ bool buildProject(const fs::path& dir, ImageProject& out, ImageSource& source, s
 }
 
 }  // namespace
+
+bool readImageFile(const fs::path& path, std::uintmax_t limit, std::string& bytes, std::string& error) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) {
+        error = join("\"", pathText(path), "\" cannot be read: ", ec.message());
+        return false;
+    }
+    if (size > limit) {
+        error = join("\"", pathText(path), "\" is ", std::to_string(size), " bytes long; an image is at most ",
+                     std::to_string(limit), " bytes");
+        return false;
+    }
+    std::optional<std::string> read = file_io::readSmallFile(path, limit);
+    if (!read) {
+        error = join("\"", pathText(path), "\" cannot be read");
+        return false;
+    }
+    bytes = std::move(*read);
+    return true;
+}
 
 bool loadImageSource(const fs::path& path, ImageProject& out, ImageSource& source, std::string& error) {
     source = ImageSource{};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@ struct ImageSource {
     // recoverInterruptedCommit says it.
     std::vector<std::string> recoveries;
 };
+
+// The whole of an image file of at most limit bytes. False with the reason,
+// naming the file, when it cannot be read or is larger.
+bool readImageFile(const std::filesystem::path& path, std::uintmax_t limit, std::string& bytes, std::string& error);
 
 // Reads the images of a project folder, a folder of images or an image file
 // into out. False with the reason (naming the file) when the path is none of
