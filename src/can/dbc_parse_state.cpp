@@ -35,6 +35,14 @@ std::uint64_t lastBitByte(const DbcSignal& signal) {
 
 }  // namespace
 
+std::size_t dbcColumnAfter(std::string_view lineBefore) {
+    std::size_t column = 1;
+    for (const char c : lineBefore) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && c != '\r') ++column;
+    }
+    return column;
+}
+
 DbcParseState::DbcParseState(std::string_view text, DbcDatabase& database)
     : database(database), text_(text), begin_(text.data()), lineScanned_(text.data()), lineStart_(text.data()) {}
 
@@ -51,10 +59,7 @@ std::size_t DbcParseState::lineAt(const char* p) {
 void DbcParseState::warn(const char* at, DbcError::Kind kind, std::string message) {
     if (warnings.size() >= Max_Dbc_Warnings) return;
     const std::size_t line = lineAt(at);
-    std::size_t column = 1;
-    for (const char* q = lineStart_; q < at; ++q) {
-        if ((static_cast<unsigned char>(*q) & 0xC0) != 0x80 && *q != '\r') ++column;
-    }
+    const std::size_t column = dbcColumnAfter(std::string_view(lineStart_, static_cast<std::size_t>(at - lineStart_)));
     warnings.push_back(DbcError{kind, line, column, std::move(message)});
 }
 

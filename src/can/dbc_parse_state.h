@@ -18,6 +18,10 @@
 
 namespace raduvaviri::can {
 
+// The column, in characters from 1, that follows a line's text before it
+// (UTF-8 continuation bytes and carriage returns take no column).
+std::size_t dbcColumnAfter(std::string_view lineBefore);
+
 // A fault found by an action (a number too big, a duplicate, a reference to
 // nothing), at a byte offset of the text.
 struct DbcFault : std::runtime_error {

@@ -30,9 +30,7 @@ DbcError errorAt(DbcError::Kind kind, std::string_view text, std::size_t offset,
             lineStart = i + 1;
         }
     }
-    for (std::size_t i = lineStart; i < offset; ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && text[i] != '\r') ++error.column;
-    }
+    error.column = dbcColumnAfter(text.substr(lineStart, offset - lineStart));
     return error;
 }
 
