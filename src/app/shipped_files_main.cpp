@@ -9,17 +9,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <initializer_list>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "model/atomic_file.h"
+#include "model/file_io.h"
 #include "model/product.h"
 #include "model/workspace.h"
+#include "texts/document_limits.h"
 #include "texts/language.h"
 #include "texts/text_table.h"
 #include "texts/utf8_path.h"
@@ -172,9 +173,9 @@ bool shipTranslation(const fs::path& folder, const fs::path& source) {
     }
     const Flag flag = flagOfLocale(texts.locale());
     if (!flag) return fail(name + " names no locale with a flag (a \"//LOCALE\" line)");
-    std::ifstream in(source, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return write(folder / source.filename(), bytes) &&
+    const std::optional<std::string> bytes = file_io::readSmallFile(source, Max_Document_Bytes);
+    if (!bytes) return fail("cannot read " + pathText(source));
+    return write(folder / source.filename(), *bytes) &&
            write(folder / source.filename().replace_extension(".bmp"), flagBitmap(flag));
 }
 
